@@ -1,0 +1,44 @@
+// A backend with no display: keys come from a script, and the screen, the
+// cursor and the beeps are there to inspect. The console's operations run on
+// it unchanged, so a whole program can be driven by a test.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace console {
+
+class HeadlessBackend : public Backend {
+ public:
+  // Each item arrives as the result of one read. When the script is used up,
+  // the next read throws Closed, as a terminal that went away does.
+  std::deque<std::string> input;
+  bool colour = true;
+  int beeps = 0;
+  int presents = 0;
+
+  void present(const Console& con) override;
+  void adopt(const Screen& screen) override;
+  std::size_t readInput(unsigned char* buf, std::size_t size,
+                        int timeoutMs) override;
+  void beep() override;
+  bool hasColour() const override;
+};
+
+// Attaches a fresh headless backend to con and returns it.
+HeadlessBackend& useHeadless(Console& con);
+// Appends keys to the script, each key's bytes as one read.
+void scriptKeys(HeadlessBackend& hb, std::initializer_list<std::uint16_t> codes);
+// Appends typed text, one character per read ('\r' is Enter).
+void scriptText(HeadlessBackend& hb, std::string_view text);
+
+// The row's characters as UTF-8, all 80 cells (trailing blanks kept).
+std::string rowText(const Console& con, int row);
+// The same for columns col .. col+len-1.
+std::string cellsText(const Console& con, int row, int col, int len);
+
+}  // namespace console

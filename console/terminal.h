@@ -1,0 +1,35 @@
+// The real terminal: raw mode on the controlling terminal, the 80x25 screen
+// drawn where the program's placement says, keys read from the terminal.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+
+namespace console {
+
+enum class Placement {
+  topLeft,     // lexomat: the screen stands at the terminal's top-left
+  bottomRows,  // scrmeter: the screen is the terminal's last 25 rows
+};
+
+struct TerminalOptions {
+  Placement placement = Placement::topLeft;
+  // true: a terminal smaller than 80x25 makes openTerminal fail with a
+  // message (scrmeter). false: a clear message is shown until it is large
+  // enough (lexomat).
+  bool failWhenSmall = false;
+};
+
+// Opens /dev/tty, enters raw mode and installs the handlers that restore the
+// terminal on every way out. Returns nullptr with `error` set on failure.
+std::unique_ptr<Backend> openTerminal(const TerminalOptions& options,
+                                      std::string& error);
+
+// Brings the display up to date, puts the cursor below what was drawn (or at
+// the key line for bottomRows), and restores the terminal's mode, colours,
+// cursor shape and visibility. Safe to call more than once.
+void closeTerminal(Console& con);
+
+}  // namespace console

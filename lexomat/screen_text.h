@@ -1,0 +1,27 @@
+// Small pieces of screen text shared by the analyser's screens. Positions
+// here are (row, column) counted from 1 at the top left, as the analyser's
+// screens are laid out; the console counts from 0.
+#pragma once
+
+#include <string_view>
+
+#include "lexomat/analyser.h"
+
+namespace lexomat {
+
+void locateAt(Analyser& a, int row, int col);
+void locateRowAt(Analyser& a, int row);
+void moveToCol(Analyser& a, int col);
+void normalColours(Analyser& a);
+void colours(Analyser& a, int fg, int bg);
+void say(Analyser& a, std::string_view text);  // one text item
+void newLine(Analyser& a);
+
+// The three-line double box around the program name, from the cursor's row,
+// at the given column; nine columns wide.
+void drawTitleBanner(Analyser& a, int column);
+// A left triangle, the text in black on white, a right triangle, a new line;
+// written from the cursor.
+void promptBar(Analyser& a, std::string_view text);
+
+}  // namespace lexomat
