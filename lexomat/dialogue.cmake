@@ -1,0 +1,3 @@
+target_sources(lexomat_lib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/dialogue_stub.cc
+)
