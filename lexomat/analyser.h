@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "lexomat/document_reader.h"
+#include "lexomat/extraction.h"
+#include "lexomat/paging.h"
+#include "lexomat/word_table.h"
 
 namespace lexomat {
 
@@ -36,8 +40,18 @@ struct Analyser {
   // adapter test found a monochrome display (segment 0xB000).
   bool monochrome = false;
 
-  // Word extraction, case treatment, the word table, error recovery and the
-  // results keep their state here too (see their headers).
+  // The document as typed at the prompt, and the open document.
+  std::string documentName;
+  DocumentReader document;
+  // Word extraction and case treatment across pieces (extraction.h).
+  ExtractionState extraction;
+  // The words tallied so far (word_table.h).
+  WordTable wordTable;
+  // Reading ended on a failure other than the end of the document: the
+  // results cover only the part read.
+  bool problemFlag = false;
+  // The listing page on show (paging.h).
+  ListingPage listing;
 };
 
 }  // namespace lexomat

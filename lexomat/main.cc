@@ -1,1 +1,78 @@
-int main() { return 0; }
+// lexomat: the interactive word-frequency analyser on the terminal.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/terminal.h"
+#include "lexomat/analyser.h"
+#include "lexomat/driver.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: lexomat\n"
+    "       lexomat --help | --version\n"
+    "\n"
+    "An interactive word-frequency analyser for plain text documents.\n"
+    "It asks which punctuation may stay attached to words and whether\n"
+    "digits belong to words, reads the document named at its prompt, and\n"
+    "lists every different word with its frequency, alphabetically.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string arg = argv[1];
+    if (arg == "--help" && argc == 2) {
+      std::fputs(kUsage, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (arg == "--version" && argc == 2) {
+      std::printf("lexomat (textkit) %s\n", TEXTKIT_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    const char* bad = (arg == "--help" || arg == "--version") ? argv[2] : argv[1];
+    std::fprintf(stderr,
+                 "lexomat: unrecognised argument '%s' (try 'lexomat --help')\n",
+                 bad);
+    return 2;
+  }
+
+  std::string error;
+  console::TerminalOptions options;
+  options.placement = console::Placement::topLeft;
+  std::unique_ptr<console::Backend> backend =
+      console::openTerminal(options, error);
+  if (!backend) {
+    std::fprintf(stderr, "lexomat: %s\n", error.c_str());
+    return 1;
+  }
+  console::Console con;
+  console::attachBackend(con, std::move(backend));
+  lexomat::Analyser a;
+  a.con = &con;
+
+  int status = 0;
+  std::string failure;
+  try {
+    lexomat::runAnalyser(a);
+  } catch (const console::Closed&) {
+    failure = "the terminal is gone";
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "unexpected failure";
+  }
+  console::closeTerminal(con);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "lexomat: %s\n", failure.c_str());
+    status = 1;
+  }
+  return status;
+}

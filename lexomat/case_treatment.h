@@ -1,0 +1,30 @@
+// Case treatment: the stored form of a word and its case state, so that a
+// capital explained only by a word's position (a sentence start, the first
+// word of a line) does not make a separate word.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lexomat {
+
+// Case states, for the running caseState and for each entry's wordCase.
+// There is no state 2.
+using CaseState = std::uint8_t;
+inline constexpr CaseState kCommonWord = 0;     // lower case inside a sentence
+inline constexpr CaseState kProperWord = 1;     // capitalised where position does not explain it
+inline constexpr CaseState kUndecidedWord = 3;  // seen only where position explains a capital
+
+inline bool isCapital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+// Gives `word` (stripped, non-empty) its stored form in place and returns the
+// case state to record with it; may change caseState.
+CaseState normaliseWord(CaseState& caseState, std::string& word);
+
+// The stored state of an entry met again with the state `incoming`: a common
+// word never becomes proper, a proper one becomes common once seen in lower
+// case inside a sentence, an undecided one becomes proper once seen
+// capitalised inside a sentence.
+CaseState mergeCase(CaseState stored, CaseState incoming);
+
+}  // namespace lexomat

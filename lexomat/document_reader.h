@@ -1,0 +1,45 @@
+// Reading the document: the named file opened as typed, read in large blocks
+// and cut in memory into pieces of at most 255 characters, one line or part
+// of a line each.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lexomat/failure.h"
+
+namespace lexomat {
+
+inline constexpr std::size_t kPieceLimit = 255;
+
+struct DocumentReader {
+  int fd = -1;  // the open document, -1 before it is opened
+  std::vector<char> block;  // bytes read and not yet cut into pieces
+  std::size_t next = 0;     // first unused byte of block
+  std::size_t filled = 0;   // bytes of block in use
+  bool ended = false;       // the file's end or a Ctrl-Z has been met
+  bool afterCarriageReturn = false;  // the last piece ended at a CR
+  std::size_t blockSize = 1 << 18;
+  // Called before a read of the document that would have to wait (a pipe,
+  // a slow device), so the screen can be brought up to date first.
+  std::function<void()> beforeWait;
+};
+
+// Opens `name` exactly as typed (relative to the current directory) as the
+// document; kNoFailure or the failure code for handleFailure.
+FailureCode openDocument(DocumentReader& r, const std::string& name);
+// Reads from an already open descriptor (the reader does not own it until
+// given it; closeDocument closes whatever fd holds).
+void adoptDocument(DocumentReader& r, int fd);
+void closeDocument(DocumentReader& r);
+
+// The next piece into `piece`. A piece ends at CR, CR LF or LF (not part of
+// the piece) or after 255 characters; NULs are dropped; a Ctrl-Z or the end
+// of the file ends the document, the characters before it still forming a
+// last piece. Returns kNoFailure with a piece (possibly empty),
+// kInputPastEnd when nothing is left, or a read failure code.
+FailureCode readPiece(DocumentReader& r, std::string& piece);
+
+}  // namespace lexomat

@@ -1,0 +1,78 @@
+#include "lexomat/driver.h"
+
+#include <new>
+#include <string>
+
+#include "lexomat/accept_table.h"
+#include "lexomat/dialogue.h"
+#include "lexomat/recovery.h"
+#include "lexomat/results.h"
+#include "lexomat/screen_text.h"
+#include "lexomat/word_path.h"
+
+namespace lexomat {
+
+namespace {
+
+bool monochromeAdapter(const Analyser& a) {
+  return ((console::equipmentByte(*a.con) & 0x30) >> 4) == 3;
+}
+
+}  // namespace
+
+FailureCode askFileName(Analyser& a) {
+  say(a, kFileNamePrompt);
+  a.documentName = console::readLine(*a.con);
+  // Opening may wait (a pipe with no writer yet): show the typed name first.
+  console::present(*a.con);
+  return openDocument(a.document, a.documentName);
+}
+
+void showProcessingScreen(Analyser& a) {
+  console::clearScreen(*a.con);
+  locateRowAt(a, 5);
+  drawTitleBanner(a, 37);
+  locateAt(a, 12, 34);
+  say(a, "PROCESSING FILE");
+  locateAt(a, 22, 21);
+  say(a, "(each dot represents one line processed)");
+  newLine(a);
+  locateAt(a, 12, 49);
+}
+
+FailureCode processDocument(Analyser& a) {
+  showProcessingScreen(a);
+  a.document.beforeWait = [&a] { console::present(*a.con); };
+  const FailureCode code = analyseDocument(a, [&a] {
+    say(a, ".");
+    console::presentIfDue(*a.con);
+  });
+  a.document.beforeWait = nullptr;
+  return code;
+}
+
+void runAnalyser(Analyser& a) {
+  console::setColours(*a.con, kNormalFg, kNormalBg, kNormalBorder);
+  console::clearScreen(*a.con);
+  showIntroduction(a);
+  a.monochrome = monochromeAdapter(a);
+  loadSpecialChars(a);
+  runChooser(a);
+  console::clearScreen(*a.con);
+  buildAcceptTable(a);
+
+  for (;;) {
+    FailureCode code;
+    try {
+      code = askFileName(a);
+      if (code == kNoFailure) code = processDocument(a);
+    } catch (const std::bad_alloc&) {
+      code = kOutOfMemory;
+    }
+    if (handleFailure(a, code) == AfterFailure::showResults) break;
+  }
+  showResults(a);
+  closeDocument(a.document);
+}
+
+}  // namespace lexomat

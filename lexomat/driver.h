@@ -1,0 +1,28 @@
+// The analyser's main line: its phases in their fixed order, from the
+// introduction through the file name and the reading of the document to
+// the results.
+#pragma once
+
+#include <string_view>
+
+#include "lexomat/analyser.h"
+#include "lexomat/failure.h"
+
+namespace lexomat {
+
+inline constexpr std::string_view kFileNamePrompt =
+    "NAME OF FILE TO BE PROCESSED (INCLUDE DRIVE IF B:):  ";
+
+// Runs the whole analyser on a.con; returns once the user ends the listing
+// with Esc. Throws console::Closed when the keyboard goes away.
+void runAnalyser(Analyser& a);
+
+// The prompt at the cursor, the typed name, and the opening of the document.
+FailureCode askFileName(Analyser& a);
+// The processing screen: the banner, the two texts, the cursor where the
+// dots begin.
+void showProcessingScreen(Analyser& a);
+// The reading loop with one dot per piece; the code that ended it.
+FailureCode processDocument(Analyser& a);
+
+}  // namespace lexomat

@@ -1,0 +1,64 @@
+// Word extraction: one piece of the document into words. It rejoins a word
+// cut where a long line was split, turns dashes and ellipses into
+// separators, takes the first word of every sentence before the other words
+// of the piece, splits the rest at blanks and strips each token's ends by
+// acceptTable. Every word goes through normaliseWord to recordWord.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lexomat/case_treatment.h"
+#include "lexomat/failure.h"
+
+namespace lexomat {
+
+struct Analyser;
+
+using AcceptTable = std::array<std::uint8_t, 256>;
+
+struct ExtractionState {
+  // Kept from piece to piece.
+  std::string carriedFragment;  // the cut end of a full piece, held back
+  bool fragmentPending = false;
+  CaseState caseState = kCommonWord;
+  bool firstWordPending = false;
+  // The current piece.
+  bool fullPiece = false;
+  int markIndex = 0;  // 0-2: the sentence mark being searched, 3: all done
+  bool inMarkPhase = false;
+  // Room for the word being normalised, reused to spare an allocation per
+  // word.
+  std::string word;
+};
+
+// The sentence marks, searched in this order: the mark and two blanks.
+inline constexpr std::array<char, 3> kSentenceMarks = {'.', '?', '!'};
+
+inline bool acceptableAtBeginning(const AcceptTable& t, unsigned char c) {
+  return t[c] == 1 || t[c] == 2;
+}
+inline bool acceptableAtEnd(const AcceptTable& t, unsigned char c) {
+  return t[c] == 1 || t[c] == 3;
+}
+
+// The token with unacceptable characters removed from its beginning, then
+// from its end; empty when nothing is left (the token is dropped).
+std::string_view stripToken(const AcceptTable& t, std::string_view token);
+
+enum class Delivery { recorded, dropped, tableFull };
+// Strips a token and, if a word is left, normalises and records it.
+Delivery deliverToken(Analyser& a, std::string_view token);
+
+// Delivers every word of one piece (edited in place); a cut word at its end
+// stays in carriedFragment. kNoFailure, or kTableFull when a new word found
+// no room (the rest of the piece is then left unprocessed).
+FailureCode processPiece(Analyser& a, std::string& piece);
+
+// At the end of the document: a word still held back is delivered, so the
+// document's last word is never lost.
+FailureCode deliverHeldFragment(Analyser& a);
+
+}  // namespace lexomat

@@ -1,0 +1,56 @@
+#include "lexomat/paging.h"
+
+#include <algorithm>
+
+namespace lexomat {
+
+namespace {
+
+constexpr unsigned char kScanPgUp = 73;
+constexpr unsigned char kScanPgDn = 81;
+constexpr unsigned char kScanCtrlPgUp = 132;
+constexpr unsigned char kScanCtrlPgDn = 118;
+
+}  // namespace
+
+ListingPage firstPage(int uniqueWords) {
+  ListingPage p;
+  p.fullRows = uniqueWords / 3;
+  p.firstRow = 1;
+  p.lastRow = std::min(kPageRows, p.fullRows);
+  return p;
+}
+
+bool turnPage(ListingPage& p, std::string_view key) {
+  // Only extended keys page: a typed "Q", "I" or "v" carries the same code
+  // in its single character.
+  if (key.size() != 2 || key[0] != '\0') return false;
+  const auto scan = static_cast<unsigned char>(key[1]);
+  if (scan == kScanCtrlPgUp && p.firstRow != 1) {
+    p.firstRow = 1;
+    p.lastRow = std::min(kPageRows, p.fullRows);
+    return true;
+  }
+  if (scan == kScanCtrlPgDn && !isLastPage(p)) {
+    // The last page starts on the grid of the pages PgDn reaches, widened to
+    // a full page when it would hold only zero or one new rows.
+    p.lastRow = p.fullRows;
+    const int m = p.fullRows % 19;
+    p.firstRow = m >= 2 ? p.fullRows - m + 1 : p.fullRows - 19;
+    return true;
+  }
+  if (scan == kScanPgUp && p.lastRow > kPageRows) {
+    p.lastRow = p.firstRow;
+    p.firstRow = std::max(1, p.firstRow - 19);
+    return true;
+  }
+  if (scan == kScanPgDn && !isLastPage(p)) {
+    p.firstRow = p.lastRow;
+    p.lastRow = p.fullRows - p.lastRow >= kPageRows ? p.lastRow + 19
+                                                     : p.fullRows;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace lexomat

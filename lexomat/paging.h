@@ -1,0 +1,32 @@
+// The paging arithmetic of the frequency listing. Listing row r holds the
+// words at alphabetical positions 3r-2, 3r-1 and 3r; a page shows the
+// complete rows firstRow..lastRow, normally 20, consecutive pages sharing a
+// row; the page that ends at fullRows is the last one and alone shows the
+// incomplete remainder row.
+#pragma once
+
+#include <string_view>
+
+namespace lexomat {
+
+inline constexpr int kPageRows = 20;
+
+struct ListingPage {
+  int fullRows = 0;  // complete rows: uniqueWords / 3
+  int firstRow = 1;
+  int lastRow = 0;
+};
+
+// The first page of a listing of uniqueWords words.
+ListingPage firstPage(int uniqueWords);
+
+// True on the last page: it alone shows the remainder row.
+inline bool isLastPage(const ListingPage& p) { return p.lastRow == p.fullRows; }
+
+// Applies a paging key (PgDn, PgUp, Ctrl-PgDn, Ctrl-PgUp, each as the
+// two-character key text "\0" + scan code). True when the page changed and
+// must be drawn; every other key, and a paging key with nowhere to go,
+// changes nothing.
+bool turnPage(ListingPage& p, std::string_view key);
+
+}  // namespace lexomat

@@ -1,0 +1,116 @@
+#include "lexomat/results.h"
+
+#include <string>
+
+#include "lexomat/recovery.h"
+#include "lexomat/screen_text.h"
+
+namespace lexomat {
+
+namespace {
+
+constexpr int kEntryColumns[3] = {3, 28, 54};
+constexpr char kEsc = 27;
+
+// One entry of a listing row: the frequency in four positions, two blanks,
+// the word. A word too long for the rest of the line starts on the next.
+void writeEntry(Analyser& a, int column, int position) {
+  const WordTable& t = a.wordTable;
+  const int e = t.alphaOrder[position];
+  moveToCol(a, column);
+  console::writeField4(*a.con, static_cast<std::int64_t>(t.wordFreq[e]));
+  say(a, "  ");
+  say(a, t.wordText[e]);
+}
+
+std::int64_t asShown(std::uint64_t tally) {
+  return static_cast<std::int64_t>(tally);  // never reaches 2^63 words
+}
+
+}  // namespace
+
+void recapitalise(WordTable& t) {
+  for (int p = 1; p <= t.uniqueWords; ++p) {
+    const int e = t.alphaOrder[p];
+    if (t.wordCase[e] == kProperWord)
+      t.wordText[e][0] = static_cast<char>(t.wordText[e][0] & 223);
+  }
+}
+
+void showSummary(Analyser& a) {
+  normalColours(a);
+  console::clearScreen(*a.con);
+  locateAt(a, 5, 20);
+  say(a, "TOTAL NUMBER OF WORDS IN DOCUMENT: ");
+  console::writeInteger(*a.con, asShown(a.wordTable.totalWords));
+  newLine(a);
+  newLine(a);
+  locateAt(a, 8, 24);
+  say(a, "NUMBER OF DIFFERENT WORDS: ");
+  console::writeInteger(*a.con, a.wordTable.uniqueWords);
+  locateAt(a, 23, 20);
+  promptBar(a, kSummaryPrompt);
+  if (a.problemFlag) showProblemNotice(a);
+}
+
+void drawPage(Analyser& a) {
+  const ListingPage& page = a.listing;
+  console::clearScreen(*a.con);
+  locateAt(a, 23, 3);
+  promptBar(a, kListingHelp);
+  locateAt(a, 1, 1);
+  normalColours(a);
+  for (int r = page.firstRow; r <= page.lastRow; ++r) {
+    for (int c = 0; c < 3; ++c) writeEntry(a, kEntryColumns[c], 3 * r - 2 + c);
+    newLine(a);
+  }
+  if (isLastPage(page)) {
+    const int r = page.lastRow + 1;
+    const int uniqueWords = a.wordTable.uniqueWords;
+    if (3 * r - 2 <= uniqueWords) writeEntry(a, kEntryColumns[0], 3 * r - 2);
+    if (3 * r - 1 <= uniqueWords) {
+      writeEntry(a, kEntryColumns[1], 3 * r - 1);
+      newLine(a);
+    }
+  }
+}
+
+void showTotalsBar(Analyser& a) {
+  locateAt(a, 23, 3);
+  colours(a, 7, 3);
+  say(a, "\x11");
+  colours(a, 0, 7);
+  say(a, std::string(74, ' '));
+  colours(a, 7, 3);
+  say(a, "\x10");
+  colours(a, 0, 7);
+  locateAt(a, 23, 18);
+  say(a, "Total words: ");
+  console::writeInteger(*a.con, asShown(a.wordTable.totalWords));
+  say(a, "         Unique words: ");
+  console::writeInteger(*a.con, a.wordTable.uniqueWords);
+  normalColours(a);
+}
+
+void showResults(Analyser& a) {
+  recapitalise(a.wordTable);
+  console::beep(*a.con);
+  console::beep(*a.con);
+  showSummary(a);
+  console::readKeyText(*a.con);  // any key; which one does not matter
+
+  a.listing = firstPage(a.wordTable.uniqueWords);
+  drawPage(a);
+  for (;;) {
+    const std::string key = console::readKeyText(*a.con);
+    if (key.empty()) continue;
+    if (key[0] == kEsc) return;
+    if (key == "t" || key == "T") {
+      showTotalsBar(a);
+      continue;
+    }
+    if (turnPage(a.listing, key)) drawPage(a);
+  }
+}
+
+}  // namespace lexomat

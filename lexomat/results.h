@@ -1,0 +1,32 @@
+// The results: the capitals of proper words put back, the summary screen
+// with the two totals, and the frequency listing in three columns, paged
+// until Esc.
+#pragma once
+
+#include <string_view>
+
+#include "lexomat/analyser.h"
+
+namespace lexomat {
+
+inline constexpr std::string_view kSummaryPrompt =
+    " Press any key to see frequency listing ";
+inline constexpr std::string_view kListingHelp =
+    " Use PgDn, PgUp, Ctrl-PgDn, Ctrl-PgUp to scroll; T for totals; Esc to end ";
+
+// Words are stored with a lower-case first letter; those of state 1 get
+// their capital back (in place, keeping their alphabetical place).
+void recapitalise(WordTable& t);
+// The two totals, the prompt bar, and the problem notice when problemFlag
+// is set; does not wait.
+void showSummary(Analyser& a);
+// The help bar and the rows of the page in a.listing, with the remainder
+// row on the last page.
+void drawPage(Analyser& a);
+// The totals in place of the help bar; the page stays.
+void showTotalsBar(Analyser& a);
+// The whole results phase; returns when the user presses Esc, the listing
+// left on the screen.
+void showResults(Analyser& a);
+
+}  // namespace lexomat
