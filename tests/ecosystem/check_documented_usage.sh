@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Runs what a program's manual page promises: its examples, word for word as
+# the page shows them, and the exit statuses it lists. A page that drifts
+# from the program fails here.
+# Usage: check_documented_usage.sh PROGRAM BIN_DIR MAN_DIR VERSION
+# Exits 77 (skipped) while PROGRAM is still the empty placeholder.
+set -uo pipefail
+export LC_ALL=C.UTF-8
+
+program=$1 bin=$2 mandir=$3 version=$4
+status=0
+fail() { echo "FAIL ($program): $*" >&2; status=1; }
+
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp" || exit 1
+export PATH="$bin:$PATH"
+
+# The page as a reader sees it, without the overstrike of bold and italics.
+page=$tmp/page.txt
+mandoc -T ascii "$mandir/$program.1" | sed 's/.\x08//g' >"$page" ||
+  { echo "FAIL: cannot render $program.1" >&2; exit 1; }
+
+onPage() {  # text: must stand on the page exactly
+  grep -qF -- "$1" "$page" || fail "the page does not show: $1"
+}
+# An example command: at a prompt, or behind the pipe symbol of one.
+onPageAsCommand() {
+  grep -qF -e "\$ $1" -e "| $1" "$page" || fail "the page has no example: $1"
+}
+
+# Runs COMMAND (shell text) with the bytes of printf INPUT on standard input;
+# leaves out.bin, err.txt and rc.
+run() {
+  printf -- "$2" >in.bin
+  (eval "$1") <in.bin >out.bin 2>err.txt
+  rc=$?
+}
+
+[ -x "$bin/$program" ] || { echo "FAIL: no built program $bin/$program" >&2; exit 1; }
+
+# Placeholder programs end at once with status 0 and say nothing.
+placeholder() { [ -z "$("$@" </dev/null 2>&1)" ]; }
+
+case $program in
+permutix)
+  placeholder permutix && { echo "permutix is not built yet"; exit 77; }
+
+  # command on the page | input | output | replacements
+  while IFS='|' read -r cmd input output tally; do
+    [ -n "$cmd" ] || continue
+    onPageAsCommand "$cmd"
+    run "$cmd" "$input"
+    printf -- "$output" | cmp -s - out.bin ||
+      fail "$cmd: output $(od -An -c out.bin | tr -s ' ')"
+    want=$(printf '\n%s replacements made.' "$tally")
+    [ "$(cat err.txt; echo x)" = "${want}x" ] || fail "$cmd: report '$(cat err.txt)'"
+    [ "$rc" = 0 ] || fail "$cmd: exit status $rc"
+  done <<'CASES'
+permutix '\r\n' '\0'|a\r\nb\r\nc\rd\ne\r\n|abc\rd\ne|3
+permutix '\r\n' '\n'|a\r\nb\r\nc\n|a\nb\nc\n|2
+permutix ERROR ERROR|ERROR x ERRORERROR\n|ERROR x ERRORERROR\n|3
+permutix ' very' ''|a very every day, very\n|a every day,\n|2
+permutix http:// https://|GET http://a http://b\n|GET https://a https://b\n|2
+permutix 'New York' NYC|New York, New  York\n|NYC, New  York\n|1
+permutix '\"' "'"|say "hi"\n|say 'hi'\n|2
+permutix '\9' ,|a\tb\tc\n|a,b,c\n|2
+permutix '\f' ''|p1\fp2\f|p1p2|2
+CASES
+
+  # The number alone, as the page's two-line example gives it.
+  onPage "\$ permutix ERROR ERROR < app.log 2>&1 >/dev/null |"
+  onPage "awk 'NF { print \$1 }'"
+  printf 'ERROR\nok\nERROR\n' >app.log
+  count=$(permutix ERROR ERROR < app.log 2>&1 >/dev/null | awk 'NF { print $1 }')
+  [ "$count" = 2 ] || fail "the count-only example printed '$count'"
+
+  # The decoding rules the page states by example: command | input | output.
+  while IFS='|' read -r cmd input output; do
+    [ -n "$cmd" ] || continue
+    run "$cmd" "$input"
+    printf -- "$output" | cmp -s - out.bin ||
+      fail "$cmd: output $(od -An -c out.bin | tr -s ' ')"
+  done <<'CASES'
+permutix 'a b' x|a b ab|x ab
+permutix 'ab"c d"ef' X|-abc def-|-X-
+permutix '"\a\"b"' X|a"b \\a|X \\a
+permutix '"\n"' X|n\n|X\n
+permutix '\65' B|CAT|CBT
+permutix '\13\10' '\1310'|a\r\nb|a\036b
+permutix '\t5' X|\t5 5|X 5
+permutix 'ab\0cd' X|abcd|Xcd
+permutix 'a\' X|a\\b|Xb
+permutix '"a' 'b"' X|a b|X
+CASES
+
+  # Exit status 1: help text or missing quote, no input read, nothing on
+  # standard output.
+  for cmd in "permutix" "permutix --help" "permutix one" "permutix a b c d" \
+             "permutix '' x" "permutix '\\0' x" "permutix '\"open' x"; do
+    run "$cmd" 'input that must not be read'
+    [ "$rc" = 1 ] || fail "$cmd: exit status $rc, wanted 1"
+    [ ! -s out.bin ] || fail "$cmd: wrote to standard output"
+    [ -s err.txt ] || fail "$cmd: nothing on standard error"
+  done
+  run "permutix '\"open' x" ''
+  [ "$(cat err.txt; echo x)" = $'\nMissing "x' ] || fail "missing quote message '$(cat err.txt)'"
+
+  # Exit status 2: a failed write, with the message and without the report.
+  if [ -w /dev/full ]; then
+    printf 'x' | permutix a b >/dev/full 2>err.txt
+    rc=$?
+    [ "$rc" = 2 ] || fail "write to /dev/full: exit status $rc, wanted 2"
+    grep -q '^permutix: write error: No space left on device' err.txt ||
+      fail "write to /dev/full: message '$(cat err.txt)'"
+    ! grep -q 'replacements made' err.txt || fail "write to /dev/full: report written"
+  fi
+  ;;
+
+lexomat)
+  placeholder lexomat --help && { echo "lexomat is not built yet"; exit 77; }
+
+  for option in --help --version; do
+    out=$(lexomat $option </dev/null 2>/dev/null); rc=$?
+    [ "$rc" = 0 ] || fail "$option: exit status $rc"
+    [ -n "$out" ] || fail "$option: nothing on standard output"
+  done
+  lexomat --version </dev/null 2>/dev/null | grep -qF "$version" ||
+    fail "--version does not give $version"
+
+  # The example of the page, on a small report: the apostrophe at the end of
+  # a word is kept, digits are not words, a proper name keeps its capital.
+  onPage "\$ lexomat --list --end \"'\" --no-digits report.txt |"
+  printf "Dogs' bowls and 42 cats' bowls near Paris\n" >report.txt
+  lexomat --list --end "'" --no-digits report.txt >out.txt 2>err.txt
+  rc=$?
+  [ "$rc" = 0 ] || fail "--list example: exit status $rc: $(cat err.txt)"
+  printf "1\tand\n2\tbowls\n1\tcats'\n1\tdogs'\n1\tnear\n1\tParis\n" | cmp -s - out.txt ||
+    fail "--list example: listing"$'\n'"$(cat out.txt)"
+  printf 'TOTAL NUMBER OF WORDS IN DOCUMENT: 7\nNUMBER OF DIFFERENT WORDS: 6\n' | cmp -s - err.txt ||
+    fail "--list example: totals"$'\n'"$(cat err.txt)"
+
+  onPage "lexomat --list - 2>/dev/null | wc -l"
+  lines=$(printf 'one two two three\n' | lexomat --list - 2>/dev/null | wc -l)
+  [ "$lines" = 3 ] || fail "--list -: $lines lines, wanted 3"
+
+  # The exit statuses of the page: option | wanted status.
+  while IFS='|' read -r args wanted; do
+    [ -n "$args" ] || continue
+    eval "lexomat $args" </dev/null >out.txt 2>err.txt
+    rc=$?
+    [ "$rc" = "$wanted" ] || fail "lexomat $args: exit status $rc, wanted $wanted"
+    if [ "$wanted" = 2 ]; then
+      [ "$(wc -l <err.txt)" = 1 ] || fail "lexomat $args: message is not one line: $(cat err.txt)"
+    fi
+  done <<'CASES'
+--list --begin '(' --either '"' --no-digits report.txt|0
+--list --capacity 0 report.txt|0
+--list --capacity 5 report.txt|3
+--list --bogus report.txt|2
+--list --end 'a' report.txt|2
+--list --end '#' report.txt|2
+--list no-such-file.txt|2
+CASES
+  ;;
+
+scrmeter)
+  placeholder scrmeter --help && { echo "scrmeter is not built yet"; exit 77; }
+
+  for option in --help --version; do
+    out=$(scrmeter $option </dev/null 2>/dev/null); rc=$?
+    [ "$rc" = 0 ] || fail "$option: exit status $rc"
+    [ -n "$out" ] || fail "$option: nothing on standard output"
+  done
+  scrmeter --version </dev/null 2>/dev/null | grep -qF "$version" ||
+    fail "--version does not give $version"
+  ;;
+
+*)
+  echo "unknown program $program" >&2
+  exit 1
+  ;;
+esac
+
+exit $status
