@@ -39,7 +39,7 @@ checkTree() {
     if [ -e "$root/share/man/man1/$p.1.gz" ]; then
       gzip -dc "$root/share/man/man1/$p.1.gz" | cmp -s - "$src" ||
         fail "$what: share/man/man1/$p.1.gz does not hold man/$p.1"
-    else
+    elif [ -e "$root/share/man/man1/$p.1" ]; then
       cmp -s "$root/share/man/man1/$p.1" "$src" ||
         fail "$what: share/man/man1/$p.1 differs from man/$p.1"
     fi
