@@ -81,7 +81,6 @@ permutix is a binary-safe streaming search-and-replace filter with its own
 quoting and escapes, for stripping CR-LF pairs, counting a byte sequence or
 replacing text in a pipe.")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 find_program(TEXTKIT_DPKG dpkg)
 if(TEXTKIT_DPKG)
@@ -108,6 +107,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "textkit developers <textkit@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Control files with the modes dpkg expects (0644; 0755 for scripts).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# `package_source` makes a tarball of the source tree; leave out what git
+# ignores (build trees, benchmark data) and git itself.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES
+  "/\\.git/" "/build/" "/build-[^/]*/" "/out/" "/\\.cache/" "/bench/data/"
+  "/fuzz/corpus-work/" "\\.swp$")
 
 # Only the installed files go into the package; the build tree's tests and
 # benchmarks have no install rules of their own.
