@@ -1,0 +1,278 @@
+#include "permutix/byte_search.h"
+
+#include <array>
+#include <cstring>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PERMUTIX_HAVE_AVX2_PATH 1
+#endif
+
+namespace permutix {
+
+namespace {
+
+// Byte values from the most common to the least common in English text and
+// source code; every value not listed is rarer than all of these.
+constexpr std::string_view kCommonBytesInOrder =
+    " etaoinsrhldcumfpgwyb,.\nv\rk-TSAICx'\"MBjPqzWHDRE0N1FL2)(GOY;:_K3=U5J49/V678\t"
+    "!?*#$%&+<>@[]^`{|}~\\QXZ";
+
+constexpr std::array<int, 256> makeCommonness() {
+  std::array<int, 256> table{};
+  int rank = static_cast<int>(kCommonBytesInOrder.size());
+  for (char c : kCommonBytesInOrder) table[static_cast<unsigned char>(c)] = rank--;
+  return table;
+}
+
+constexpr std::array<int, 256> kCommonness = makeCommonness();
+
+// Short needles are compared inline; a call to memcmp costs more than the
+// comparison itself when candidates are dense.
+inline bool matchesAt(const PreparedSearch& search, const char* at) {
+  std::string_view needle = search.needle;
+  if (search.probesAreExact) return true;
+  if (needle.size() > 16) return std::memcmp(at, needle.data(), needle.size()) == 0;
+  for (size_t i = 0; i < needle.size(); ++i)
+    if (at[i] != needle[i]) return false;
+  return true;
+}
+
+// Collects found positions and keeps them from overlapping.
+struct Batch {
+  size_t* found;
+  size_t capacity;
+  size_t count = 0;
+  size_t nextAllowed;  // no occurrence may start before this
+
+  bool full() const { return count == capacity; }
+  void add(size_t pos, size_t n) {
+    found[count++] = pos;
+    nextAllowed = pos + n;
+  }
+};
+
+void findSingleByte(const PreparedSearch& search, const char* hay, size_t length, Batch& batch) {
+  while (!batch.full() && batch.nextAllowed < length) {
+    size_t pos = batch.nextAllowed;
+    const void* hit = std::memchr(hay + pos, search.needle[0], length - pos);
+    if (hit == nullptr) return;
+    batch.add(static_cast<size_t>(static_cast<const char*>(hit) - hay), 1);
+  }
+}
+
+bool probesAgree(const PreparedSearch& search, const char* at) {
+  for (size_t offset : search.probeOffsets)
+    if (at[offset] != search.needle[offset]) return false;
+  return true;
+}
+
+// Tests candidate start positions [batch.nextAllowed, last] one at a time.
+void findScalar(const PreparedSearch& search, const char* hay, size_t last, Batch& batch) {
+  size_t pos = batch.nextAllowed;
+  while (pos <= last && !batch.full()) {
+    if (probesAgree(search, hay + pos) && matchesAt(search, hay + pos)) {
+      batch.add(pos, search.needle.size());
+      pos = batch.nextAllowed;
+    } else {
+      ++pos;
+    }
+  }
+}
+
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+struct VectorProbes {
+  const char* at0;  // hay shifted by each probe offset
+  const char* at1;
+  const char* at2;
+  __m256i want0;  // the needle's byte at that offset, in every lane
+  __m256i want1;
+  __m256i want2;
+};
+
+__attribute__((target("avx2"))) inline VectorProbes makeVectorProbes(const PreparedSearch& search,
+                                                                     const char* hay) {
+  const size_t* offsets = search.probeOffsets;
+  return VectorProbes{hay + offsets[0],
+                      hay + offsets[1],
+                      hay + offsets[2],
+                      _mm256_set1_epi8(search.needle[offsets[0]]),
+                      _mm256_set1_epi8(search.needle[offsets[1]]),
+                      _mm256_set1_epi8(search.needle[offsets[2]])};
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i bytesEqual(const char* at,
+                                                                         __m256i want) {
+  return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), want);
+}
+
+// Bit i set: the first `Probes` probes agree for a candidate starting at
+// pos + i.
+template <int Probes>
+__attribute__((target("avx2"), always_inline)) inline unsigned candidateMask(
+    const VectorProbes& probes, size_t pos) {
+  __m256i all = bytesEqual(probes.at0 + pos, probes.want0);
+  if constexpr (Probes >= 2) all = _mm256_and_si256(all, bytesEqual(probes.at1 + pos, probes.want1));
+  if constexpr (Probes >= 3) all = _mm256_and_si256(all, bytesEqual(probes.at2 + pos, probes.want2));
+  return static_cast<unsigned>(_mm256_movemask_epi8(all));
+}
+
+// Takes the candidates of one 32-position step; false once the batch is full.
+inline bool takeCandidates(const PreparedSearch& search, const char* hay, size_t pos,
+                           unsigned mask, Batch& batch) {
+  while (mask != 0) {
+    size_t candidate = pos + static_cast<size_t>(__builtin_ctz(mask));
+    mask &= mask - 1;
+    if (candidate < batch.nextAllowed || !matchesAt(search, hay + candidate)) continue;
+    batch.add(candidate, search.needle.size());
+    if (batch.full()) return false;
+  }
+  return true;
+}
+
+// Tests 64 candidate start positions per step while they all fit, then 32;
+// the few positions after the last whole step go to the scalar loop.
+template <int Probes>
+__attribute__((target("avx2"))) void findVector(const PreparedSearch& search, const char* hay,
+                                                size_t last, Batch& batch) {
+  const VectorProbes probes = makeVectorProbes(search, hay);
+  size_t pos = batch.nextAllowed;
+  while (pos <= last && last - pos >= 31) {
+    unsigned low = candidateMask<Probes>(probes, pos);
+    if (last - pos >= 63) {
+      unsigned high = candidateMask<Probes>(probes, pos + 32);
+      if ((low | high) == 0) {
+        pos += 64;
+        continue;
+      }
+      if (!takeCandidates(search, hay, pos, low, batch)) return;
+      if (!takeCandidates(search, hay, pos + 32, high, batch)) return;
+      pos += 64;
+    } else {
+      if (!takeCandidates(search, hay, pos, low, batch)) return;
+      pos += 32;
+    }
+    // A long occurrence just found may reach past this step.
+    if (batch.nextAllowed > pos) pos = batch.nextAllowed;
+  }
+  if (batch.nextAllowed < pos) batch.nextAllowed = pos;
+  findScalar(search, hay, last, batch);
+}
+
+// Counting when every candidate is an occurrence and no two can overlap:
+// each step's count is just the number of candidates.
+template <int Probes>
+__attribute__((target("avx2"))) OccurrenceCount countDisjointVector(const PreparedSearch& search,
+                                                                    const char* hay, size_t last,
+                                                                    size_t from) {
+  const VectorProbes probes = makeVectorProbes(search, hay);
+  OccurrenceCount result{0, from};
+  // Dense occurrences make a branch per step a guess: the step's count is
+  // added and the last step with any is remembered without one.
+  size_t lastStep = 0;
+  unsigned lastMask = 0;
+  size_t pos = from;
+  for (; pos <= last && last - pos >= 31; pos += 32) {
+    unsigned mask = candidateMask<Probes>(probes, pos);
+    result.count += static_cast<unsigned>(__builtin_popcount(mask));
+    lastStep = mask != 0 ? pos : lastStep;
+    lastMask = mask != 0 ? mask : lastMask;
+  }
+  if (lastMask != 0)
+    result.end = lastStep + 31 - static_cast<size_t>(__builtin_clz(lastMask)) + search.needle.size();
+  size_t found[64];
+  Batch batch{found, 64, 0, pos};
+  findScalar(search, hay, last, batch);
+  result.count += batch.count;
+  if (batch.count > 0) result.end = batch.nextAllowed;
+  return result;
+}
+#endif
+
+}  // namespace
+
+int byteCommonness(unsigned char byte) { return kCommonness[byte]; }
+
+PreparedSearch prepareSearch(std::string_view needle, bool allowVector) {
+  PreparedSearch search;
+  search.needle = needle;
+  const size_t n = needle.size();
+  bool vector = false;
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+  vector = allowVector && __builtin_cpu_supports("avx2");
+#else
+  (void)allowVector;
+#endif
+  search.method = vector ? SearchMethod::vector : n == 1 ? SearchMethod::singleByte
+                                                         : SearchMethod::scalar;
+
+  // The rarest bytes at distinct offsets; ties go to the later offset, which
+  // tends to sit further from a common prefix.
+  size_t chosen = 0;
+  for (; chosen < 3 && chosen < n; ++chosen) {
+    size_t best = n;
+    for (size_t i = 0; i < n; ++i) {
+      bool used = false;
+      for (size_t k = 0; k < chosen; ++k) used = used || search.probeOffsets[k] == i;
+      if (used) continue;
+      if (best == n || byteCommonness(needle[i]) <= byteCommonness(needle[best])) best = i;
+    }
+    search.probeOffsets[chosen] = best;
+  }
+  for (size_t k = chosen; k < 3; ++k) search.probeOffsets[k] = search.probeOffsets[0];
+  search.probesAreExact = n <= 3;
+  search.vectorProbes = n == 3 ? 3 : n == 1 ? 1 : 2;
+
+  for (size_t k = 1; k < n && !search.canOverlapItself; ++k)
+    search.canOverlapItself = needle.substr(0, k) == needle.substr(n - k);
+  return search;
+}
+
+size_t findOccurrences(const PreparedSearch& search, const char* hay, size_t length, size_t from,
+                       size_t* found, size_t capacity) {
+  const size_t n = search.needle.size();
+  Batch batch{found, capacity, 0, from};
+  if (capacity == 0 || length < n || from > length - n) return 0;
+  const size_t last = length - n;  // the last position an occurrence can start at
+  switch (search.method) {
+    case SearchMethod::singleByte:
+      findSingleByte(search, hay, length, batch);
+      break;
+    case SearchMethod::scalar:
+      findScalar(search, hay, last, batch);
+      break;
+    case SearchMethod::vector:
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+      if (search.vectorProbes == 1) findVector<1>(search, hay, last, batch);
+      else if (search.vectorProbes == 2) findVector<2>(search, hay, last, batch);
+      else findVector<3>(search, hay, last, batch);
+#else
+      findScalar(search, hay, last, batch);
+#endif
+      break;
+  }
+  return batch.count;
+}
+
+OccurrenceCount countOccurrences(const PreparedSearch& search, const char* hay, size_t length,
+                                 size_t from) {
+  const size_t n = search.needle.size();
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+  if (search.method == SearchMethod::vector && search.probesAreExact && !search.canOverlapItself) {
+    if (length < n || from > length - n) return {0, from};
+    if (search.vectorProbes == 1) return countDisjointVector<1>(search, hay, length - n, from);
+    if (search.vectorProbes == 2) return countDisjointVector<2>(search, hay, length - n, from);
+    return countDisjointVector<3>(search, hay, length - n, from);
+  }
+#endif
+  OccurrenceCount result{0, from};
+  size_t found[512];
+  for (;;) {
+    size_t count = findOccurrences(search, hay, length, result.end, found, 512);
+    result.count += count;
+    if (count > 0) result.end = found[count - 1] + n;
+    if (count < 512) return result;
+  }
+}
+
+}  // namespace permutix

@@ -1,0 +1,124 @@
+#include "permutix/decode.h"
+
+namespace permutix {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Cuts a string at its first NUL: a "\0" escape ends the string for every
+// later use, and whatever was decoded after it is ignored.
+void cutAtNul(std::string& s) {
+  size_t nul = s.find('\0');
+  if (nul != std::string::npos) s.resize(nul);
+}
+
+// Decodes the characters of one word outside a quoted section, starting at
+// `pos`. Returns the position after the characters handled; stops at an
+// opening double quote (which it consumes, setting `inQuote`).
+size_t decodePlain(std::string_view word, size_t pos, std::string& out, bool& inQuote) {
+  while (pos < word.size()) {
+    char c = word[pos];
+    if (c == '"') {
+      inQuote = true;
+      return pos + 1;
+    }
+    if (c != '\\') {
+      out += c;
+      ++pos;
+      continue;
+    }
+    // A backslash that ends the word has nothing to escape: it is itself.
+    if (pos + 1 == word.size()) {
+      out += '\\';
+      return pos + 1;
+    }
+    char next = word[pos + 1];
+    if (int letterByte = escapeLetterByte(next); letterByte >= 0) {
+      out += static_cast<char>(letterByte);
+      pos += 2;
+    } else if (isDigit(next)) {
+      // Only the low eight bits of the number count, so it is reduced as it
+      // is read and no run of digits can overflow. The digits end with the
+      // word.
+      unsigned value = 0;
+      pos += 1;
+      while (pos < word.size() && isDigit(word[pos])) {
+        value = (value * 10 + static_cast<unsigned>(word[pos] - '0')) % 256;
+        ++pos;
+      }
+      out += static_cast<char>(value);
+    } else {
+      // Everything else, a double quote, a backslash, a blank, a tab or a
+      // sign included, stands for itself.
+      out += next;
+      pos += 2;
+    }
+  }
+  return pos;
+}
+
+// Decodes the characters of one word inside a quoted section, starting at
+// `pos`: everything is literal, a backslash makes the next character literal
+// too, and a double quote closes the section (clearing `inQuote`).
+size_t decodeQuoted(std::string_view word, size_t pos, std::string& out, bool& inQuote) {
+  while (pos < word.size()) {
+    char c = word[pos];
+    if (c == '"') {
+      inQuote = false;
+      return pos + 1;
+    }
+    if (c == '\\') {
+      // A backslash that ends the word escapes the word boundary, which
+      // inside a quoted section stands for a blank anyway; at the very end
+      // of the words the section stays open.
+      if (pos + 1 == word.size()) return pos + 1;
+      out += word[pos + 1];
+      pos += 2;
+      continue;
+    }
+    out += c;
+    ++pos;
+  }
+  return pos;
+}
+
+}  // namespace
+
+int escapeLetterByte(char letter) {
+  switch (letter) {
+    case 'n': case 'N': return 10;
+    case 't': case 'T': return 9;
+    case 'r': case 'R': return 13;
+    case 'b': case 'B': return 8;
+    case 'f': case 'F': return 12;
+    default: return -1;
+  }
+}
+
+int decodeStrings(std::span<const std::string_view> words, DecodedStrings& decoded) {
+  decoded = DecodedStrings{};
+  decoded.count = 1;
+  bool inQuote = false;
+  for (size_t w = 0; w < words.size(); ++w) {
+    if (w > 0) {
+      if (inQuote) {
+        decoded.strings[decoded.count - 1] += ' ';
+      } else {
+        if (decoded.count == 3) return kDecodeTooManyStrings;
+        ++decoded.count;
+      }
+    }
+    std::string& out = decoded.strings[decoded.count - 1];
+    std::string_view word = words[w];
+    size_t pos = 0;
+    while (pos < word.size()) {
+      pos = inQuote ? decodeQuoted(word, pos, out, inQuote) : decodePlain(word, pos, out, inQuote);
+    }
+  }
+  if (inQuote) return kDecodeMissingQuote;
+  for (std::string& s : decoded.strings) cutAtNul(s);
+  return decoded.count;
+}
+
+}  // namespace permutix

@@ -1,0 +1,41 @@
+// Turning permutix's command words into its search and replacement strings.
+//
+// The shell has already split the command line into words and removed its
+// own quoting; permutix then applies its own quoting and escapes on top, so
+// that blanks and any byte value can be part of either string.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace permutix {
+
+// decodeStrings results besides the number of strings (1, 2 or 3).
+inline constexpr int kDecodeTooManyStrings = -1;  // a fourth string began
+inline constexpr int kDecodeMissingQuote = -2;    // a quoted section is never closed
+
+struct DecodedStrings {
+  // Strings 1-3. Each ends at its first NUL byte (a "\0" escape), so none of
+  // them ever holds a NUL.
+  std::array<std::string, 3> strings;
+  int count = 0;
+};
+
+// Decodes the command words. Each boundary between two words separates
+// strings, except inside a quoted section, where it stands for one blank.
+// Returns the number of strings found (1, 2 or 3; no words at all give one
+// empty string), kDecodeTooManyStrings as soon as a fourth string begins, or
+// kDecodeMissingQuote when the last quoted section is still open at the end.
+//
+// Every decoded byte comes from at least one character of the words or from
+// one word boundary, so the decoded strings together never hold more bytes
+// than the words joined by single separators.
+int decodeStrings(std::span<const std::string_view> words, DecodedStrings& decoded);
+
+// The byte a backslash and this letter stand for, or -1 when the letter is no
+// escape letter.
+int escapeLetterByte(char letter);
+
+}  // namespace permutix

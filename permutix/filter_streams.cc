@@ -1,0 +1,57 @@
+#include "permutix/filter_streams.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace permutix {
+
+namespace {
+
+// Waits until `fd` is ready; false if even waiting failed (errno set).
+bool waitUntilReady(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  for (;;) {
+    if (::poll(&ready, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+FilterStreams fdStreams(int inputFd, int outputFd) {
+  FilterStreams streams;
+  streams.readInput = [inputFd](char* buffer, size_t capacity) -> ssize_t {
+    for (;;) {
+      ssize_t got = ::read(inputFd, buffer, capacity);
+      if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return got;
+      if (!waitUntilReady(inputFd, POLLIN)) return -1;
+    }
+  };
+  streams.writeOutput = [outputFd](const iovec* pieces, int count) -> ssize_t {
+    for (;;) {
+      ssize_t put = ::writev(outputFd, pieces, count);
+      if (put >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return put;
+      if (!waitUntilReady(outputFd, POLLOUT)) return -1;
+    }
+  };
+  return streams;
+}
+
+int writeAllToFd(int fd, const char* text, size_t length) {
+  while (length > 0) {
+    ssize_t put = ::write(fd, text, length);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilReady(fd, POLLOUT)) continue;
+      return errno;
+    }
+    if (put == 0) return EIO;
+    text += put;
+    length -= static_cast<size_t>(put);
+  }
+  return 0;
+}
+
+}  // namespace permutix

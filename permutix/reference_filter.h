@@ -1,0 +1,72 @@
+// The filter done the plain way, one byte at a time through a window of n
+// bytes: slow, but obviously right. The real filter must give exactly the
+// same output and count on every input; tests and fuzzers compare the two.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace permutix {
+
+struct ReferenceResult {
+  std::string output;
+  uint64_t replaceTally = 0;
+};
+
+// Both strings end at their first NUL. An empty search string never matches:
+// the input comes out unchanged.
+inline ReferenceResult referenceFilter(std::string_view input, std::string_view searchStr,
+                                       std::string_view replaceStr) {
+  searchStr = searchStr.substr(0, searchStr.find('\0'));
+  replaceStr = replaceStr.substr(0, replaceStr.find('\0'));
+  ReferenceResult result;
+  const size_t n = searchStr.size();
+  if (n == 0) {
+    result.output = input;
+    return result;
+  }
+  size_t next = 0;  // the next input byte to read
+  // Positions 0..n-1: the window, the next n bytes read but not written.
+  // Position n: the arrival slot, 0 at every comparison. Position n+1: 0.
+  std::vector<unsigned char> window(n + 2, 0);
+
+  // Fills window[from, to); false (after writing the bytes this call stored)
+  // when the input ends first.
+  auto fillWindow = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      if (next == input.size()) {
+        result.output.append(reinterpret_cast<const char*>(window.data()) + from, i - from);
+        return false;
+      }
+      window[i] = static_cast<unsigned char>(input[next++]);
+    }
+    window[to] = 0;
+    return true;
+  };
+  auto windowMatches = [&] {
+    for (size_t i = 0; i < n; ++i)
+      if (window[i] != static_cast<unsigned char>(searchStr[i])) return false;
+    return true;
+  };
+
+  if (!fillWindow(0, n)) return result;
+  for (;;) {
+    if (windowMatches()) {
+      ++result.replaceTally;
+      result.output += replaceStr;
+      if (!fillWindow(0, n)) return result;
+      continue;
+    }
+    if (next == input.size()) {
+      result.output.append(reinterpret_cast<const char*>(window.data()), n);
+      return result;
+    }
+    window[n] = static_cast<unsigned char>(input[next++]);
+    result.output += static_cast<char>(window[0]);
+    for (size_t i = 0; i <= n; ++i) window[i] = window[i + 1];
+  }
+}
+
+}  // namespace permutix
