@@ -1,0 +1,101 @@
+// The digits question: the answers it takes, the keys it refuses, and the
+// lines it blanks on the chooser screen.
+#include <string>
+#include <vector>
+
+#include "dialogue_fixture.h"
+#include "lexomat/chooser.h"
+#include "lexomat/digits_question.h"
+
+namespace {
+
+using dialogue_test::DialogueTest;
+using namespace std::chrono_literals;
+namespace key = console::key;
+
+class DigitsTest : public DialogueTest {
+ protected:
+  // The chooser screen the question is asked on, with its cursor on "!".
+  void drawChooser() {
+    lexomat::ChooserState s;
+    lexomat::drawFrame(a);
+    lexomat::locateAt(a, 12, 12);
+    for (std::uint8_t c : a.specialChars)
+      lexomat::say(a, std::string{static_cast<char>(c), ' '});
+    lexomat::drawChooserScreen(a, s);
+  }
+};
+
+struct Answer {
+  const char* key;
+  bool excludeDigits;
+};
+
+class DigitsAnswerTest : public DigitsTest,
+                         public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(DigitsAnswerTest, SetsExcludeDigitsAndEchoesTheAnswer) {
+  drawChooser();
+  type(GetParam().key);
+  lexomat::askDigitsWithPause(a, 0ms);
+  EXPECT_EQ(a.excludeDigits, GetParam().excludeDigits);
+  EXPECT_EQ(keys->beeps, 0);
+  EXPECT_EQ(text(17, 14, 57), std::string(dialogue_test::kQuestion) + GetParam().key);
+  EXPECT_TRUE(keys->input.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DigitsAnswerTest,
+                         ::testing::Values(Answer{"y", false}, Answer{"Y", false},
+                                           Answer{"n", true}, Answer{"N", true}),
+                         [](const auto& info) {
+                           return std::string(info.param.excludeDigits ? "No" : "Yes") +
+                                  (info.param.key[0] < 'a' ? "Upper" : "Lower");
+                         });
+
+TEST_F(DigitsTest, BlanksTheLowerLinesAndKeepsTheRest) {
+  drawChooser();
+  type("y");
+  lexomat::askDigitsWithPause(a, 0ms);
+  EXPECT_EQ(firstInk(16), 1);  // the frame only
+  EXPECT_EQ(lastInk(16), 80);
+  EXPECT_EQ(text(16, 2, 78), std::string(78, ' '));
+  EXPECT_EQ(text(18, 2, 78), std::string(78, ' '));
+  EXPECT_EQ(firstInk(23), 0);
+  EXPECT_EQ(text(12, 12, 3), "! \"");
+  EXPECT_EQ(text(3, 32, 18), "SPECIAL CHARACTERS");
+  EXPECT_EQ(glyph(22, 80), U'╝');
+  // The blanks are in the normal colours.
+  EXPECT_TRUE(allAttr(23, 1, 79, 0x31));
+  EXPECT_TRUE(allAttr(18, 2, 77, 0x31));
+}
+
+TEST_F(DigitsTest, RefusedKeysBeepAndAskAgainWithTheEchoBlanked) {
+  drawChooser();
+  press({key::Right, key::Enter, key::F1});
+  type("xq ");
+  pressEsc();
+  type("N");
+  lexomat::askDigitsWithPause(a, 0ms);
+  EXPECT_EQ(keys->beeps, 7);
+  EXPECT_TRUE(a.excludeDigits);
+  // Only the last answer shows; an Enter echo left nothing on row 18.
+  EXPECT_EQ(text(17, 1, 80),
+            "║            " + std::string(dialogue_test::kQuestion) + "N" +
+                std::string(9, ' ') + "║");
+  EXPECT_EQ(text(18, 2, 78), std::string(78, ' '));
+  EXPECT_TRUE(keys->input.empty());
+}
+
+// The chooser's own way into the question: its answer comes back through
+// runChooser.
+TEST_F(DigitsTest, AskedWhenTheChooserIsLeftWithEsc) {
+  lexomat::ChooserState s;
+  pressEsc();
+  press({key::Left});
+  type("n");
+  lexomat::runChooserWithPause(a, s, 0ms);
+  EXPECT_TRUE(a.excludeDigits);
+  EXPECT_EQ(keys->beeps, 1);
+}
+
+}  // namespace

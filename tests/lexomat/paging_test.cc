@@ -1,0 +1,92 @@
+#include "lexomat/paging.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lexomat {
+namespace {
+
+const std::string kPgDn("\0\x51", 2);
+const std::string kPgUp("\0\x49", 2);
+const std::string kCtrlPgDn("\0\x76", 2);
+const std::string kCtrlPgUp("\0\x84", 2);
+
+struct Step {
+  std::string key;
+  int firstRow;
+  int lastRow;
+  bool redrawn;
+};
+
+struct PagingCase {
+  int uniqueWords;
+  int fullRows;
+  int firstLastRow;  // lastRow of the first page (firstRow is 1)
+  std::vector<Step> steps;
+};
+
+TEST(Paging, PagesAsTheKeysTurnThem) {
+  const std::vector<PagingCase> cases = {
+      {0, 0, 0,
+       {{kPgDn, 1, 0, false}, {kPgUp, 1, 0, false},
+        {kCtrlPgDn, 1, 0, false}, {kCtrlPgUp, 1, 0, false}}},
+      {1, 0, 0, {{kPgDn, 1, 0, false}}},
+      {2, 0, 0, {{kCtrlPgDn, 1, 0, false}}},
+      {60, 20, 20,
+       {{kPgDn, 1, 20, false}, {kPgUp, 1, 20, false},
+        {kCtrlPgDn, 1, 20, false}, {kCtrlPgUp, 1, 20, false}}},
+      {63, 21, 20, {{kPgDn, 20, 21, true}, {kPgDn, 20, 21, false},
+                    {kPgUp, 1, 20, true}, {kPgUp, 1, 20, false}}},
+      // fullRows 50.
+      {150, 50, 20,
+       {{kPgDn, 20, 39, true}, {kPgDn, 39, 50, true}, {kPgDn, 39, 50, false},
+        {kCtrlPgDn, 39, 50, false}, {kPgUp, 20, 39, true},
+        {kPgUp, 1, 20, true}, {kCtrlPgDn, 39, 50, true},
+        {kCtrlPgUp, 1, 20, true}, {kCtrlPgUp, 1, 20, false}}},
+      {152, 50, 20, {{kCtrlPgDn, 39, 50, true}}},
+      // fullRows 38: 38 mod 19 = 0 widens the last page to 20 rows.
+      {114, 38, 20,
+       {{kCtrlPgDn, 19, 38, true}, {kPgUp, 1, 19, true},
+        {kCtrlPgUp, 1, 19, false}, {kPgDn, 19, 38, true}}},
+      {114, 38, 20, {{kPgDn, 20, 38, true}, {kPgUp, 1, 20, true}}},
+      // fullRows 39: 39 mod 19 = 1 likewise.
+      {117, 39, 20, {{kCtrlPgDn, 20, 39, true}}},
+      // A long listing: pages on the 19-row grid.
+      {2900, 966, 20,
+       {{kPgDn, 20, 39, true}, {kPgDn, 39, 58, true},
+        {kCtrlPgDn, 951, 966, true}, {kPgUp, 932, 951, true},
+        {kPgDn, 951, 966, true}}},
+  };
+  for (const PagingCase& c : cases) {
+    ListingPage p = firstPage(c.uniqueWords);
+    EXPECT_EQ(p.fullRows, c.fullRows) << c.uniqueWords;
+    EXPECT_EQ(p.firstRow, 1);
+    EXPECT_EQ(p.lastRow, c.firstLastRow) << c.uniqueWords;
+    int n = 0;
+    for (const Step& s : c.steps) {
+      ++n;
+      EXPECT_EQ(turnPage(p, s.key), s.redrawn)
+          << c.uniqueWords << " words, step " << n;
+      EXPECT_EQ(p.firstRow, s.firstRow) << c.uniqueWords << " words, step " << n;
+      EXPECT_EQ(p.lastRow, s.lastRow) << c.uniqueWords << " words, step " << n;
+    }
+  }
+}
+
+TEST(Paging, OnlyExtendedKeysPage) {
+  // "Q", "I" and "v" carry the scan codes of PgDn, PgUp and Ctrl-PgDn in
+  // their one character; neither they nor a lone 132 page.
+  for (const std::string key : {"Q", "I", "v", "\x84", "t", "\x1b"}) {
+    ListingPage p = firstPage(150);
+    EXPECT_FALSE(turnPage(p, key)) << key;
+    EXPECT_EQ(p.firstRow, 1);
+    EXPECT_EQ(p.lastRow, 20);
+  }
+  ListingPage p = firstPage(150);
+  EXPECT_FALSE(turnPage(p, std::string("\0\x48", 2)));  // Up arrow
+}
+
+}  // namespace
+}  // namespace lexomat

@@ -1,0 +1,86 @@
+// A fresh analyser with the default acceptance table (letters, digits and
+// # $ % acceptable at either end, nothing chosen), and ways to push text
+// through the word path and read back what landed in the table.
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lexomat/accept_table.h"
+#include "lexomat/analyser.h"
+#include "lexomat/extraction.h"
+#include "lexomat/word_path.h"
+
+namespace lexomat::testing {
+
+// An entry as stored: its text and wordCase, in order of first occurrence.
+using Entry = std::pair<std::string, int>;
+
+inline Analyser defaultAnalyser(bool excludeDigits = false) {
+  Analyser a;
+  a.excludeDigits = excludeDigits;
+  buildAcceptTable(a);
+  return a;
+}
+
+// The entries in order of first occurrence, which for distinct words is the
+// order in which extraction delivered them.
+inline std::vector<Entry> entries(const Analyser& a) {
+  std::vector<Entry> out;
+  for (int k = 1; k <= a.wordTable.uniqueWords; ++k)
+    out.emplace_back(a.wordTable.wordText[k], a.wordTable.wordCase[k]);
+  return out;
+}
+
+// The words in alphabetical order.
+inline std::vector<std::string> alphabetical(const Analyser& a) {
+  std::vector<std::string> out;
+  for (int p = 1; p <= a.wordTable.uniqueWords; ++p)
+    out.push_back(wordAt(a.wordTable, p));
+  return out;
+}
+
+// Each piece through processPiece, in order, as the reading loop hands them.
+inline FailureCode processPieces(Analyser& a,
+                                 const std::vector<std::string>& pieces) {
+  for (std::string piece : pieces)
+    if (FailureCode code = processPiece(a, piece)) return code;
+  return kNoFailure;
+}
+
+// A descriptor reading `bytes` from memory, as an opened document would.
+inline int memoryDocument(std::string_view bytes) {
+  const int fd = memfd_create("document", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      close(fd);
+      return -1;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+// The whole word path over a document held in memory; counts the pieces.
+struct DocumentRun {
+  FailureCode code = kNoFailure;
+  int pieces = 0;
+};
+inline DocumentRun analyseBytes(Analyser& a, std::string_view bytes) {
+  DocumentRun run;
+  adoptDocument(a.document, memoryDocument(bytes));
+  run.code = analyseDocument(a, [&run] { ++run.pieces; });
+  closeDocument(a.document);
+  return run;
+}
+
+}  // namespace lexomat::testing
