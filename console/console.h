@@ -89,6 +89,8 @@ struct Console {
   // Batched output: when the display was last brought up to date.
   std::uint64_t lastPresentNs = 0;
   std::uint32_t writesSincePresent = 0;
+  // How often rows 0-23 have scrolled; line editing uses it to find its echo.
+  std::uint64_t scrollCount = 0;
 };
 
 // Makes a console whose screen is blank in light grey on black, every cell
@@ -103,7 +105,10 @@ void getCursor(const Console& con, int& row, int& col);
 // Character and attribute of the cell under the cursor.
 Cell readCellAtCursor(const Console& con);
 // n cells from the cursor on, in reading order, stopping at the end of the
-// screen; the cursor does not move.
+// screen; the cursor does not move. ch is the glyph as a cell holds it (what
+// readCellAtCursor gives back); the codes 0-31 and 127 stand for their code
+// page 437 glyphs (0x18 is the up arrow), since a cell never holds a control
+// character.
 void putCharAttr(Console& con, char32_t ch, Attr attr, int n);
 // The character alone: the cells keep their attributes.
 void putChar(Console& con, char32_t ch, int n);
@@ -139,8 +144,9 @@ struct LineInput {
   bool keepAttributes = false;   // echo keeps the cells' attributes (scrmeter)
   bool newLineAfter = true;      // Enter moves the cursor to the next row
 };
-// Reads a typed line at the cursor with echo and Backspace editing; Enter
-// ends it. The prompt, if any, has been written by the caller.
+// Reads a typed line at the cursor with echo and Backspace editing (Ctrl-U or
+// Esc start it again); Enter ends it. The prompt, if any, has been written by
+// the caller. Characters beyond ASCII come back in UTF-8.
 std::string readLine(Console& con, const LineInput& how = {});
 // A key as lexomat sees it: one character, or "\0" + scan code for an
 // extended key.

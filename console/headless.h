@@ -14,8 +14,10 @@ namespace console {
 
 class HeadlessBackend : public Backend {
  public:
-  // Each item arrives as the result of one read. When the script is used up,
-  // the next read throws Closed, as a terminal that went away does.
+  // Each item arrives as the result of one read. An empty item is a pause:
+  // a read with a time limit (the wait after a lone ESC) times out on it.
+  // When the script is used up, the next read without a time limit throws
+  // Closed, as a terminal that went away does.
   std::deque<std::string> input;
   bool colour = true;
   int beeps = 0;
@@ -31,9 +33,10 @@ class HeadlessBackend : public Backend {
 
 // Attaches a fresh headless backend to con and returns it.
 HeadlessBackend& useHeadless(Console& con);
-// Appends keys to the script, each key's bytes as one read.
+// Appends keys to the script, each key's bytes as one read (the Esc key
+// followed by a pause, as a person types it).
 void scriptKeys(HeadlessBackend& hb, std::initializer_list<std::uint16_t> codes);
-// Appends typed text, one character per read ('\r' is Enter).
+// Appends typed text, one character per read ('\r' or '\n' is Enter).
 void scriptText(HeadlessBackend& hb, std::string_view text);
 
 // The row's characters as UTF-8, all 80 cells (trailing blanks kept).

@@ -1,0 +1,346 @@
+// The screen model and every console operation on it. Nothing here knows
+// what display is attached: the backend is told to catch up (present) and is
+// asked for key bytes (readInput).
+#include "console/console.h"
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace console {
+namespace {
+
+// Rows 0-23 scroll; row 24 stays where it is.
+constexpr int kScrollRows = kRows - 1;
+// How long the bytes after an ESC may take to arrive before the ESC counts
+// as the Esc key on its own.
+constexpr int kLoneEscWaitMs = 50;
+// presentIfDue looks at the clock only this often, so that a run of single
+// characters costs almost nothing ...
+constexpr std::uint32_t kCallsPerClockCheck = 256;
+// ... and draws at most this often (about 30 frames a second).
+constexpr std::uint64_t kPresentIntervalNs = 33'000'000;
+
+std::uint64_t monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u +
+         static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+int clampInt(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+void blankRow(Console& con, int row, Attr attr) {
+  for (int c = 0; c < kCols; ++c) {
+    con.screen.cells[row][c] = Cell{U' ', attr};
+    con.screen.known[row][c] = true;
+  }
+}
+
+void scrollUp(Console& con) {
+  for (int r = 0; r + 1 < kScrollRows; ++r) {
+    std::copy(std::begin(con.screen.cells[r + 1]), std::end(con.screen.cells[r + 1]),
+              std::begin(con.screen.cells[r]));
+    std::copy(std::begin(con.screen.known[r + 1]), std::end(con.screen.known[r + 1]),
+              std::begin(con.screen.known[r]));
+  }
+  blankRow(con, kScrollRows - 1, con.textAttr);
+  ++con.scrollCount;
+}
+
+// The start of the next row; below row 23 (and from row 24, which never
+// scrolls) the text rows scroll up and the cursor stays on row 23.
+void newRow(Console& con) {
+  con.cursorCol = 0;
+  if (con.cursorRow >= kScrollRows - 1) {
+    scrollUp(con);
+    con.cursorRow = kScrollRows - 1;
+  } else {
+    ++con.cursorRow;
+  }
+}
+
+// One glyph at the cursor, which then moves on; right after the last column
+// it is already on the next row.
+void putGlyph(Console& con, char32_t ch, bool keepAttr) {
+  Cell& cell = con.screen.cells[con.cursorRow][con.cursorCol];
+  cell.ch = ch;
+  if (!keepAttr) cell.attr = con.textAttr;
+  con.screen.known[con.cursorRow][con.cursorCol] = true;
+  if (++con.cursorCol >= kCols) newRow(con);
+}
+
+// What the cell services store for a character: control codes stand for
+// their code page 437 glyphs, everything else is a glyph already.
+char32_t cellCharFor(char32_t ch) {
+  if (ch < 0x20 || ch == 0x7F) return cp437ToUnicode(static_cast<std::uint8_t>(ch));
+  if (ch > 0x10FFFF && ch != kWideTail) return 0xFFFD;
+  return ch;
+}
+
+template <typename Fill>
+void fillFromCursor(Console& con, int n, Fill fill) {
+  int pos = con.cursorRow * kCols + con.cursorCol;
+  int end = std::min(kRows * kCols, pos + std::max(n, 0));
+  for (; pos < end; ++pos) {
+    fill(con.screen.cells[pos / kCols][pos % kCols]);
+    con.screen.known[pos / kCols][pos % kCols] = true;
+  }
+  presentIfDue(con);
+}
+
+std::string decimal(std::int64_t value) {
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                      : static_cast<std::uint64_t>(value);
+  std::string digits = std::to_string(magnitude);
+  return value < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+void attachBackend(Console& con, std::unique_ptr<Backend> backend) {
+  for (int r = 0; r < kRows; ++r) blankRow(con, r, 0x07);
+  con.cursorRow = con.cursorCol = 0;
+  con.cursorTop = 11;
+  con.cursorBottom = 12;
+  con.cursorVisible = true;
+  con.textAttr = 0x07;
+  con.border = 0;
+  con.decoder.pending.clear();
+  con.backend = std::move(backend);
+  con.lastPresentNs = 0;
+  con.writesSincePresent = 0;
+  con.scrollCount = 0;
+}
+
+void adoptScreen(Console& con, const Screen& screen) {
+  con.screen = screen;
+  if (con.backend) con.backend->adopt(screen);
+}
+
+// ---- Cell services ----
+
+void setCursor(Console& con, int row, int col) {
+  con.cursorRow = clampInt(row, 0, kRows - 1);
+  con.cursorCol = clampInt(col, 0, kCols - 1);
+}
+
+void getCursor(const Console& con, int& row, int& col) {
+  row = con.cursorRow;
+  col = con.cursorCol;
+}
+
+Cell readCellAtCursor(const Console& con) {
+  return con.screen.cells[con.cursorRow][con.cursorCol];
+}
+
+void putCharAttr(Console& con, char32_t ch, Attr attr, int n) {
+  Cell cell{cellCharFor(ch), attr};
+  fillFromCursor(con, n, [&](Cell& c) { c = cell; });
+}
+
+void putChar(Console& con, char32_t ch, int n) {
+  char32_t stored = cellCharFor(ch);
+  fillFromCursor(con, n, [&](Cell& c) { c.ch = stored; });
+}
+
+void setCursorShape(Console& con, int top, int bottom) {
+  con.cursorTop = top;
+  con.cursorBottom = bottom;
+}
+
+std::uint16_t readKey(Console& con) {
+  if (!con.backend) throw Closed();
+  present(con);
+  std::string& pending = con.decoder.pending;
+  unsigned char buf[256];
+  bool waited = false;  // the short wait after an unfinished sequence is over
+  for (;;) {
+    Decoded d = decodeKey(pending, waited);
+    if (d.kind == Decoded::key) {
+      pending.erase(0, d.used);
+      return d.code;
+    }
+    if (d.kind == Decoded::dropped) {
+      pending.erase(0, std::max<std::size_t>(d.used, 1));
+      waited = false;
+      continue;
+    }
+    if (waited) {  // cannot happen with final set; never loop on it
+      pending.clear();
+      waited = false;
+      continue;
+    }
+    int timeout = pending.empty() ? -1 : kLoneEscWaitMs;
+    std::size_t n = con.backend->readInput(buf, sizeof buf, timeout);
+    if (n == 0) {
+      waited = !pending.empty();
+      continue;
+    }
+    pending.append(reinterpret_cast<const char*>(buf), std::min(n, sizeof buf));
+  }
+}
+
+// ---- Text output ----
+
+void setColours(Console& con, std::optional<int> fg, std::optional<int> bg,
+                std::optional<int> border) {
+  if (fg) {
+    int f = *fg & 31;  // 16-31: the same colours, blinking
+    Attr blink = f >= 16 ? 0x80 : 0x00;
+    con.textAttr = static_cast<Attr>((con.textAttr & 0x70) | blink | (f & 15));
+  }
+  if (bg) con.textAttr = static_cast<Attr>((con.textAttr & 0x8F) | ((*bg & 7) << 4));
+  if (border) con.border = *border & 15;
+}
+
+void clearScreen(Console& con) {
+  for (int r = 0; r < kRows; ++r) blankRow(con, r, con.textAttr);
+  con.cursorRow = con.cursorCol = 0;
+  presentIfDue(con);
+}
+
+void locate(Console& con, int row, int col) { setCursor(con, row, col); }
+
+void locateRow(Console& con, int row) { con.cursorRow = clampInt(row, 0, kRows - 1); }
+
+void writeText(Console& con, std::string_view text) {
+  // Only the part before a line break has to fit on this row.
+  std::size_t firstRun = std::min(text.find_first_of("\r\n"), text.size());
+  if (con.cursorCol != 0 && firstRun > static_cast<std::size_t>(kCols - con.cursorCol))
+    newRow(con);
+  for (char c : text) {
+    if (c == '\r' || c == '\n')
+      newRow(con);
+    else
+      putGlyph(con, cp437ToUnicode(static_cast<std::uint8_t>(c)), false);
+  }
+  presentIfDue(con);
+}
+
+void endLine(Console& con) { newRow(con); }
+
+void writeInteger(Console& con, std::int64_t value) {
+  std::string text = decimal(value);
+  if (value >= 0) text.insert(text.begin(), ' ');
+  writeText(con, text + " ");
+}
+
+void writeField4(Console& con, std::int64_t value) {
+  std::string text = decimal(value);
+  if (text.size() <= 4)
+    text.insert(0, 4 - text.size(), ' ');
+  else
+    text.insert(text.begin(), '%');
+  writeText(con, text);
+}
+
+void moveToColumn(Console& con, int col) {
+  col = clampInt(col, 0, kCols - 1);
+  if (con.cursorCol > col) newRow(con);
+  if (con.cursorCol < col) writeText(con, std::string(col - con.cursorCol, ' '));
+}
+
+void beep(Console& con) {
+  if (!con.backend) return;
+  present(con);  // the beep goes with what it is about
+  con.backend->beep();
+}
+
+std::string readLine(Console& con, const LineInput& how) {
+  struct Echo {
+    int row, col;
+    std::uint64_t scrolls;  // the screen may scroll under a long line
+  };
+  std::vector<Echo> echoes;
+  std::string typed;  // code page 437 codes
+  auto eraseLast = [&] {
+    Echo e = echoes.back();
+    echoes.pop_back();
+    typed.pop_back();
+    long row = e.row - static_cast<long>(con.scrollCount - e.scrolls);
+    if (row < 0) return;  // scrolled off the top
+    con.cursorRow = static_cast<int>(row);
+    con.cursorCol = e.col;
+    Cell& cell = con.screen.cells[con.cursorRow][con.cursorCol];
+    cell.ch = U' ';
+    if (!how.keepAttributes) cell.attr = con.textAttr;
+  };
+  for (;;) {
+    std::uint16_t k = readKey(con);
+    unsigned char c = charCode(k);
+    if (c == '\r' || c == '\n') {
+      if (how.newLineAfter) newRow(con);
+      break;
+    }
+    if (c == 0x08) {  // Backspace
+      if (!echoes.empty()) eraseLast();
+      continue;
+    }
+    if (c == 0x15 || c == 0x1B) {  // Ctrl-U or Esc: start the line again
+      while (!echoes.empty()) eraseLast();
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) continue;  // extended keys and other controls
+    if (typed.size() >= how.maxLength) {
+      beep(con);
+      continue;
+    }
+    echoes.push_back({con.cursorRow, con.cursorCol, con.scrollCount});
+    typed += static_cast<char>(c);
+    putGlyph(con, cp437ToUnicode(c), how.keepAttributes);
+  }
+  std::string line;
+  for (char c : typed) {
+    auto code = static_cast<std::uint8_t>(c);
+    if (code < 0x80)
+      line += c;
+    else
+      appendUtf8(line, cp437ToUnicode(code));
+  }
+  return line;
+}
+
+std::string readKeyText(Console& con) {
+  std::uint16_t k = readKey(con);
+  if (charCode(k) != 0) return std::string(1, static_cast<char>(charCode(k)));
+  return std::string(1, '\0') + static_cast<char>(scanCode(k));
+}
+
+// ---- Direct screen access ----
+
+Attr readAttr(const Console& con, int row, int col) {
+  if (row < 0 || row >= kRows || col < 0 || col >= kCols) return 0;
+  return con.screen.cells[row][col].attr;
+}
+
+void writeAttr(Console& con, int row, int col, Attr attr) {
+  if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
+  con.screen.cells[row][col].attr = attr;
+  con.screen.known[row][col] = true;
+  presentIfDue(con);
+}
+
+std::uint8_t equipmentByte(const Console& con) {
+  bool colour = !con.backend || con.backend->hasColour();
+  return colour ? 0x20 : 0x30;  // 80x25 colour, or monochrome
+}
+
+// ---- Bringing the display up to date ----
+
+void present(Console& con) {
+  if (con.backend) con.backend->present(con);
+  con.lastPresentNs = monotonicNs();
+  con.writesSincePresent = 0;
+}
+
+void presentIfDue(Console& con) {
+  if (++con.writesSincePresent < kCallsPerClockCheck) return;
+  con.writesSincePresent = 0;
+  if (monotonicNs() - con.lastPresentNs >= kPresentIntervalNs) present(con);
+}
+
+}  // namespace console

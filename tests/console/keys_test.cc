@@ -1,0 +1,202 @@
+// Byte sequences of xterm, tmux, rxvt and the Linux console turned into PC
+// key codes, through the decoder and through readKey on scripted reads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/keys.h"
+
+namespace console {
+namespace {
+
+struct SequenceCase {
+  const char* name;
+  std::string bytes;
+  std::uint16_t code;
+};
+
+class Sequences : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(Sequences, DecodeToOneKey) {
+  const SequenceCase& c = GetParam();
+  Decoded d = decodeKey(c.bytes, false);
+  ASSERT_EQ(d.kind, Decoded::key) << c.name;
+  EXPECT_EQ(d.code, c.code) << std::hex << d.code;
+  EXPECT_EQ(d.used, c.bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Sequences,
+    ::testing::Values(
+        // Characters with their US-layout scan codes.
+        SequenceCase{"letterW", "w", 0x1177}, SequenceCase{"capitalE", "E", 0x1245},
+        SequenceCase{"digit5", "5", 0x0635}, SequenceCase{"plus", "+", 0x0D2B},
+        SequenceCase{"minus", "-", 0x0C2D}, SequenceCase{"star", "*", 0x092A},
+        SequenceCase{"space", " ", 0x3920}, SequenceCase{"enter", "\r", key::Enter},
+        SequenceCase{"tab", "\t", key::Tab}, SequenceCase{"backspaceDel", "\x7f", key::Backspace},
+        SequenceCase{"backspaceCtrlH", "\x08", key::Backspace},
+        SequenceCase{"ctrlA", "\x01", 0x1E01},
+        // CSI cursor keys, plain and with modifiers.
+        SequenceCase{"up", "\x1b[A", key::Up}, SequenceCase{"down", "\x1b[B", key::Down},
+        SequenceCase{"right", "\x1b[C", key::Right}, SequenceCase{"left", "\x1b[D", key::Left},
+        SequenceCase{"homeH", "\x1b[H", key::Home}, SequenceCase{"endF", "\x1b[F", key::End},
+        SequenceCase{"ctrlRight", "\x1b[1;5C", 0x7400},
+        SequenceCase{"ctrlLeft", "\x1b[1;5D", 0x7300},
+        SequenceCase{"shiftUp", "\x1b[1;2A", key::Up},
+        SequenceCase{"altDown", "\x1b[1;3B", 0xA000},
+        // SS3 (application cursor mode).
+        SequenceCase{"ss3Up", "\x1bOA", key::Up}, SequenceCase{"ss3Home", "\x1bOH", key::Home},
+        SequenceCase{"ss3End", "\x1bOF", key::End}, SequenceCase{"ss3F1", "\x1bOP", key::F1},
+        SequenceCase{"ss3F4", "\x1bOS", 0x3E00},
+        SequenceCase{"keypadEnter", "\x1bOM", key::Enter},
+        SequenceCase{"keypad5", "\x1bOu", 0x4C35}, SequenceCase{"keypadPlus", "\x1bOk", 0x4E2B},
+        // VT220 forms: tmux, the Linux console, rxvt.
+        SequenceCase{"home1", "\x1b[1~", key::Home}, SequenceCase{"end4", "\x1b[4~", key::End},
+        SequenceCase{"home7", "\x1b[7~", key::Home}, SequenceCase{"end8", "\x1b[8~", key::End},
+        SequenceCase{"insert", "\x1b[2~", key::Insert}, SequenceCase{"delete", "\x1b[3~", key::Delete},
+        SequenceCase{"pgUp", "\x1b[5~", key::PgUp}, SequenceCase{"pgDn", "\x1b[6~", key::PgDn},
+        SequenceCase{"ctrlPgUp", "\x1b[5;5~", key::CtrlPgUp},
+        SequenceCase{"ctrlPgDn", "\x1b[6;5~", key::CtrlPgDn},
+        SequenceCase{"ctrlShiftPgUp", "\x1b[5;6~", key::CtrlPgUp},
+        SequenceCase{"rxvtCtrlPgUp", "\x1b[5^", key::CtrlPgUp},
+        SequenceCase{"rxvtCtrlPgDn", "\x1b[6^", key::CtrlPgDn},
+        SequenceCase{"rxvtShiftUp", "\x1b[a", key::Up},
+        SequenceCase{"rxvtCtrlLeft", "\x1bOd", 0x7300},
+        SequenceCase{"rxvtAltUp", "\x1b\x1b[A", 0x9800},
+        SequenceCase{"f5", "\x1b[15~", 0x3F00}, SequenceCase{"f10", "\x1b[21~", key::F10},
+        SequenceCase{"oldF1", "\x1b[11~", key::F1}, SequenceCase{"shiftF1", "\x1b[1;2P", 0x5400},
+        SequenceCase{"ctrlF10", "\x1b[21;5~", 0x6700}, SequenceCase{"f12", "\x1b[24~", 0x8600},
+        SequenceCase{"linuxF1", "\x1b[[A", key::F1}, SequenceCase{"linuxF5", "\x1b[[E", 0x3F00},
+        SequenceCase{"linuxKeypad5", "\x1b[G", 0x4C00},
+        SequenceCase{"shiftTab", "\x1b[Z", 0x0F00},
+        // Alt with a character.
+        SequenceCase{"altX", "\x1bx", 0x2D00}, SequenceCase{"alt1", "\x1b" "1", 0x7800},
+        // UTF-8 characters that code page 437 has.
+        SequenceCase{"eAcute", "\xc3\xa9", 0x0082}, SequenceCase{"uUmlaut", "\xc3\xbc", 0x0081}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Decoder, UnknownSequencesAreDroppedWhole) {
+  for (std::string bytes : {"\x1b[99~", "\x1b[<0;12;5M", "\x1b[?1;2c", "\x1b[200~",
+                            "\x1b[I", "\x1b[12;40R5", "\x1bO5Z", "\x1b[[Z"}) {
+    Decoded d = decodeKey(bytes, false);
+    ASSERT_EQ(d.kind, Decoded::dropped) << bytes.substr(1);
+    std::string rest = bytes.substr(d.used);
+    // Nothing of the sequence is left to be taken for typed characters.
+    EXPECT_TRUE(rest.empty() || rest == "5") << bytes.substr(1);
+  }
+}
+
+TEST(Decoder, UnfinishedSequencesWaitThenDrop) {
+  for (std::string bytes : {"\x1b", "\x1b[", "\x1b[5", "\x1b[5;", "\x1b[1;5", "\x1bO",
+                            "\x1b[[", "\xc3", "\xe2\x96"}) {
+    EXPECT_EQ(decodeKey(bytes, false).kind, Decoded::needMore) << bytes.substr(1);
+    Decoded late = decodeKey(bytes, true);
+    if (bytes == "\x1b") {
+      EXPECT_EQ(late.kind, Decoded::key);
+      EXPECT_EQ(late.code, key::Esc);
+    } else {
+      EXPECT_EQ(late.kind, Decoded::dropped) << bytes.substr(1);
+      EXPECT_EQ(late.used, bytes.size());
+    }
+  }
+}
+
+TEST(Decoder, ControlByteCutsASequenceShort) {
+  Decoded d = decodeKey("\x1b[5\rx", false);
+  ASSERT_EQ(d.kind, Decoded::dropped);
+  EXPECT_EQ(d.used, 3u);  // the Enter after it is a key of its own
+  EXPECT_EQ(decodeKey("\rx", false).code, key::Enter);
+}
+
+TEST(Decoder, EscFollowedByEscIsTwoEscKeys) {
+  Decoded d = decodeKey("\x1b\x1b", true);
+  EXPECT_EQ(d.code, key::Esc);
+  EXPECT_EQ(d.used, 1u);
+}
+
+TEST(Decoder, InvalidUtf8AndCharactersWithoutGlyphAreDropped) {
+  EXPECT_EQ(decodeKey("\xff", false).kind, Decoded::dropped);
+  Decoded euro = decodeKey("\xe2\x82\xac", false);  // no code page 437 glyph
+  EXPECT_EQ(euro.kind, Decoded::dropped);
+  EXPECT_EQ(euro.used, 3u);
+}
+
+TEST(Decoder, BytesForKeyDecodeBack) {
+  std::vector<std::uint16_t> codes = {key::Enter, key::Esc, key::Backspace, key::Tab,
+                                      key::Up, key::Down, key::Left, key::Right,
+                                      key::Home, key::End, key::PgUp, key::PgDn,
+                                      key::CtrlPgUp, key::CtrlPgDn, key::Insert,
+                                      key::Delete, 0x7300, 0x7400, 0x9800, 0x2D00};
+  for (std::uint16_t f = key::F1; f <= key::F10; f += 0x100) codes.push_back(f);
+  for (unsigned char c = 0x20; c < 0x7F; ++c) codes.push_back(keyForChar(c));
+  for (std::uint16_t code : codes) {
+    std::string bytes = bytesForKey(code);
+    ASSERT_FALSE(bytes.empty()) << std::hex << code;
+    Decoded d = decodeKey(bytes, true);
+    EXPECT_EQ(d.kind, Decoded::key) << std::hex << code;
+    EXPECT_EQ(d.code, code) << std::hex << code;
+    EXPECT_EQ(d.used, bytes.size()) << std::hex << code;
+  }
+}
+
+// ---- Through readKey: split reads and the lone ESC ----
+
+struct ReadKeyTest : ::testing::Test {
+  Console con;
+  HeadlessBackend& hb = useHeadless(con);
+  std::vector<std::uint16_t> readAll() {
+    std::vector<std::uint16_t> keys;
+    try {
+      for (;;) keys.push_back(readKey(con));
+    } catch (const Closed&) {
+    }
+    return keys;
+  }
+};
+
+TEST_F(ReadKeyTest, SequenceSplitAcrossReadsStillDecodes) {
+  hb.input = {"\x1b", "[5", ";5", "~", "\x1b[", "B", "\xc3", "\xa9"};
+  EXPECT_EQ(readAll(), (std::vector<std::uint16_t>{key::CtrlPgUp, key::Down, 0x0082}));
+}
+
+TEST_F(ReadKeyTest, LoneEscIsTheEscKeyAfterAPause) {
+  hb.input = {"\x1b", "", "[A"};  // "" is a pause: the ESC stands alone
+  EXPECT_EQ(readAll(),
+            (std::vector<std::uint16_t>{key::Esc, 0x1A5B /* [ */, 0x1E41 /* A */}));
+}
+
+TEST_F(ReadKeyTest, EscAtTheEndOfInputIsStillDelivered) {
+  hb.input = {"y", "\x1b"};
+  EXPECT_EQ(readAll(), (std::vector<std::uint16_t>{0x1579, key::Esc}));
+}
+
+TEST_F(ReadKeyTest, UnknownSequenceLeavesNoStrayCharacters) {
+  hb.input = {"\x1b[99;5~", "\x1b[?", "62c", "q"};
+  EXPECT_EQ(readAll(), (std::vector<std::uint16_t>{0x1071}));
+}
+
+TEST_F(ReadKeyTest, SeveralKeysInOneRead) {
+  hb.input = {"ab\x1b[Ac\r"};
+  EXPECT_EQ(readAll(),
+            (std::vector<std::uint16_t>{0x1E61, 0x3062, key::Up, 0x2E63, key::Enter}));
+}
+
+TEST_F(ReadKeyTest, ScriptedKeysArriveAsScripted) {
+  scriptKeys(hb, {key::Right, key::Esc, 0x1177, key::CtrlPgDn, key::F10});
+  EXPECT_EQ(readAll(), (std::vector<std::uint16_t>{key::Right, key::Esc, 0x1177,
+                                                   key::CtrlPgDn, key::F10}));
+}
+
+TEST_F(ReadKeyTest, ReadKeyBringsTheDisplayUpToDateFirst) {
+  writeText(con, "x");
+  scriptKeys(hb, {key::Enter});
+  int before = hb.presents;
+  readKey(con);
+  EXPECT_GT(hb.presents, before);
+}
+
+}  // namespace
+}  // namespace console
