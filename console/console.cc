@@ -4,7 +4,7 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,10 +25,9 @@ constexpr std::uint32_t kCallsPerClockCheck = 256;
 constexpr std::uint64_t kPresentIntervalNs = 33'000'000;
 
 std::uint64_t monotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u +
-         static_cast<std::uint64_t>(ts.tv_nsec);
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
 }
 
 int clampInt(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
