@@ -54,7 +54,7 @@ TEST_F(IntroductionTest, FirstScreenFixedTextsAndColours) {
   EXPECT_TRUE(allAttr(2, 6, 24, kDark));
 
   EXPECT_EQ(text(4, 14, 49), "LEXOMAT does three things with an ASCII document:");
-  EXPECT_EQ(text(9, 14, 55), "Essentially, the program goes through the document and");
+  EXPECT_EQ(text(9, 14, 54), "Essentially, the program goes through the document and");
   EXPECT_EQ(text(17, 9, 59),
             "program in a simple way not to strip a particular character");
   EXPECT_TRUE(allAttr(17, 9, 24, kNormal));
