@@ -4,6 +4,7 @@ add_executable(lexomat_dialogue_tests
   ${CMAKE_CURRENT_LIST_DIR}/dialogue_introduction_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/dialogue_chooser_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/dialogue_digits_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/dialogue_whole_run_test.cc
 )
 target_link_libraries(lexomat_dialogue_tests PRIVATE lexomat_lib GTest::gtest_main)
 gtest_discover_tests(lexomat_dialogue_tests)
