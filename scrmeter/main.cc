@@ -1,1 +1,102 @@
-int main() { return 0; }
+// scrmeter: an on-screen ruler over the text already on the terminal.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/terminal.h"
+#include "scrmeter/existing_screen.h"
+#include "scrmeter/meter.h"
+#include "scrmeter/output_file.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: scrmeter [OUTPUT-FILE]\n"
+    "       scrmeter --help | --version\n"
+    "\n"
+    "An on-screen ruler over the text already on the terminal. The key line on\n"
+    "the bottom row shows the cursor's row and column and, with Count on, the\n"
+    "number of cells travelled since Count was switched on.\n"
+    "\n"
+    "  arrows, Home, End   move the cursor; PgUp, PgDn and 5 jump to the top\n"
+    "                      left, the bottom right and the centre\n"
+    "  + and -             skip a typed number of cells forward or back\n"
+    "  C                   switch Count on (from 0 here) and off\n"
+    "  0 and 1             count rows, columns and cells from 0 or from 1\n"
+    "  W                   record the count      *  keep the screen's text\n"
+    "  Esc or E            end\n"
+    "\n"
+    "At the end the recorded counts and the screen's text are written to\n"
+    "OUTPUT-FILE, or to standard output without one. When standard input is\n"
+    "not a terminal, each skip takes its amount from the next line of it.\n"
+    "Run it inside tmux to take over the text and colours already shown.\n";
+
+void complain(const std::string& message) {
+  std::fprintf(stderr, "scrmeter: %s\n", message.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("scrmeter (textkit) %s\n", TEXTKIT_VERSION);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  const char* outName = argc > 1 ? argv[1] : nullptr;
+
+  // Taken before the terminal is opened, so that nothing of ours is on it.
+  scrmeter::ExistingScreen existing = scrmeter::readExistingScreen();
+
+  console::TerminalOptions options;
+  options.placement = console::Placement::bottomRows;
+  options.failWhenSmall = true;
+  std::string error;
+  std::unique_ptr<console::Backend> backend = console::openTerminal(options, error);
+  if (!backend) {
+    complain(error);
+    return 1;
+  }
+
+  auto meter = std::make_unique<scrmeter::Meter>();
+  console::attachBackend(meter->con, std::move(backend));
+  console::adoptScreen(meter->con, existing.screen);
+  meter->amounts.typed = ::isatty(STDIN_FILENO) == 1;
+  if (!meter->amounts.typed) meter->amounts.fd = STDIN_FILENO;
+
+  scrmeter::MeterRun run;
+  try {
+    run = scrmeter::runMeter(*meter);
+  } catch (const std::exception& e) {
+    console::closeTerminal(meter->con);
+    complain(e.what());
+    return 1;
+  }
+  // The cells have been read; the text is written on the restored terminal,
+  // from its bottom row on when that is where standard output goes.
+  console::closeTerminal(meter->con);
+
+  int status = 0;
+  if (run.ending == scrmeter::Ending::terminalGone) {
+    complain("the terminal is gone");
+    status = 1;
+  }
+  if (meter->amounts.readError != 0) {
+    complain(std::string("cannot read the skip amounts from standard input: ") +
+             std::strerror(meter->amounts.readError));
+    status = 1;
+  }
+  if (auto failure = scrmeter::writeOutput(meter->state, run.screenText, outName)) {
+    complain(*failure);
+    status = 1;
+  }
+  return status;
+}

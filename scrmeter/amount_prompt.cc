@@ -1,0 +1,125 @@
+#include "scrmeter/amount_prompt.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include <unistd.h>
+
+#include "scrmeter/meter_state.h"
+#include "scrmeter/screen_access.h"
+
+namespace scrmeter {
+
+namespace {
+
+constexpr console::Attr kLabelAttr = 0x0F;
+constexpr int kAnswerCol = 6;  // right behind the six-character label
+
+// Reads more of the redirected input into `pending`; false at its end.
+bool fill(AmountInput& in) {
+  if (in.ended || in.fd < 0) {
+    in.ended = true;
+    return false;
+  }
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(in.fd, buf, sizeof buf);
+    if (n > 0) {
+      in.pending.append(buf, static_cast<std::size_t>(n));
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) in.readError = errno;
+    in.ended = true;
+    return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> nextAnswerLine(AmountInput& in) {
+  std::string answer;
+  bool any = false;
+  for (;;) {
+    if (in.pending.empty() && !fill(in)) {
+      if (any) return answer;
+      return std::nullopt;
+    }
+    any = true;
+    std::size_t end = in.pending.find('\n');
+    std::size_t take = end == std::string::npos ? in.pending.size() : end;
+    if (answer.size() < kAnswerLength)
+      answer.append(in.pending, 0, std::min(take, kAnswerLength - answer.size()));
+    if (end != std::string::npos) {
+      in.pending.erase(0, end + 1);
+      return answer;
+    }
+    // The rest of a long line is dropped as it comes, so that no line can
+    // fill the memory.
+    in.pending.clear();
+  }
+}
+
+std::int16_t parseAmount(std::string_view answer) {
+  std::size_t i = 0;
+  while (i < answer.size() && (answer[i] == ' ' || answer[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < answer.size() && (answer[i] == '+' || answer[i] == '-')) negative = answer[i++] == '-';
+  long value = 0;
+  constexpr long kCap = 100000;  // beyond every 16-bit amount
+  for (; i < answer.size() && answer[i] >= '0' && answer[i] <= '9'; ++i)
+    value = std::min(value * 10 + (answer[i] - '0'), kCap);
+  if (negative) value = -value;
+  value = std::clamp<long>(value, std::numeric_limits<std::int16_t>::min(),
+                           std::numeric_limits<std::int16_t>::max());
+  return static_cast<std::int16_t>(value);
+}
+
+PromptSave savePromptRow(console::Console& con) {
+  PromptSave save;
+  for (int c = 0; c < console::kCols; ++c) {
+    char32_t ch = U' ';
+    console::Attr attr = display::readCell(con, ch, kPromptRow, c);
+    save.cells[c] = console::Cell{ch, attr};
+  }
+  return save;
+}
+
+void restorePromptRow(console::Console& con, const PromptSave& save) {
+  for (int c = 0; c < console::kCols; ++c) {
+    display::setCursor(con, kPromptRow, c);
+    display::putCharAttr(con, save.cells[c].ch, save.cells[c].attr, 1);
+  }
+}
+
+std::int16_t askAmount(console::Console& con, AmountInput& in, std::string_view label) {
+  std::int16_t amount = 0;
+  PromptSave save = savePromptRow(con);
+  display::setCursor(con, kPromptRow, 0);
+  display::putChar(con, U' ', console::kCols);
+  display::putText(con, label, kLabelAttr, kPromptRow, 0);
+  display::setCursor(con, kPromptRow, kAnswerCol);
+  std::optional<std::string> answer;
+  if (in.typed) {
+    console::LineInput how;
+    how.maxLength = kAnswerLength;
+    how.keepAttributes = true;
+    how.newLineAfter = false;
+    try {
+      answer = console::readLine(con, how);
+    } catch (...) {
+      // The terminal went away while the answer was typed: the row is given
+      // back all the same before the ruler ends.
+      restorePromptRow(con, save);
+      throw;
+    }
+  } else {
+    answer = nextAnswerLine(in);
+  }
+  if (answer) amount = parseAmount(*answer);
+  restorePromptRow(con, save);
+  return amount;
+}
+
+}  // namespace scrmeter

@@ -1,0 +1,287 @@
+#include "scrmeter/capture_parser.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "scrmeter/char_width.h"
+#include "scrmeter/pc_colours.h"
+
+namespace scrmeter {
+
+namespace {
+
+using console::Attr;
+using console::Cell;
+using console::kCols;
+using console::kRows;
+using console::Screen;
+
+constexpr unsigned char kEsc = 0x1B;
+
+// The colours and modes set by the SGR sequences read so far. tmux writes a
+// sequence only where the attributes change, so they carry over from one
+// line to the next.
+struct SgrState {
+  int fg = 7;  // PC colours 0-15
+  int bg = 0;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
+Attr attrOf(const SgrState& s) {
+  int fg = s.bold ? (s.fg | 8) : s.fg;
+  int bg = s.bg;
+  if (s.reverse) std::swap(fg, bg);
+  // The attribute byte has three bits of background: a bright background
+  // shows as its dark form.
+  return static_cast<Attr>((s.blink ? 0x80 : 0) | (bg & 7) << 4 | (fg & 15));
+}
+
+// One parameter of an SGR sequence with its colon-separated parts.
+struct SgrParam {
+  static constexpr int kMaxParts = 6;
+  int part[kMaxParts] = {};
+  int parts = 0;
+};
+
+constexpr int kMaxParams = 32;
+
+// Splits "1;38;5;200" or "38:2::10:20:30" into parameters; an empty field
+// is 0. Numbers are capped so that no input can overflow them.
+int splitParams(std::string_view text, SgrParam (&out)[kMaxParams]) {
+  int count = 0;
+  SgrParam current;
+  current.parts = 1;
+  auto flush = [&] {
+    if (count < kMaxParams) out[count++] = current;
+    current = SgrParam();
+    current.parts = 1;
+  };
+  for (char c : text) {
+    if (c == ';') {
+      flush();
+    } else if (c == ':') {
+      if (current.parts < SgrParam::kMaxParts) ++current.parts;
+    } else if (c >= '0' && c <= '9') {
+      int& v = current.part[current.parts - 1];
+      v = std::min(v * 10 + (c - '0'), 100000);
+    }
+  }
+  flush();
+  return count;
+}
+
+// A colour given as 5;n or 2;r;g;b by the `size` numbers of `values`.
+// Returns the PC colour, or -1 when incomplete; `used` is how many numbers
+// it took.
+int extendedColour(const int* values, int size, int& used) {
+  used = 0;
+  if (size < 1) return -1;
+  if (values[0] == 5 && size >= 2) {
+    used = 2;
+    return pcFrom256(values[1]);
+  }
+  if (values[0] == 2 && size >= 4) {
+    used = 4;
+    return nearestPc(std::min(values[1], 255), std::min(values[2], 255),
+                     std::min(values[3], 255));
+  }
+  return -1;
+}
+
+void applySgr(std::string_view text, SgrState& s) {
+  SgrParam params[kMaxParams];
+  int count = splitParams(text, params);
+  for (int j = 0; j < count; ++j) {
+    const SgrParam& p = params[j];
+    int v = p.part[0];
+    if (v == 38 || v == 48) {
+      int colour = -1;
+      if (p.parts > 1) {
+        // Colon form: 38:5:n, 38:2:r:g:b or 38:2:colourspace:r:g:b.
+        const int* rest = p.part + 1;
+        int size = p.parts - 1;
+        if (size >= 5 && rest[0] == 2) {
+          int rgb[4] = {2, rest[2], rest[3], rest[4]};
+          int used = 0;
+          colour = extendedColour(rgb, 4, used);
+        } else {
+          int used = 0;
+          colour = extendedColour(rest, size, used);
+        }
+      } else {
+        // Semicolon form: the colour's numbers are the next parameters.
+        int values[4];
+        int size = 0;
+        for (int k = j + 1; k < count && size < 4; ++k) values[size++] = params[k].part[0];
+        int used = 0;
+        colour = extendedColour(values, size, used);
+        if (colour < 0) return;  // the rest of the sequence cannot be placed
+        j += used;
+      }
+      if (colour >= 0) (v == 38 ? s.fg : s.bg) = colour;
+      continue;
+    }
+    if (v == 0) {
+      s = SgrState();
+    } else if (v == 1) {
+      s.bold = true;
+    } else if (v == 5 || v == 6) {
+      s.blink = true;
+    } else if (v == 7) {
+      s.reverse = true;
+    } else if (v == 22) {
+      s.bold = false;
+    } else if (v == 25) {
+      s.blink = false;
+    } else if (v == 27) {
+      s.reverse = false;
+    } else if (v >= 30 && v <= 37) {
+      s.fg = pcFromAnsi(v - 30);
+    } else if (v == 39) {
+      s.fg = 7;
+    } else if (v >= 40 && v <= 47) {
+      s.bg = pcFromAnsi(v - 40);
+    } else if (v == 49) {
+      s.bg = 0;
+    } else if (v >= 90 && v <= 97) {
+      s.fg = pcFromAnsi(v - 90 + 8);
+    } else if (v >= 100 && v <= 107) {
+      s.bg = pcFromAnsi(v - 100 + 8);
+    }
+  }
+}
+
+// One UTF-8 character from text[i]; a malformed byte stands for U+FFFD and
+// takes one byte.
+char32_t decodeUtf8(std::string_view text, std::size_t i, std::size_t& length) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char b0 = byte(i);
+  length = 1;
+  if (b0 < 0x80) return b0;
+  int extra;
+  char32_t cp;
+  char32_t least;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    extra = 1, cp = b0 & 0x1F, least = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    extra = 2, cp = b0 & 0x0F, least = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    extra = 3, cp = b0 & 0x07, least = 0x10000;
+  } else {
+    return 0xFFFD;
+  }
+  if (i + extra >= text.size()) return 0xFFFD;
+  for (int k = 1; k <= extra; ++k) {
+    unsigned char b = byte(i + k);
+    if ((b & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (b & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
+  length = 1 + extra;
+  return cp;
+}
+
+// Where an escape sequence starting at text[i] (an ESC) ends: the index of
+// the first byte after it. A sequence cut short by a line end or the end of
+// the text ends before that byte. Sets `sgr` to the parameters of a colour
+// sequence (ESC [ ... m).
+std::size_t skipEscape(std::string_view text, std::size_t i, std::string_view& sgr,
+                       bool& isSgr) {
+  isSgr = false;
+  std::size_t n = text.size();
+  if (i + 1 >= n || text[i + 1] == '\n') return i + 1;
+  char kind = text[i + 1];
+  if (kind == '[') {
+    std::size_t k = i + 2;
+    std::size_t paramsEnd;
+    while (k < n && text[k] >= 0x30 && text[k] <= 0x3F) ++k;
+    paramsEnd = k;
+    bool intermediates = false;
+    while (k < n && text[k] >= 0x20 && text[k] <= 0x2F) ++k, intermediates = true;
+    if (k >= n || text[k] < 0x40 || text[k] > 0x7E) return k;  // unfinished
+    std::string_view params = text.substr(i + 2, paramsEnd - (i + 2));
+    bool privateForm = !params.empty() && params[0] >= '<' && params[0] <= '?';
+    if (text[k] == 'm' && !intermediates && !privateForm) {
+      isSgr = true;
+      sgr = params;
+    }
+    return k + 1;
+  }
+  if (kind == ']' || kind == 'P' || kind == '_' || kind == '^') {
+    // A string (a hyperlink, for one) ended by BEL or ESC backslash.
+    std::size_t k = i + 2;
+    while (k < n) {
+      unsigned char b = static_cast<unsigned char>(text[k]);
+      if (b == 0x07) return k + 1;
+      if (b == kEsc) return (k + 1 < n && text[k + 1] == '\\') ? k + 2 : k;
+      if (b == '\n') return k;
+      ++k;
+    }
+    return k;
+  }
+  return i + 2;
+}
+
+std::size_t countLines(std::string_view text) {
+  std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  if (!text.empty() && text.back() != '\n') ++lines;
+  return lines;
+}
+
+}  // namespace
+
+Screen parseCapture(std::string_view text) {
+  Screen screen;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kCols; ++c) {
+      screen.cells[r][c] = Cell{U' ', 0x07};
+      screen.known[r][c] = true;
+    }
+  }
+
+  const std::size_t lines = countLines(text);
+  const std::size_t firstKept = lines > kRows ? lines - kRows : 0;
+  const int firstRow = kRows - static_cast<int>(lines - firstKept);
+
+  SgrState sgr;
+  std::size_t line = 0;
+  int col = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b == '\n') {
+      ++line;
+      col = 0;
+      ++i;
+      continue;
+    }
+    if (b == kEsc) {
+      std::string_view params;
+      bool isSgr = false;
+      i = skipEscape(text, i, params, isSgr);
+      if (isSgr) applySgr(params, sgr);
+      continue;
+    }
+    std::size_t length = 1;
+    char32_t ch = decodeUtf8(text, i, length);
+    i += length;
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) continue;  // no cell of its own
+    int width = cellWidth(ch);
+    if (width == 0 || col >= kCols) continue;
+    if (line >= firstKept) {
+      int row = firstRow + static_cast<int>(line - firstKept);
+      Attr attr = attrOf(sgr);
+      screen.cells[row][col] = Cell{ch, attr};
+      // A wide character in the last column keeps its cell; its right half
+      // lies beyond the screen.
+      if (width == 2 && col + 1 < kCols) screen.cells[row][col + 1] = Cell{console::kWideTail, attr};
+    }
+    col += width;
+  }
+  return screen;
+}
+
+}  // namespace scrmeter

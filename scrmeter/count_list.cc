@@ -1,0 +1,94 @@
+#include "scrmeter/count_list.h"
+
+#include "scrmeter/key_line.h"
+#include "scrmeter/screen_access.h"
+
+namespace scrmeter {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// What a cell's character becomes in the text: a character that is not
+// text (NUL, another control, a value outside Unicode) would corrupt the
+// file and is written as what the screen shows for it.
+char32_t textChar(char32_t c) {
+  if (c == 0) return U' ';
+  if (c < 0x20 || c == 0x7F) return console::cp437ToUnicode(static_cast<std::uint8_t>(c));
+  if ((c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0xFFFD;
+  return c;
+}
+
+}  // namespace
+
+void recordCount(MeterState& s, console::Console& con) {
+  if (!s.counting) return;
+  if (!s.countList.empty()) s.countList += ',';
+  s.countList += std::to_string(s.count + s.offset);
+  display::putText(con, ":", kRecordMark, kKeyLine, 57);
+}
+
+void markSave(MeterState& s, console::Console& con) {
+  if (s.saveScreen) return;
+  s.saveScreen = true;
+  display::putText(con, "*", kSaveMark, kKeyLine, 33);
+}
+
+std::string rowLine(const console::Cell (&cells)[console::kCols]) {
+  int end = console::kCols;
+  while (end > 0) {
+    char32_t c = cells[end - 1].ch;
+    if (c != console::kWideTail && textChar(c) != U' ') break;
+    --end;
+  }
+  std::string line;
+  for (int c = 0; c < end; ++c) {
+    if (cells[c].ch == console::kWideTail) continue;
+    appendUtf8(line, textChar(cells[c].ch));
+  }
+  line += '\n';
+  return line;
+}
+
+std::string captureWorkArea(console::Console& con) {
+  // Every cell is read before any line is made, as the copy must show the
+  // screen of one moment.
+  console::Cell rows[kWorkRows][console::kCols];
+  for (int r = 0; r < kWorkRows; ++r) {
+    for (int c = 0; c < console::kCols; ++c) {
+      char32_t ch = U' ';
+      console::Attr attr = display::readCell(con, ch, r, c);
+      rows[r][c] = console::Cell{ch, attr};
+    }
+  }
+  display::setCursor(con, kKeyLine, 0);
+  std::string text;
+  for (const auto& row : rows) text += rowLine(row);
+  return text;
+}
+
+bool hasOutput(const MeterState& s) { return !s.countList.empty() || s.saveScreen; }
+
+std::string outputText(const MeterState& s, const std::string& screenText) {
+  std::string text = s.countList;
+  if (s.saveScreen) text += screenText;
+  return text;
+}
+
+}  // namespace scrmeter

@@ -1,0 +1,32 @@
+// What the ruler hands on at exit: the list of recorded counts (key W) and
+// the text of the work area (key *), and the text they make together.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "scrmeter/meter_state.h"
+
+namespace scrmeter {
+
+// The key W: while counting, appends count + offset to the list and makes
+// the colon of the Count field blink.
+void recordCount(MeterState& s, console::Console& con);
+// The key *: asks for the screen text once and makes the star blink.
+void markSave(MeterState& s, console::Console& con);
+
+// One row of cells as a line of UTF-8 text: up to its last character that is
+// not a blank, then a line feed. The right halves of wide characters are
+// covered by their left halves.
+std::string rowLine(const console::Cell (&cells)[console::kCols]);
+// The 24 rows of the work area, each read with readCell and made a line;
+// the cursor is left at (24, 0).
+std::string captureWorkArea(console::Console& con);
+
+// Whether there is anything to write at exit.
+bool hasOutput(const MeterState& s);
+// The list as recorded, with the screen text (when asked for) right behind
+// it, so that row 0 continues the list's line.
+std::string outputText(const MeterState& s, const std::string& screenText);
+
+}  // namespace scrmeter

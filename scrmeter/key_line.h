@@ -1,0 +1,36 @@
+// Row 24, the key line: a legend of the keys on the left and three status
+// fields on the right (the Count field in columns 52-62, the offset field in
+// 64-71, the position field in 73-79); and the two display settings it shows,
+// Count mode and the origin 0 or 1.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "scrmeter/meter_state.h"
+
+namespace scrmeter {
+
+// Attribute bytes of the key line.
+inline constexpr console::Attr kKeyName = 0x0F;    // bright white on black
+inline constexpr console::Attr kKeyWord = 0x07;    // light grey on black
+inline constexpr console::Attr kStatus = 0x70;     // black on light grey
+inline constexpr console::Attr kSaveMark = 0x8F;   // blinking bright white on black
+inline constexpr console::Attr kRecordMark = 0xF0; // blinking black on light grey
+
+// value in decimal, right-aligned in `width` characters, a minus sign in
+// front of a negative value; wider values are given whole.
+std::string rightAligned(int value, int width);
+
+// The legend and the fields as they stand before the first key; the blanks
+// between them keep the attributes row 24 had.
+void drawKeyLine(console::Console& con);
+// Both leave the hardware cursor at the ruler's position.
+void showPosition(const MeterState& s, console::Console& con);
+void showCount(const MeterState& s, console::Console& con);
+// The key C: on sets the count to 0, off only changes what is shown.
+void toggleCounting(MeterState& s, console::Console& con);
+// The keys 0 and 1.
+void setOffset(MeterState& s, console::Console& con, int d);
+
+}  // namespace scrmeter

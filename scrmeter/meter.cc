@@ -1,0 +1,116 @@
+#include "scrmeter/meter.h"
+
+#include <iterator>
+
+#include "scrmeter/count_list.h"
+#include "scrmeter/key_line.h"
+#include "scrmeter/movement.h"
+#include "scrmeter/screen_access.h"
+
+namespace scrmeter {
+
+namespace {
+
+using Action = void (*)(Meter&);
+
+struct KeyAction {
+  std::uint8_t code;  // scan code of an extended key, or the character
+  Action action;
+};
+
+void skipBackward(Meter& m) {
+  int n = askAmount(m.con, m.amounts, "Skip -");
+  skipCells(m.state, -n);
+}
+
+void skipForward(Meter& m) {
+  int n = askAmount(m.con, m.amounts, "Skip +");
+  skipCells(m.state, n);
+}
+
+// Extended keys (character code 0), by scan code. Every other scan code,
+// keypad minus, centre and plus without a character among them, does nothing.
+constexpr KeyAction kExtendedKeys[] = {
+    {0x47, [](Meter& m) { jumpTo(m.state, m.con, m.state.row, 0); }},        // Home
+    {0x48, [](Meter& m) { moveUp(m.state); }},                              // Up
+    {0x49, [](Meter& m) { jumpTo(m.state, m.con, 0, 0); }},                 // PgUp
+    {0x4B, [](Meter& m) { moveLeft(m.state); }},                            // Left
+    {0x4D, [](Meter& m) { moveRight(m.state); }},                           // Right
+    {0x4F, [](Meter& m) { jumpTo(m.state, m.con, m.state.row, kLastCol); }}, // End
+    {0x50, [](Meter& m) { moveDown(m.state); }},                            // Down
+    {0x51, [](Meter& m) { jumpTo(m.state, m.con, kLastRow, kLastCol); }},   // PgDn
+};
+
+// Character keys, after a-z have been made upper case. The grey and keypad
+// plus, minus and 5 deliver the same characters.
+constexpr KeyAction kCharacterKeys[] = {
+    {'C', [](Meter& m) { toggleCounting(m.state, m.con); }},
+    {'W', [](Meter& m) { recordCount(m.state, m.con); }},
+    {'*', [](Meter& m) { markSave(m.state, m.con); }},
+    {'0', [](Meter& m) { setOffset(m.state, m.con, 0); }},
+    {'1', [](Meter& m) { setOffset(m.state, m.con, 1); }},
+    {'-', skipBackward},
+    {'+', skipForward},
+    {'5', [](Meter& m) { jumpTo(m.state, m.con, 12, 40); }},  // centre of the work area
+};
+
+template <std::size_t N>
+void dispatch(const KeyAction (&table)[N], std::uint8_t code, Meter& m) {
+  for (const KeyAction& entry : table) {
+    if (entry.code == code) {
+      entry.action(m);
+      return;
+    }
+  }
+}
+
+void refreshStatus(Meter& m) {
+  showPosition(m.state, m.con);
+  if (m.state.counting) showCount(m.state, m.con);
+}
+
+// The exit sequence up to the output, which is written once the terminal
+// has been given back.
+void finishScreen(Meter& m, MeterRun& run) {
+  display::setCursorShape(m.con, 11, 12);
+  display::setCursor(m.con, kKeyLine, 0);
+  display::putCharAttr(m.con, U' ', 0x07, kWidth);
+  if (m.state.saveScreen) run.screenText = captureWorkArea(m.con);
+}
+
+}  // namespace
+
+void startMeter(Meter& m) {
+  drawKeyLine(m.con);
+  display::setCursorShape(m.con, 0, 12);
+  display::setCursor(m.con, m.state.row, m.state.col);
+}
+
+bool handleKey(Meter& m, std::uint16_t key) {
+  std::uint8_t scan = console::scanCode(key);
+  std::uint8_t ch = console::charCode(key);
+  if (ch == 0) {
+    dispatch(kExtendedKeys, scan, m);
+  } else {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 32);
+    if (scan == 1 || ch == 'E') return false;
+    dispatch(kCharacterKeys, ch, m);
+  }
+  refreshStatus(m);
+  return true;
+}
+
+MeterRun runMeter(Meter& m) {
+  MeterRun run;
+  startMeter(m);
+  try {
+    while (handleKey(m, display::readKey(m.con))) {
+    }
+  } catch (const console::Closed&) {
+    run.ending = Ending::terminalGone;
+  }
+  finishScreen(m, run);
+  return run;
+}
+
+}  // namespace scrmeter

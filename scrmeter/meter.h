@@ -1,0 +1,47 @@
+// The ruler's control flow: the start sequence, the key loop with its two
+// dispatch tables, and the part of the exit sequence that happens while the
+// ruler still owns the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "scrmeter/amount_prompt.h"
+#include "scrmeter/meter_state.h"
+
+namespace scrmeter {
+
+// Everything one run works on; a test makes a fresh one.
+struct Meter {
+  MeterState state;
+  console::Console con;
+  AmountInput amounts;
+};
+
+// Draws the key line and takes the block cursor at (0, 0). Nothing of rows
+// 0-23 is touched.
+void startMeter(Meter& m);
+
+// Acts on one key and refreshes the status fields. Returns false for the
+// keys that end the ruler (Esc, E, e), which do nothing else here.
+bool handleKey(Meter& m, std::uint16_t key);
+
+enum class Ending {
+  byKey,          // Esc or E
+  terminalGone,   // the keyboard went away
+};
+
+struct MeterRun {
+  Ending ending = Ending::byKey;
+  // The work area's text as it stood at the end, when the screen is to be
+  // saved; read before the terminal is given back.
+  std::string screenText;
+};
+
+// Starts the ruler, runs the key loop to its end, then gives the key line
+// back as light grey blanks with the underline cursor at (24, 0) and reads
+// the work area's text when it is wanted.
+MeterRun runMeter(Meter& m);
+
+}  // namespace scrmeter

@@ -1,0 +1,27 @@
+// How the cursor moves over the work area and how the count follows it: every
+// change of the position changes the count by the change of the linear
+// position, and a move that is refused changes neither.
+#pragma once
+
+#include "console/console.h"
+#include "scrmeter/meter_state.h"
+
+namespace scrmeter {
+
+// Right and left run on in reading order across row ends and stop at
+// (23, 79) and (0, 0); up and down stop at the first and last row.
+void moveRight(MeterState& s);
+void moveLeft(MeterState& s);
+void moveUp(MeterState& s);
+void moveDown(MeterState& s);
+
+// Moves to the fixed cell (r, c). The distance is measured from the hardware
+// cursor, which the key loop always leaves at the ruler's position.
+void jumpTo(MeterState& s, console::Console& con, int r, int c);
+
+// Walks n cells in reading order (backwards for a negative n) when the
+// target lies in the work area; otherwise nothing moves. Returns whether it
+// moved.
+bool skipCells(MeterState& s, int n);
+
+}  // namespace scrmeter

@@ -1,0 +1,38 @@
+#include "scrmeter/screen_access.h"
+
+namespace scrmeter::display {
+
+void setCursor(console::Console& con, int row, int col) { console::setCursor(con, row, col); }
+
+void getCursor(const console::Console& con, int& row, int& col) {
+  console::getCursor(con, row, col);
+}
+
+console::Attr readCell(console::Console& con, char32_t& ch, int row, int col) {
+  display::setCursor(con, row, col);
+  console::Cell cell = console::readCellAtCursor(con);
+  ch = cell.ch;
+  return cell.attr;
+}
+
+void putCharAttr(console::Console& con, char32_t ch, console::Attr attr, int n) {
+  console::putCharAttr(con, ch, attr, n);
+}
+
+void putChar(console::Console& con, char32_t ch, int n) { console::putChar(con, ch, n); }
+
+void putText(console::Console& con, std::string_view text, console::Attr attr, int row,
+             int col) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    display::setCursor(con, row, col + static_cast<int>(i));
+    display::putCharAttr(con, console::cp437ToUnicode(static_cast<std::uint8_t>(text[i])), attr, 1);
+  }
+}
+
+void setCursorShape(console::Console& con, int top, int bottom) {
+  console::setCursorShape(con, top, bottom);
+}
+
+std::uint16_t readKey(console::Console& con) { return console::readKey(con); }
+
+}  // namespace scrmeter::display

@@ -1,0 +1,33 @@
+// The ruler's own thin layer over the console's cell services: the only way
+// it reaches the screen and the keyboard. Rows and columns count from 0; no
+// operation checks its bounds, the callers keep to rows 0-24 and columns
+// 0-79. Characters are what the cells hold (Unicode scalar values); the
+// texts given to putText are code page 437 bytes. The operations are called
+// as display::name, which keeps them apart from the console's own.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace scrmeter::display {
+
+void setCursor(console::Console& con, int row, int col);
+void getCursor(const console::Console& con, int& row, int& col);
+// Moves the cursor to (row, col), where it stays, and gives back the
+// attribute of that cell; its character is stored in ch.
+console::Attr readCell(console::Console& con, char32_t& ch, int row, int col);
+// n cells from the cursor on get ch in attr; the cursor does not move.
+void putCharAttr(console::Console& con, char32_t ch, console::Attr attr, int n);
+// n cells from the cursor on get ch and keep their attributes.
+void putChar(console::Console& con, char32_t ch, int n);
+// Each character of text in attr, the i-th at (row, col + i); the cursor is
+// left on the last one written, or where it was for an empty text.
+void putText(console::Console& con, std::string_view text, console::Attr attr, int row,
+             int col);
+void setCursorShape(console::Console& con, int top, int bottom);
+// Waits for a key: scan code in the high byte, character in the low byte.
+std::uint16_t readKey(console::Console& con);
+
+}  // namespace scrmeter::display
