@@ -43,10 +43,9 @@ void showProcessingScreen(Analyser& a) {
 FailureCode processDocument(Analyser& a) {
   showProcessingScreen(a);
   a.document.beforeWait = [&a] { console::present(*a.con); };
-  const FailureCode code = analyseDocument(a, [&a] {
-    say(a, ".");
-    console::presentIfDue(*a.con);
-  });
+  // The console batches its output: a dot costs a few cell writes, and the
+  // terminal is drawn only now and then.
+  const FailureCode code = analyseDocument(a, [&a] { say(a, "."); });
   a.document.beforeWait = nullptr;
   return code;
 }
