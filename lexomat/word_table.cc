@@ -1,12 +1,33 @@
 #include "lexomat/word_table.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace lexomat {
 
 // Words compare by unsigned character code, the first difference deciding
 // and a word before any longer word it begins: string_view compares exactly
-// so (its traits compare chars as unsigned char).
+// so (its traits compare chars as unsigned char). Two different prefix keys
+// order as their words do (a zero pad stands where the shorter word ended,
+// below any character, or equal to a NUL, and then the keys do not differ);
+// equal keys leave the decision to the texts.
 
 namespace {
+
+// word compared with the word at position p: negative, zero or positive.
+inline int compareAt(const WordTable& t, std::string_view word,
+                     std::uint64_t key, int p) {
+  const std::uint64_t there = t.alphaPrefix[p];
+  if (key != there) return key < there ? -1 : 1;
+  // Equal keys: the first eight characters agree as far as both words go.
+  const std::string& stored = wordAt(t, p);
+  const std::size_t common = std::min(word.size(), stored.size());
+  if (common > 8) {
+    const int c = std::memcmp(word.data() + 8, stored.data() + 8, common - 8);
+    if (c != 0) return c;
+  }
+  return word.size() < stored.size() ? -1 : word.size() > stored.size() ? 1 : 0;
+}
 
 // Stores a new entry at alphabetical position `position`; false when the
 // table is already full.
@@ -18,8 +39,13 @@ bool storeNew(WordTable& t, std::string_view word, CaseState s, int position) {
   t.wordCase.push_back(s == kProperWord || s == kUndecidedWord ? s
                                                                : kCommonWord);
   t.alphaOrder.push_back(n);
-  for (int j = n; j > position; --j) t.alphaOrder[j] = t.alphaOrder[j - 1];
+  t.alphaPrefix.push_back(0);
+  for (int j = n; j > position; --j) {
+    t.alphaOrder[j] = t.alphaOrder[j - 1];
+    t.alphaPrefix[j] = t.alphaPrefix[j - 1];
+  }
   t.alphaOrder[position] = n;
+  t.alphaPrefix[position] = prefixKey(word);
   return true;
 }
 
@@ -33,11 +59,12 @@ void countAgain(WordTable& t, int position, CaseState s) {
 
 SearchBounds searchWord(const WordTable& t, std::string_view word, int lo,
                         int hi) {
+  const std::uint64_t key = prefixKey(word);
   // Rounding the mean up keeps m above lo while hi > lo, so the loop always
   // narrows and ends with hi - lo at 0 or 1.
   do {
     const int m = (hi + lo + 1) / 2;
-    if (word < std::string_view(wordAt(t, m)))
+    if (compareAt(t, word, key, m) < 0)
       hi = m;
     else
       lo = m;
@@ -48,16 +75,17 @@ SearchBounds searchWord(const WordTable& t, std::string_view word, int lo,
 RecordResult recordWord(WordTable& t, std::string_view word, CaseState s) {
   ++t.totalWords;
   const int n = t.uniqueWords;
+  const std::uint64_t key = prefixKey(word);
   bool stored = true;
-  if (n >= 1 && word < std::string_view(wordAt(t, 1))) {
+  if (n >= 1 && compareAt(t, word, key, 1) < 0) {
     stored = storeNew(t, word, s, 1);
-  } else if (n == 0 || word > std::string_view(wordAt(t, n))) {
+  } else if (n == 0 || compareAt(t, word, key, n) > 0) {
     stored = storeNew(t, word, s, n + 1);
   } else {
     const SearchBounds b = searchWord(t, word, 1, n);
-    if (word == wordAt(t, b.lo))
+    if (compareAt(t, word, key, b.lo) == 0)
       countAgain(t, b.lo, s);
-    else if (word == wordAt(t, b.hi))
+    else if (compareAt(t, word, key, b.hi) == 0)
       countAgain(t, b.hi, s);
     else
       stored = storeNew(t, word, s, b.hi);

@@ -23,6 +23,10 @@ struct WordTable {
   std::vector<std::uint64_t> wordFreq{0};
   std::vector<CaseState> wordCase{kCommonWord};
   std::vector<int> alphaOrder{0};
+  // The first eight characters of the word at each position, as one number
+  // that orders as the words do: most comparisons of the search are decided
+  // by it without touching a text.
+  std::vector<std::uint64_t> alphaPrefix{0};
   int uniqueWords = 0;
   std::uint64_t totalWords = 0;
 };
@@ -42,6 +46,14 @@ enum class RecordResult {
 // The word at alphabetical position p (1..uniqueWords).
 inline const std::string& wordAt(const WordTable& t, int p) {
   return t.wordText[t.alphaOrder[p]];
+}
+
+// The first eight characters of a word (zero-padded), big end first.
+inline std::uint64_t prefixKey(std::string_view word) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key = key << 8 | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0);
+  return key;
 }
 
 // Bisection over positions lo..hi (1 <= lo < hi), the mean rounded up, until

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Writes a generated document for the lexomat benchmark: a vocabulary of
+2000 words (common words, names, all-capitals words, numbers), sentences
+with punctuation, sentence marks followed by two blanks, dashes and
+ellipses, wrapped into lines of about 70 characters. A block of distinct text is
+generated and repeated up to the size asked for (the word logic meets the
+same work either way, and generating 50 MiB afresh would take a minute)."""
+import random
+import sys
+
+
+def vocabulary(rng):
+    letters = "etaoinshrdlcumwfgypbvkjxqz"
+    weights = [12, 9, 8, 8, 7, 7, 6, 6, 6, 4, 4, 3, 3, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1]
+    words = set()
+    while len(words) < 2000:
+        n = rng.choice([2, 3, 3, 4, 4, 5, 5, 6, 7, 8, 9, 11])
+        words.add("".join(rng.choices(letters, weights, k=n)))
+    words = sorted(words)
+    rng.shuffle(words)
+    kinds = []
+    for i, w in enumerate(words):
+        if i % 20 == 0:
+            kinds.append(w.capitalize())      # a name
+        elif i % 50 == 1:
+            kinds.append(w.upper())           # all capitals
+        elif i % 100 == 2:
+            kinds.append(str(rng.randrange(10, 99999)))
+        else:
+            kinds.append(w)
+    return kinds
+
+
+def main():
+    size = int(sys.argv[1]) if len(sys.argv) > 1 else 50 << 20
+    block = min(size, 4 << 20)
+    rng = random.Random(4)
+    vocab = vocabulary(rng)
+    # Zipf-like frequencies, as in real text.
+    weights = [1.0 / (i + 1) for i in range(len(vocab))]
+    out = []
+    written = 0
+    line = ""
+    while written < block:
+        n = rng.randrange(4, 16)
+        words = rng.choices(vocab, weights, k=n)
+        words[0] = words[0][:1].upper() + words[0][1:]
+        for i in range(1, n - 1):
+            r = rng.random()
+            if r < 0.08:
+                words[i] += ","
+            elif r < 0.10:
+                words[i] += ";"
+            elif r < 0.11:
+                words[i] = '"' + words[i] + '"'
+            elif r < 0.12:
+                words[i] += "--" + words[i + 1]
+                words[i + 1] = ""
+            elif r < 0.125:
+                words[i] += "..."
+        end = rng.choice([".", ".", ".", ".", "?", "!"])
+        sentence = " ".join(w for w in words if w) + end + " "
+        for token in sentence.split(" "):
+            if len(line) + len(token) + 1 > 70:
+                out.append(line.rstrip(" ") + "\n")
+                written += len(out[-1])
+                line = ""
+                if rng.random() < 0.05:
+                    out.append("\n")
+                    written += 1
+            line += token + " "
+    out.append(line.rstrip(" ") + "\n")
+    text = "".join(out).encode("ascii")
+    copies, rest = divmod(size, len(text))
+    cut = text.rfind(b"\n", 0, rest) + 1
+    for _ in range(copies):
+        sys.stdout.buffer.write(text)
+    sys.stdout.buffer.write(text[:cut])
+
+
+if __name__ == "__main__":
+    main()
