@@ -1,0 +1,139 @@
+// The filter against streams that misbehave the way real ones do: short
+// reads and writes, interruptions, failures, and a reader on the other side
+// waiting for each line.
+#include "permutix/filter.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <string>
+
+namespace {
+
+using permutix::FilterSettings;
+using permutix::FilterStatus;
+using permutix::FilterStreams;
+using permutix::runFilter;
+
+// A scripted input (each entry: bytes for one read, or an errno to fail
+// with) and an output that takes at most `mostPerWrite` bytes a call and
+// fails with `writeErrors` in turn before that.
+struct ScriptedStreams {
+  struct Read {
+    std::string bytes;
+    int error = 0;
+  };
+  std::deque<Read> reads;
+  std::deque<int> writeErrors;  // 0: accept
+  size_t mostPerWrite = SIZE_MAX;
+  std::string output;
+  int readCalls = 0;
+  std::vector<size_t> outputAtEachRead;  // output.size() when each read began
+
+  FilterStreams streams() {
+    FilterStreams s;
+    s.readInput = [this](char* buffer, size_t capacity) -> ssize_t {
+      ++readCalls;
+      outputAtEachRead.push_back(output.size());
+      if (reads.empty()) return 0;
+      Read& next = reads.front();
+      if (next.error != 0) {
+        errno = next.error;
+        reads.pop_front();
+        return -1;
+      }
+      size_t take = std::min(capacity, next.bytes.size());
+      std::memcpy(buffer, next.bytes.data(), take);
+      next.bytes.erase(0, take);
+      if (next.bytes.empty()) reads.pop_front();
+      return static_cast<ssize_t>(take);
+    };
+    s.writeOutput = [this](const iovec* pieces, int count) -> ssize_t {
+      if (!writeErrors.empty()) {
+        int error = writeErrors.front();
+        writeErrors.pop_front();
+        if (error != 0) {
+          errno = error;
+          return -1;
+        }
+      }
+      size_t room = mostPerWrite;
+      size_t written = 0;
+      for (int i = 0; i < count && room > 0; ++i) {
+        size_t take = std::min(room, pieces[i].iov_len);
+        output.append(static_cast<const char*>(pieces[i].iov_base), take);
+        room -= take;
+        written += take;
+      }
+      return static_cast<ssize_t>(written);
+    };
+    return s;
+  }
+};
+
+TEST(FilterStreams, InterruptedReadsAndWritesAndShortWritesLoseNothing) {
+  ScriptedStreams io;
+  io.reads = {{"one two "}, {"", EINTR}, {"two three"}, {"", EINTR}, {" two"}};
+  io.writeErrors = {EINTR, 0, EINTR};
+  io.mostPerWrite = 3;
+  auto outcome = runFilter(FilterSettings{"two", "2", 4}, io.streams());
+  EXPECT_EQ(outcome.status, FilterStatus::completed);
+  EXPECT_EQ(outcome.replaceTally, 3u);
+  EXPECT_EQ(io.output, "one 2 2 three 2");
+}
+
+TEST(FilterStreams, AFailedWriteEndsTheRunAtOnce) {
+  ScriptedStreams io;
+  io.reads = {{"abc"}, {"abc"}, {"abc"}};
+  io.writeErrors = {0, ENOSPC};
+  auto outcome = runFilter(FilterSettings{"b", "x", 3}, io.streams());
+  EXPECT_EQ(outcome.status, FilterStatus::writeFailed);
+  EXPECT_EQ(outcome.errorNumber, ENOSPC);
+  EXPECT_EQ(io.output, "axc");
+  EXPECT_EQ(io.readCalls, 2) << "nothing is read after the failure";
+}
+
+TEST(FilterStreams, AFailedWriteAtTheEndIsAFailureToo) {
+  ScriptedStreams io;
+  io.reads = {{"xxa"}};  // "a" is held back until the end: it could begin "ab"
+  io.writeErrors = {0, EIO};
+  auto outcome = runFilter(FilterSettings{"ab", "", 8}, io.streams());
+  EXPECT_EQ(outcome.status, FilterStatus::writeFailed);
+  EXPECT_EQ(outcome.errorNumber, EIO);
+}
+
+TEST(FilterStreams, AWriterThatMakesNoProgressIsAFailureNotAHang) {
+  ScriptedStreams io;
+  io.reads = {{"abc"}};
+  io.mostPerWrite = 0;
+  auto outcome = runFilter(FilterSettings{"b", "x"}, io.streams());
+  EXPECT_EQ(outcome.status, FilterStatus::writeFailed);
+}
+
+TEST(FilterStreams, AFailedReadWritesEverythingReadFirst) {
+  ScriptedStreams io;
+  io.reads = {{"xaby"}, {"za"}, {"", EIO}, {"never read"}};
+  auto outcome = runFilter(FilterSettings{"ab", "Q", 16}, io.streams());
+  EXPECT_EQ(outcome.status, FilterStatus::readFailed);
+  EXPECT_EQ(outcome.errorNumber, EIO);
+  EXPECT_EQ(outcome.replaceTally, 1u);
+  EXPECT_EQ(io.output, "xQyza") << "the held-back 'a' is input that was read";
+}
+
+// A reader on the other side of a pipe sees each line's result before the
+// filter waits for the next line; only a tail that could begin an occurrence
+// waits.
+TEST(FilterStreams, OutputIsWrittenBeforeEachRead) {
+  ScriptedStreams io;
+  io.reads = {{"cat dog\n"}, {"dog cat\n"}, {"hot d"}, {"og\n"}};
+  auto outcome = runFilter(FilterSettings{"dog", "DOG"}, io.streams());
+  EXPECT_EQ(outcome.status, FilterStatus::completed);
+  EXPECT_EQ(io.output, "cat DOG\nDOG cat\nhot DOG\n");
+  std::vector<size_t> expected = {0, 8, 16, 20, 24};
+  EXPECT_EQ(io.outputAtEachRead, expected)
+      << "before each read everything settled is out; only \"d\" waited";
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The substitution filter over buffers: the cases that define its output,
+// and a comparison with the plain one-byte-at-a-time window on random inputs
+// read in every possible split.
+#include "permutix/filter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "permutix/reference_filter.h"
+
+namespace {
+
+using permutix::filterBuffer;
+using permutix::FilterSettings;
+using permutix::referenceFilter;
+
+struct FilterCase {
+  const char* what;
+  std::string searchStr;
+  std::string replaceStr;
+  std::string input;
+  std::string output;
+  uint64_t tally;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.what; }
+
+using namespace std::string_literals;
+
+const FilterCase kFilterCases[] = {
+    {"empty input", "abc", "x", "", "", 0},
+    {"input shorter than the search string", "abcd", "x", "abc", "abc", 0},
+    {"aa for b in aaa", "aa", "b", "aaa", "ba", 1},
+    {"aa for b in aaaa", "aa", "b", "aaaa", "bb", 2},
+    {"occurrences never overlap", "aba", "x", "ababa", "xba", 1},
+    {"an occurrence ending with the input", "ab", "Q", "xxab", "xxQ", 1},
+    {"an occurrence that is the whole input", "ab", "Q", "ab", "Q", 1},
+    {"replacement text is never searched again", "a", "aa", "aaa", "aaaaaa", 3},
+    {"a replacement that holds the search string", "ab", "aab", "abb", "aabb", 1},
+    {"equal strings count", "abc", "abc", "abcxabcabc", "abcxabcabc", 3},
+    {"equal strings that overlap themselves count without overlap", "aa", "aa", "aaaaa", "aaaaa",
+     2},
+    {"equal single bytes count", "a", "a", "banana", "banana", 3},
+    {"an empty replacement deletes", "\r\n", "", "a\r\nb\rc\nd\n\r\r\n\r\n", "ab\rc\nd\n\r", 3},
+    {"bytes 0, 26 and 255 pass and end nothing", "b", "Q", "a\0b\x1a\xff"s + "b\0"s,
+     "a\0Q\x1a\xffQ\0"s, 2},
+    {"after a replacement fewer than n bytes left", "abc", "X", "abcab", "Xab", 1},
+    {"a partial occurrence at the end", "abc", "X", "xxab", "xxab", 0},
+    {"one byte for one byte", " ", "_", "a b  c ", "a_b__c_", 4},
+    {"one byte for several", " ", "<>", "a b ", "a<>b<>", 2},
+    {"one byte deleted", "\r", "", "\ra\r\rb\r", "ab", 4},
+    {"bytes above 127 in both strings", "\xff\xfe", "\x80", "\xff\xff\xfe\xfe", "\xff\x80\xfe", 1},
+    {"a long replacement", "x", std::string(5000, 'r'), "axbxc",
+     "a" + std::string(5000, 'r') + "b" + std::string(5000, 'r') + "c", 2},
+    {"a NUL in the search string ends it", "ab\0cd"s, "X", "abcd", "Xcd", 1},
+    {"a NUL in the replacement ends it", "ab", "X\0Y"s, "abab", "XX", 2},
+    {"a self-overlapping search string, leftmost first", "abab", "X", "abababab", "XX", 2},
+    {"a search string whose rarest bytes repeat", "zqzq", "!", "zqzzqzqzq", "zqz!zq", 1},
+};
+
+class FilterCaseTest : public testing::TestWithParam<FilterCase> {};
+
+// Every case, read all at once and in pieces of one, two and three bytes, on
+// the vector and the portable paths.
+TEST_P(FilterCaseTest, GivesTheDefinedOutputAndTally) {
+  const FilterCase& c = GetParam();
+  {
+    auto reference = referenceFilter(c.input, c.searchStr, c.replaceStr);
+    EXPECT_EQ(reference.output, c.output) << "the reference disagrees with the case";
+    EXPECT_EQ(reference.replaceTally, c.tally);
+  }
+  for (bool vector : {true, false}) {
+    for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{256 * 1024}}) {
+      FilterSettings settings{c.searchStr, c.replaceStr, blockSize, vector};
+      auto result = filterBuffer(c.input, settings);
+      EXPECT_EQ(result.output, c.output) << c.what << ", block size " << blockSize;
+      EXPECT_EQ(result.replaceTally, c.tally) << c.what << ", block size " << blockSize;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FilterCaseTest, testing::ValuesIn(kFilterCases));
+
+std::string randomText(std::mt19937& random, const std::string& alphabet, size_t length) {
+  std::string text(length, ' ');
+  for (char& c : text) c = alphabet[random() % alphabet.size()];
+  return text;
+}
+
+// Small alphabets make occurrences, near misses and self-overlaps common; tiny
+// blocks and reads of one to a few bytes put every block boundary at every
+// position of an occurrence.
+TEST(FilterDifferential, MatchesTheWindowOnRandomInputsWithTinyBlocks) {
+  std::mt19937 random(1234);
+  const std::string alphabets[] = {"ab", "abc", std::string("a\0b", 3), "xy\r\n"};
+  for (int round = 0; round < 6000; ++round) {
+    const std::string& alphabet = alphabets[round % 4];
+    std::string searchStr = randomText(random, alphabet, 1 + random() % 5);
+    std::string replaceStr;
+    switch (random() % 4) {
+      case 0: replaceStr = searchStr; break;  // counting
+      case 1: break;                          // deleting
+      default: replaceStr = randomText(random, alphabet, random() % 4); break;
+    }
+    std::string input = randomText(random, alphabet, random() % 200);
+    auto expected = referenceFilter(input, searchStr, replaceStr);
+    FilterSettings settings{searchStr, replaceStr, 1 + random() % 9, round % 3 != 0};
+    size_t chunk = random() % 4;  // 0: each read fills what it is offered
+    auto result = filterBuffer(input, settings, chunk);
+    ASSERT_EQ(result.output, expected.output)
+        << "round " << round << " search '" << searchStr << "' replace '" << replaceStr
+        << "' block " << settings.blockSize << " chunk " << chunk << " input '" << input << "'";
+    ASSERT_EQ(result.replaceTally, expected.replaceTally) << "round " << round;
+  }
+}
+
+// Long inputs with the ordinary block size and reads of random sizes run the
+// 32- and 64-position steps of the vector search and its batches.
+TEST(FilterDifferential, MatchesTheWindowOnLongInputsWithLargeBlocks) {
+  std::mt19937 random(99);
+  const std::string alphabet = "aaaaaaaaabbbbc \n";
+  for (int round = 0; round < 300; ++round) {
+    std::string searchStr = randomText(random, alphabet, 1 + random() % 6);
+    std::string replaceStr =
+        round % 3 == 0 ? searchStr : randomText(random, alphabet, random() % 3);
+    std::string input = randomText(random, alphabet, 1000 + random() % 20000);
+    auto expected = referenceFilter(input, searchStr, replaceStr);
+    size_t blockSize = round % 2 ? permutix::kDefaultBlockSize : 64 + random() % 3000;
+    for (bool vector : {true, false}) {
+      FilterSettings settings{searchStr, replaceStr, blockSize, vector};
+      auto result = filterBuffer(input, settings, random() % 5000);
+      ASSERT_EQ(result.output, expected.output)
+          << "round " << round << " search '" << searchStr << "' replace '" << replaceStr << "'";
+      ASSERT_EQ(result.replaceTally, expected.replaceTally) << "round " << round;
+    }
+  }
+}
+
+// A search string longer than a block: held-back bytes span several reads.
+TEST(FilterDifferential, SearchStringsLongerThanABlock) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 200; ++round) {
+    std::string searchStr = randomText(random, "ab", 300 + random() % 100);
+    std::string input;
+    while (input.size() < 5000) {
+      input += random() % 2 ? searchStr : randomText(random, "ab", random() % 400);
+      if (random() % 3 == 0) input += searchStr.substr(0, random() % searchStr.size());
+    }
+    std::string replaceStr = round % 2 ? "R" : searchStr;
+    auto expected = referenceFilter(input, searchStr, replaceStr);
+    FilterSettings settings{searchStr, replaceStr, 1 + random() % 64, round % 4 != 1};
+    auto result = filterBuffer(input, settings, random() % 50);
+    ASSERT_EQ(result.output, expected.output) << "round " << round;
+    ASSERT_EQ(result.replaceTally, expected.replaceTally) << "round " << round;
+  }
+}
+
+TEST(Filter, EveryByteValuePassesUnchanged) {
+  std::string input;
+  for (int round = 0; round < 3; ++round)
+    for (int b = 0; b < 256; ++b) input += static_cast<char>(b);
+  for (std::string searchStr : {"\xfe\xff", "\x01", "\x1a\x1b\x1c"}) {
+    auto expected = referenceFilter(input, searchStr, "");
+    auto result = filterBuffer(input, FilterSettings{searchStr, "", 5});
+    EXPECT_EQ(result.output, expected.output);
+    EXPECT_EQ(result.replaceTally, 3u);
+    EXPECT_EQ(result.output.size(), input.size() - 3 * searchStr.size());
+  }
+}
+
+}  // namespace

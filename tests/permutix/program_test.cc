@@ -1,0 +1,174 @@
+// The real permutix binary: what it writes where, its exit statuses, and the
+// error paths that must neither read input nor write output.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "permutix/program.h"
+#include "run_binary.h"
+
+namespace {
+
+using permutix_test::BinaryStreams;
+using permutix_test::runPermutixBinary;
+
+std::string blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
+
+// The help text line by line as the program's users are told it is; line 3
+// names the toolkit.
+std::string expectedHelpText() {
+  const std::string lines[] = {
+      "",
+      "permutix.exe V1.1",
+      "textkit: a toolkit of three text utilities",
+      "",
+      "\"PERMUTIX\" is a filter.. it uses standard i/o.",
+      "",
+      "Typical usages:",
+      "",
+      "type FILENAME | permutix SEARCH_STR REPLACE_STR > FILENAME (global search" + blanks(62) +
+          "and replace)",
+      "type FILENAME | permutix STRING SAME_STRING" + blanks(2) + "> NUL (count char sequence)",
+      "type FILENAME | permutix \\r\\n \\0 > FILENAME" + blanks(5) + "(strip CR-LFs)",
+      "",
+      "Strings may be quoted with \"'s. Precede embedded \"'s with \\.",
+      "To include the following in string:" + blanks(3) + "Use:",
+      "Return character" + blanks(22) + "\\r or \\13",
+      "Newline (linefeed)" + blanks(20) + "\\n or \\10",
+      "Newpage (formfeed)" + blanks(20) + "\\f or \\12",
+      "No" + blanks(2) + "character (nothing)" + blanks(15) + "\\0 -- DON'T use this in conjunction",
+      blanks(51) + "with other characters",
+      "Precede \"'s, spaces, \\'s and any other funnies with \\.",
+      "Any character may be represented by \\<decimal val of char>",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(PermutixHelp, TheGlobalSearchLineIsOneLongLine) {
+  std::string help = expectedHelpText();
+  size_t start = help.find("type FILENAME | permutix SEARCH_STR");
+  size_t end = help.find('\n', start);
+  EXPECT_EQ(end - start, 74u + 73u);
+}
+
+struct UsageCase {
+  const char* what;
+  std::vector<std::string> words;
+  std::string errors;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) { *out << c.what; }
+
+const UsageCase kUsageCases[] = {
+    {"no words", {}, expectedHelpText()},
+    {"one word", {"abc"}, expectedHelpText()},
+    {"four words", {"a", "b", "c", "d"}, expectedHelpText()},
+    {"an empty search string from quotes", {"\"\"", "x"}, expectedHelpText()},
+    {"an empty search string from \\0", {"\\0", "x"}, expectedHelpText()},
+    {"an empty search word", {"", "x"}, expectedHelpText()},
+    {"an unclosed quote", {"\"abc", "x"}, "\nMissing \""},
+    {"an escaped closing quote at the end", {"a", "\"b\\\""}, "\nMissing \""},
+};
+
+class PermutixUsage : public testing::TestWithParam<UsageCase> {};
+
+// The help text and the missing-quote message go to standard error alone,
+// exactly; the exit status is 1; not one byte of input is read.
+TEST_P(PermutixUsage, TellsOnStandardErrorAndReadsNothing) {
+  const UsageCase& c = GetParam();
+  BinaryStreams streams;
+  streams.input = "some input that must stay unread\n";
+  auto run = runPermutixBinary(c.words, streams);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, c.errors);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.inputOffset, 0) << "input was read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PermutixUsage, testing::ValuesIn(kUsageCases));
+
+TEST(PermutixRun, FiltersAndReportsTheTally) {
+  BinaryStreams streams;
+  streams.input = "one\r\ntwo\r\nthree\r\n";
+  auto run = runPermutixBinary({"\\r\\n", "\\0"}, streams);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, "onetwothree");
+  EXPECT_EQ(run.errors, "\n3 replacements made.");
+}
+
+TEST(PermutixRun, AThirdStringIsIgnored) {
+  BinaryStreams streams;
+  streams.input = "a b c";
+  auto run = runPermutixBinary({"\"b c\"", "X", "ignored"}, streams);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, "a X");
+  EXPECT_EQ(run.errors, "\n1 replacements made.");
+}
+
+TEST(PermutixRun, EmptyInputGivesNothingAndAZeroTally) {
+  auto run = runPermutixBinary({"abc", "x"}, BinaryStreams{});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "\n0 replacements made.");
+}
+
+TEST(PermutixRun, EveryByteValueGoesThroughUnchanged) {
+  BinaryStreams streams;
+  for (int b = 0; b < 256; ++b) streams.input += static_cast<char>(b);
+  auto run = runPermutixBinary({"\\255", "\\0"}, streams);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, streams.input.substr(0, 255));
+  EXPECT_EQ(run.errors, "\n1 replacements made.");
+}
+
+TEST(PermutixRun, TheTallyIsNotLimitedTo32Bits) {
+  EXPECT_EQ(permutix::replacementReport(5'000'000'000ULL), "\n5000000000 replacements made.");
+}
+
+// With a pipe on both sides, each line's result arrives while permutix still
+// waits for more input.
+TEST(PermutixRun, ShowsEachLineBeforeTheInputEnds) {
+  int toPermutix[2], fromPermutix[2];
+  ASSERT_EQ(::pipe2(toPermutix, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(fromPermutix, O_CLOEXEC), 0);
+  permutix_test::TempDir dir;
+  int errorFd = ::open(dir.file("errors").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  pid_t pid = permutix_test::startPermutixBinary({"cat", "dog"}, toPermutix[0], fromPermutix[1],
+                                                 errorFd, false);
+  ::close(toPermutix[0]);
+  ::close(fromPermutix[1]);
+  ::close(errorFd);
+  ::fcntl(fromPermutix[0], F_SETFL, O_NONBLOCK);
+
+  auto readLine = [&](const std::string& expected) {
+    std::string got;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (got.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+      char buffer[256];
+      ssize_t n = ::read(fromPermutix[0], buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, static_cast<size_t>(n));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(got, expected);
+  };
+  ASSERT_EQ(::write(toPermutix[1], "a cat sat\n", 10), 10);
+  readLine("a dog sat\n");
+  ASSERT_EQ(::write(toPermutix[1], "cats\n", 5), 5);
+  readLine("dogs\n");
+  ::close(toPermutix[1]);
+  int status = permutix_test::waitWithDeadline(pid, 30);
+  ::close(fromPermutix[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(permutix_test::readFile(dir.file("errors")), "\n2 replacements made.");
+}
+
+}  // namespace
