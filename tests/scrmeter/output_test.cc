@@ -1,0 +1,168 @@
+// The count list, the screen text and the output they make at exit.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
+
+#include "console/keys.h"
+#include "meter_fixture.h"
+#include "scrmeter/count_list.h"
+#include "scrmeter/output_file.h"
+
+namespace scrmeter::testing {
+namespace {
+
+namespace key = console::key;
+namespace fs = std::filesystem;
+
+// A fresh directory for the files of one test, removed after it.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "scrmeter-test-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = made;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(MeterTest, RecordedValuesWithBothOrigins) {
+  // Count on at (5, 0); then counts 5, 12 and -3 recorded with offset 0 and
+  // the same moments with offset 1; each value may stand more than once.
+  startMeter(m);
+  m.amounts.pending = "5\n7\n15\n";
+  press({key::PgUp, key::Down, key::Down, key::Down, key::Down, key::Down, keyOf('c'), keyOf('+'), keyOf('w'), keyOf('1'), keyOf('W'), keyOf('0'),
+         keyOf('+'), keyOf('w'), keyOf('1'), keyOf('w'), keyOf('0'), keyOf('-'),
+         keyOf('w'), keyOf('1'), keyOf('w'), keyOf('w')});
+  EXPECT_EQ(m.state.countList, "5,6,12,13,-3,-2,-2");
+}
+
+TEST(CountList, KeepsEveryValue) {
+  console::Console con;
+  console::useHeadless(con);
+  MeterState s;
+  s.counting = true;
+  std::string want;
+  for (int i = 0; i < 500; ++i) {
+    s.count = static_cast<std::int16_t>(-1000 - i);
+    recordCount(s, con);
+    want += (i ? "," : "") + std::to_string(-1000 - i);
+  }
+  EXPECT_EQ(s.countList, want);  // far beyond 200 characters
+}
+
+console::Cell (&rowOf(console::Screen& screen, int r))[console::kCols] { return screen.cells[r]; }
+
+TEST(RowLine, TrailingBlanksGoEverythingElseStays) {
+  console::Screen screen = earlierScreen();
+  auto set = [&](int r, const std::u32string& text) {
+    for (int c = 0; c < console::kCols; ++c)
+      screen.cells[r][c].ch = c < static_cast<int>(text.size()) ? text[c] : U' ';
+  };
+  set(0, U"ABC");
+  set(1, U"");
+  set(2, std::u32string(79, U'x') + U"y");
+  set(3, U"  a  b");
+  set(4, std::u32string{U'漢', console::kWideTail, U'z', U'字', console::kWideTail});
+  set(5, std::u32string{U'a', 0, U'b', 0x18, U'\n'});  // control codes show as their glyphs
+  EXPECT_EQ(rowLine(rowOf(screen, 0)), "ABC\n");
+  EXPECT_EQ(rowLine(rowOf(screen, 1)), "\n");
+  EXPECT_EQ(rowLine(rowOf(screen, 2)), std::string(79, 'x') + "y\n");
+  EXPECT_EQ(rowLine(rowOf(screen, 3)), "  a  b\n");
+  EXPECT_EQ(rowLine(rowOf(screen, 4)), "漢z字\n");
+  EXPECT_EQ(rowLine(rowOf(screen, 5)), "a b↑◙\n");
+}
+
+TEST_F(MeterTest, ScreenTextIsTheWorkAreaAfterTheListOnOneLine) {
+  m.amounts.pending = "100\n";
+  MeterRun r = run({keyOf('c'), keyOf('+'), keyOf('w'), keyOf('*'), key::Esc});
+  std::string want;
+  for (int row = 0; row < 23; ++row) want += "row " + std::to_string(row) + ": the quick brown fox\n";
+  want += "row 23: the quick brown fox" + std::string(79 - 27, ' ') + "#\n";
+  EXPECT_EQ(r.screenText, want);
+  EXPECT_EQ(outputText(m.state, r.screenText), "100" + want);
+}
+
+TEST_F(MeterTest, ListAloneHasNoLineEnd) {
+  MeterRun r = run({keyOf('c'), key::Right, keyOf('w'), key::Esc});
+  EXPECT_EQ(r.screenText, "");
+  EXPECT_EQ(outputText(m.state, r.screenText), "1");
+}
+
+TEST(WriteOutput, NothingToWriteCreatesNoFileAndKeepsAnExistingOne) {
+  TempDir dir;
+  MeterState s;
+  fs::path absent = dir.path / "absent";
+  EXPECT_EQ(writeOutput(s, "", absent.c_str()), std::nullopt);
+  EXPECT_FALSE(fs::exists(absent));
+  fs::path existing = dir.path / "existing";
+  std::ofstream(existing) << "keep me";
+  EXPECT_EQ(writeOutput(s, "", existing.c_str()), std::nullopt);
+  EXPECT_EQ(slurp(existing), "keep me");
+}
+
+TEST(WriteOutput, ReplacesAFilesContent) {
+  TempDir dir;
+  fs::path file = dir.path / "out";
+  std::ofstream(file) << "an older and much longer content";
+  MeterState s;
+  s.countList = "1,-2";
+  s.saveScreen = true;
+  EXPECT_EQ(writeOutput(s, "a\n\nb\n", file.c_str()), std::nullopt);
+  EXPECT_EQ(slurp(file), "1,-2a\n\nb\n");
+  EXPECT_EQ(s.outFile, -1);  // closed again
+}
+
+// Whatever cannot take the copy is named with the reason; the caller ends
+// with a failure.
+TEST(WriteOutput, AnOutputThatCannotBeMadeIsReported) {
+  TempDir dir;
+  struct {
+    std::string name;
+    std::string wantInMessage;
+  } cases[] = {
+      {(dir.path / "no-such-dir" / "out").string(), "No such file or directory"},
+      {dir.path.string(), "Is a directory"},
+      {"/proc/version/out", "Not a directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const auto& c : cases) {
+    MeterState s;
+    s.countList = "42";
+    std::optional<std::string> message = writeOutput(s, "", c.name.c_str());
+    ASSERT_TRUE(message.has_value()) << c.name;
+    EXPECT_NE(message->find(c.name), std::string::npos) << *message;
+    EXPECT_NE(message->find(c.wantInMessage), std::string::npos) << *message;
+    EXPECT_EQ(s.outFile, -1);
+  }
+}
+
+TEST(WriteOutput, AReadOnlyDirectoryIsReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only directory";
+  TempDir dir;
+  fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+  MeterState s;
+  s.saveScreen = true;
+  std::optional<std::string> message =
+      writeOutput(s, "\n", (dir.path / "out").c_str());
+  fs::permissions(dir.path, fs::perms::owner_all);
+  ASSERT_TRUE(message.has_value());
+  EXPECT_NE(message->find("Permission denied"), std::string::npos) << *message;
+}
+
+}  // namespace
+}  // namespace scrmeter::testing
