@@ -32,7 +32,7 @@ class ChooserTest : public DialogueTest {
 
   // Runs the chooser over the scripted keys. With finished = false the
   // script ends while the chooser still waits for a key, leaving its screen
-  // and state to inspect.
+  // and state to look at.
   void runChooser(bool finished) {
     if (finished) {
       lexomat::runChooserWithPause(a, state, 0ms);
