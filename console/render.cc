@@ -1,0 +1,190 @@
+#include "console/render.h"
+
+#include <string>
+
+#include "console/cp437.h"
+
+namespace console {
+namespace {
+
+// The PC palette's order is not the terminal's: each PC colour goes to the
+// SGR colour of the same name (PC 1 blue is SGR 4, PC 4 red is SGR 1, ...).
+constexpr int kSgrColourOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+void moveCursor(std::string& out, int terminalRow, int col) {
+  out += "\x1b[";
+  appendNumber(out, terminalRow + 1);
+  out += ';';
+  appendNumber(out, col + 1);
+  out += 'H';
+}
+
+// How a monochrome adapter shows an attribute.
+struct Mono {
+  bool reverse, underline, invisible, bold, blink;
+};
+Mono monoFor(Attr a) {
+  int fg = a & 7, bg = (a >> 4) & 7;
+  return {bg == 7 && fg == 0, bg == 0 && fg == 1, bg == 0 && fg == 0, (a & 0x08) != 0,
+          (a & 0x80) != 0};
+}
+
+bool isWideHead(const Console& con, int r, int c, const RenderOptions& o) {
+  return o.utf8 && c + 1 < kCols && displayWidth(con.screen.cells[r][c].ch) == 2 &&
+         con.screen.cells[r][c + 1].ch == kWideTail && con.screen.known[r][c + 1];
+}
+
+// The bytes of one cell's glyph, one column wide unless `wide`.
+void appendGlyph(std::string& out, char32_t ch, Attr attr, bool wide,
+                 const RenderOptions& o) {
+  if (!o.colour && monoFor(attr).invisible) {
+    out += wide ? "  " : " ";
+    return;
+  }
+  if (ch == 0 || ch == kWideTail) ch = U' ';
+  if (o.utf8 && (wide || displayWidth(ch) == 1))
+    appendUtf8(out, ch);
+  else
+    out += asciiStandIn(ch);  // a wide character without room, a control, ...
+}
+
+}  // namespace
+
+void invalidate(Display& d, bool clearFirst) {
+  for (auto& row : d.valid)
+    for (bool& v : row) v = false;
+  d.clearFirst = d.clearFirst || clearFirst;
+  d.cursorRow = d.cursorCol = -1;
+  d.attr = d.cursorStyle = d.cursorShown = -1;
+}
+
+void adoptCells(Display& d, const Screen& screen) {
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      d.cells[r][c] = screen.cells[r][c];
+      d.valid[r][c] = screen.known[r][c];
+    }
+}
+
+std::string sgrFor(Attr a, bool colour) {
+  std::string s = "\x1b[0";
+  if (colour) {
+    s += ';';
+    appendNumber(s, ((a & 0x08) ? 90 : 30) + kSgrColourOfPc[a & 7]);
+    s += ';';
+    appendNumber(s, 40 + kSgrColourOfPc[(a >> 4) & 7]);
+    if (a & 0x80) s += ";5";
+  } else {
+    Mono m = monoFor(a);
+    if (m.reverse) s += ";7";
+    if (m.underline) s += ";4";
+    if (m.bold) s += ";1";
+    if (m.blink) s += ";5";
+  }
+  return s + "m";
+}
+
+int cursorStyleFor(int top, int bottom) {
+  // Bit 5 of the first scan line switches the cursor off, as does a first
+  // line below the last.
+  if ((top & 0x20) || (top & 0x1F) > (bottom & 0x1F)) return 0;
+  return (bottom & 0x1F) - (top & 0x1F) >= 3 ? 1 : 3;
+}
+
+std::string renderFrame(Display& d, const Console& con, const RenderOptions& o) {
+  std::string out;
+  if (d.clearFirst) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    d.clearFirst = false;
+    d.attr = -1;
+    d.cursorRow = d.cursorCol = -1;
+  }
+  // The cursor is hidden while cells are drawn, so that it never shows
+  // wandering over the screen on a slow terminal.
+  bool hidden = false;
+  for (int r = 0; r < kRows; ++r) {
+    bool changed[kCols];
+    for (int c = 0; c < kCols; ++c)
+      changed[c] = !d.valid[r][c] || !(d.cells[r][c] == con.screen.cells[r][c]);
+    for (int c = 0; c < kCols; ++c) {
+      if (!con.screen.known[r][c]) continue;
+      const Cell& want = con.screen.cells[r][c];
+      bool wide = isWideHead(con, r, c, o);
+      if (want.ch == kWideTail && c > 0 && isWideHead(con, r, c - 1, o)) continue;
+      // A two-column character and the cell to its right stand or fall
+      // together: a change to either redraws both.
+      bool dirty = changed[c] ||
+                   (c + 1 < kCols && changed[c + 1] &&
+                    (displayWidth(want.ch) == 2 || displayWidth(d.cells[r][c].ch) == 2)) ||
+                   (c > 0 && changed[c - 1] &&
+                    (want.ch == kWideTail || d.cells[r][c].ch == kWideTail));
+      if (!dirty) continue;
+      if (!hidden && d.cursorShown != 0) {
+        out += "\x1b[?25l";
+        hidden = true;
+      }
+      if (d.cursorRow != r || d.cursorCol != c) moveCursor(out, o.top + r, c);
+      if (d.attr != want.attr) {
+        out += sgrFor(want.attr, o.colour);
+        d.attr = want.attr;
+      }
+      appendGlyph(out, want.ch, want.attr, wide, o);
+      int width = wide ? 2 : 1;
+      for (int i = 0; i < width; ++i) {
+        d.cells[r][c + i] = con.screen.cells[r][c + i];
+        d.valid[r][c + i] = true;
+      }
+      d.cursorRow = r;
+      d.cursorCol = c + width;
+      // At the right edge terminals differ in where the cursor stands.
+      if (d.cursorCol >= kCols) d.cursorRow = d.cursorCol = -1;
+      c += width - 1;
+    }
+  }
+  if (hidden) d.cursorShown = 0;
+  int style = cursorStyleFor(con.cursorTop, con.cursorBottom);
+  int shown = con.cursorVisible && style != 0 ? 1 : 0;
+  if (d.cursorRow != con.cursorRow || d.cursorCol != con.cursorCol) {
+    moveCursor(out, o.top + con.cursorRow, con.cursorCol);
+    d.cursorRow = con.cursorRow;
+    d.cursorCol = con.cursorCol;
+  }
+  if (shown && d.cursorStyle != style) {
+    out += "\x1b[";
+    appendNumber(out, style);
+    out += " q";
+    d.cursorStyle = style;
+  }
+  if (d.cursorShown != shown) {
+    out += shown ? "\x1b[?25h" : "\x1b[?25l";
+    d.cursorShown = shown;
+  }
+  return out;
+}
+
+std::string leaveSequence(const Screen& screen, const RenderOptions& o, int terminalRows) {
+  std::string s = "\x1b[0m";
+  if (!o.clearBelow) {
+    moveCursor(s, o.top + kRows - 1, 0);  // the start of the last row
+  } else {
+    int below = 0;  // the first row after the last one holding text
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        if (screen.known[r][c] && screen.cells[r][c].ch != U' ' &&
+            screen.cells[r][c].ch != 0)
+          below = r + 1;
+    int row = o.top + below;
+    if (row < terminalRows) {
+      moveCursor(s, row, 0);
+      s += "\x1b[J";
+    } else {
+      moveCursor(s, terminalRows - 1, 0);
+      s += "\r\n";  // a fresh line below the text, the terminal scrolls
+    }
+  }
+  return s + "\x1b[0 q\x1b[?25h";
+}
+
+}  // namespace console

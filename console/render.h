@@ -1,0 +1,53 @@
+// Turning the screen model into terminal bytes: what the terminal shows is
+// remembered cell by cell, and a frame carries only the cells that differ.
+// Pure functions over plain state, so that the frames can be tested without
+// a terminal.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+
+namespace console {
+
+struct RenderOptions {
+  bool colour = true;  // false: attributes as a monochrome adapter shows them
+  bool utf8 = true;    // false: ASCII stand-ins for the glyphs
+  int top = 0;         // terminal row (from 0) of screen row 0
+  bool clearBelow = true;  // on leaving, clear what lies below the last text
+};
+
+// What the terminal shows, as far as this program knows.
+struct Display {
+  Cell cells[kRows][kCols];
+  bool valid[kRows][kCols] = {};  // false: redraw before trusting it
+  bool clearFirst = false;        // the next frame starts by clearing the terminal
+  int cursorRow = -1;             // terminal cursor, -1 when unknown
+  int cursorCol = -1;
+  int attr = -1;                  // the attribute the last SGR set, -1 unknown
+  int cursorStyle = -1;           // the last DECSCUSR value, -1 unknown
+  int cursorShown = -1;           // 1 shown, 0 hidden, -1 unknown
+};
+
+// Everything is drawn again with the next frame (after a resize or a
+// suspension), the cells the program does not know excepted.
+void invalidate(Display& d, bool clearFirst);
+// The terminal already shows these cells (those marked known).
+void adoptCells(Display& d, const Screen& screen);
+
+// The bytes that bring the terminal from d to con's screen, cursor and cursor
+// shape; d then describes the result. Empty when nothing changed.
+std::string renderFrame(Display& d, const Console& con, const RenderOptions& o);
+
+// SGR sequence for an attribute byte.
+std::string sgrFor(Attr attr, bool colour);
+// DECSCUSR value for a cursor of scan lines top..bottom (1 blinking block,
+// 3 blinking underline), or 0 when the shape hides the cursor.
+int cursorStyleFor(int top, int bottom);
+
+// The bytes that hand the terminal back: plain attributes, the cursor below
+// what was drawn (for a screen at the terminal's bottom: at the start of its
+// last row), the terminal's own cursor shape, the cursor shown.
+std::string leaveSequence(const Screen& screen, const RenderOptions& o, int terminalRows);
+
+}  // namespace console

@@ -1,0 +1,75 @@
+// A small program on the terminal backend for the end-to-end test: it draws
+// colours, blinking text and box glyphs, then shows the code of every key
+// until "q". With --bottom the screen is the terminal's last 25 rows; with
+// --pid-file F it writes its process id to F once the screen is drawn.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "console/terminal.h"
+
+int main(int argc, char** argv) {
+  using namespace console;
+  TerminalOptions options;
+  std::string pidFile;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--bottom") options.placement = Placement::bottomRows;
+    if (arg == "--pid-file" && i + 1 < argc) pidFile = argv[++i];
+  }
+  std::string error;
+  std::unique_ptr<Backend> backend = openTerminal(options, error);
+  if (!backend) {
+    std::fprintf(stderr, "terminal_demo: %s\n", error.c_str());
+    return 1;
+  }
+  Console con;
+  attachBackend(con, std::move(backend));
+  int status = 0;
+  try {
+    setColours(con, 1, 3);
+    clearScreen(con);
+    writeText(con, "BLUE ON CYAN");
+    endLine(con);
+    setColours(con, 20, 7);  // blinking red on white
+    writeText(con, "BLINKING RED");
+    setColours(con, 14, 6);
+    endLine(con);
+    writeText(con, "\xC9\xCD\xCD\xCD\xBB");
+    endLine(con);
+    writeText(con, "\xBA\x10\x11\x18\xBA");
+    endLine(con);
+    writeText(con, "\xC8\xCD\xCD\xCD\xBC");
+    setColours(con, 0, 7);
+    locate(con, 6, 0);
+    writeText(con, "REVERSE");
+    setColours(con, 7, 0);
+    locate(con, 8, 0);
+    writeText(con, "READY");
+    present(con);
+    if (!pidFile.empty()) {
+      FILE* f = std::fopen(pidFile.c_str(), "w");
+      if (f == nullptr || std::fprintf(f, "%d\n", static_cast<int>(getpid())) < 0 ||
+          std::fclose(f) != 0) {
+        closeTerminal(con);
+        std::fprintf(stderr, "terminal_demo: cannot write %s\n", pidFile.c_str());
+        return 1;
+      }
+    }
+    int count = 0;
+    for (;;) {
+      std::uint16_t k = readKey(con);
+      char text[32];
+      std::snprintf(text, sizeof text, "KEY %d %04X", ++count, k);
+      locate(con, 10, 0);
+      writeText(con, text);
+      if (k == 0x1071) break;  // q
+    }
+  } catch (const Closed&) {
+    status = 2;
+  }
+  closeTerminal(con);
+  return status;
+}

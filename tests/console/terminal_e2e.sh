@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The console's terminal backend in a real terminal: a private tmux server
+# runs terminal_demo; the screen is read back with capture-pane -e and keys
+# are typed with send-keys. Checks colours, blink, box glyphs, key codes,
+# monochrome and ASCII rendering, and that the terminal's mode is the same
+# after the program as before it (normal end, SIGTERM, Ctrl-C, Ctrl-Z).
+set -u
+demo=$1
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+export LANG=C.UTF-8 TERM=xterm-256color
+tmpdir=$(mktemp -d)
+sock="textkit-console-e2e-$$-$RANDOM"
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null
+  rm -rf "$tmpdir"
+}
+trap cleanup EXIT
+
+t() { tmux -L "$sock" "$@"; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  t capture-pane -p -e | cat -v
+  exit 1
+}
+# Waits until the pane shows a line matching the extended regex $1.
+wait_for() {
+  local deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)); do
+    if t capture-pane -p >"$tmpdir/screen" 2>/dev/null && grep -Eq -- "$1" "$tmpdir/screen"; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "timed out waiting for /$1/"
+}
+# The SGR numbers in force just before text $1 on the captured screen.
+sgr_before() {
+  t capture-pane -p -e | grep -o $'\\(\e\\[[0-9;]*m\\)*'"$1" | head -1 |
+    grep -o '[0-9]\+' | sort -n | tr '\n' ' '
+}
+run() { t send-keys -l "$1"; t send-keys Enter; }
+key_seen=0
+key() {  # tmux key name, expected code
+  t send-keys "$1"
+  key_seen=$((key_seen + 1))
+  wait_for "^KEY $key_seen $2\$"
+}
+same_mode() {
+  cmp -s "$tmpdir/before" "$tmpdir/after" ||
+    fail "terminal mode changed: $(cat "$tmpdir/before") -> $(cat "$tmpdir/after")"
+}
+
+t -f /dev/null new-session -d -x 100 -y 30 \
+  "env -i PATH='$PATH' HOME='$tmpdir' LANG=C.UTF-8 TERM=xterm-256color PS1='$ ' bash --norc --noprofile" ||
+  fail "cannot start tmux"
+t set-option -g status off
+wait_for '^\$ ?$'
+
+# ---- Colours, blink and glyphs; keys; a normal end ----
+run "stty -g >$tmpdir/before; $demo; echo EXIT=\$?; stty -g >$tmpdir/after"
+wait_for '^READY'
+[[ "$(sgr_before 'BLUE ON CYAN')" == "34 46 " ]] || fail "blue on cyan: $(sgr_before 'BLUE ON CYAN')"
+[[ "$(sgr_before 'BLINKING RED')" == "5 31 47 " ]] || fail "blink: $(sgr_before 'BLINKING RED')"
+[[ "$(sgr_before 'REVERSE')" == "30 47 " ]] || fail "black on white: $(sgr_before 'REVERSE')"
+grep -q '^╔═══╗' "$tmpdir/screen" || fail "top of the box"
+grep -q '^║►◄↑║' "$tmpdir/screen" || fail "box side and glyphs"
+grep -q '^╚═══╝' "$tmpdir/screen" || fail "bottom of the box"
+key C-PPage 8400
+key C-NPage 7600
+key PPage 4900
+key NPage 5100
+key Up 4800
+key Left 4B00
+key Home 4700
+key End 4F00
+key F1 3B00
+key Escape 011B
+key BSpace 0E08
+key Enter 1C0D
+key w 1177
+t send-keys q
+wait_for '^EXIT=0$'
+same_mode
+
+# ---- SIGTERM: the mode comes back and the program dies of the signal ----
+run "clear; $demo --pid-file $tmpdir/pid; echo EXIT=\$?; stty -g >$tmpdir/after"
+wait_for '^READY'
+deadline=$((SECONDS + 30))
+until [[ -s "$tmpdir/pid" ]] || ((SECONDS > deadline)); do sleep 0.05; done
+kill -TERM "$(cat "$tmpdir/pid")" || fail "no process to signal"
+wait_for '^EXIT=143$'
+same_mode
+
+# ---- Ctrl-C ends it; Ctrl-Z suspends it and fg brings the screen back ----
+run "clear; $demo"
+wait_for '^READY'
+t send-keys C-z
+wait_for 'Stopped'
+run "clear; fg"
+wait_for '^READY'
+key_seen=0
+key Down 5000
+t send-keys C-c
+wait_for '^\$ ?$'
+run "echo EXIT=\$?; stty -g >$tmpdir/after"
+wait_for '^EXIT=130$'
+same_mode
+
+# ---- No colours (TERM=vt100) and no UTF-8 (LANG=C) ----
+run "clear; TERM=vt100 LANG=C $demo"
+wait_for '^READY'
+[[ "$(sgr_before 'BLUE ON CYAN')" == "" ]] || fail "colour on vt100: $(sgr_before 'BLUE ON CYAN')"
+[[ "$(sgr_before 'BLINKING RED')" == "5 " ]] || fail "mono blink: $(sgr_before 'BLINKING RED')"
+[[ "$(sgr_before 'REVERSE')" == "7 " ]] || fail "mono reverse: $(sgr_before 'REVERSE')"
+grep -q '^+===+' "$tmpdir/screen" || fail "ASCII box top"
+grep -q '^|><^|' "$tmpdir/screen" || fail "ASCII box side"
+t send-keys q
+wait_for '^\$ ?$'
+echo "PASS"
