@@ -150,14 +150,14 @@ TEST_F(ProcessingScreen, EmptyDocumentDrawsNoDot) {
 // A table of n words "w000", "w001", ... where word k occurs k + 1 times.
 void fillTable(Analyser& a, int n) {
   for (int k = 0; k < n; ++k) {
-    char word[8];
+    char word[16];
     std::snprintf(word, sizeof word, "w%03d", k);
     for (int i = 0; i <= k; ++i) recordWord(a.wordTable, word, kCommonWord);
   }
 }
 
 std::string wordName(int position) {  // the word at alphabetical position p
-  char word[8];
+  char word[16];
   std::snprintf(word, sizeof word, "w%03d", position - 1);
   return word;
 }
@@ -208,7 +208,7 @@ void expectPage(const Screen& s, int first, int last, int uniqueWords,
     for (int c = 0; c < 3; ++c) {
       const int p = 3 * r - 2 + c;
       const int col = (c == 0 ? 3 : c == 1 ? 28 : 54);
-      char field[8];
+      char field[16];
       std::snprintf(field, sizeof field, "%4d", p);
       EXPECT_EQ(textAt(s, row, col, 10), std::string(field) + "  " + wordName(p))
           << "listing row " << r;
