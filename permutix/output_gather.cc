@@ -12,7 +12,8 @@ OutputGather makeOutputGather() {
   return out;
 }
 
-int gatherBytes(OutputGather& out, const FilterStreams& streams, const char* bytes, size_t length) {
+int gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const char* bytes,
+                      size_t length) {
   if (length == 0) return 0;
   const bool copy = length < kCopyBelow;
   bool full = out.pieces.size() == kMaxGatherPieces ||

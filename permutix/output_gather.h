@@ -5,6 +5,7 @@
 #include <sys/uio.h>
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "permutix/filter_streams.h"
@@ -27,7 +28,25 @@ OutputGather makeOutputGather();
 
 // Adds bytes to the output, writing what was gathered first when there is
 // no room. Returns 0, or the errno of a failed write.
-int gatherBytes(OutputGather& out, const FilterStreams& streams, const char* bytes, size_t length);
+int gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const char* bytes,
+                      size_t length);
+
+// The common case inline: a short run copied after the previous one. Dense
+// occurrences make this the filter's innermost step.
+inline int gatherBytes(OutputGather& out, const FilterStreams& streams, const char* bytes,
+                       size_t length) {
+  if (length < kCopyBelow && out.stagingUsed + length <= kStagingSize && !out.pieces.empty()) {
+    iovec& last = out.pieces.back();
+    char* slot = out.staging.data() + out.stagingUsed;
+    if (static_cast<char*>(last.iov_base) + last.iov_len == slot) {
+      std::memcpy(slot, bytes, length);
+      out.stagingUsed += length;
+      last.iov_len += length;
+      return 0;
+    }
+  }
+  return gatherBytesSlowly(out, streams, bytes, length);
+}
 
 // Writes everything gathered, resuming after interruptions and short writes.
 // Returns 0, or the errno of the failed write.

@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# permutix against cat (the floor), GNU sed, perl, sd and python's
+# bytes.replace on generated text with CR-LF line ends: median wall times of
+# interleaved runs, ratios to cat, peak memory, and whether permutix meets
+# its targets. Prints figures; it is no test and fails on nothing but a
+# broken set-up.
+#
+# usage: bench/permutix.sh            (environment: ROUNDS=7 MEBIBYTES=100
+#                                      PERMUTIX=path/to/permutix)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rounds=${ROUNDS:-7}
+mebibytes=${MEBIBYTES:-100}
+data_dir=bench/data
+text=$data_dir/permutix-${mebibytes}M.txt
+small=$data_dir/permutix-1M.txt
+
+say() { printf '%s\n' "$*" >&2; }
+
+# --- what is needed -------------------------------------------------------
+
+if [ -z "${PERMUTIX:-}" ]; then
+  PERMUTIX=build/release/bin/permutix
+  if [ ! -x "$PERMUTIX" ]; then
+    say "building permutix in build/release"
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build/release --target permutix >/dev/null
+  fi
+fi
+[ -x "$PERMUTIX" ] || { say "no permutix binary at $PERMUTIX"; exit 1; }
+
+install_debian_package() {  # package
+  if [ "$(id -u)" -ne 0 ]; then return 1; fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq "$1" >/dev/null 2>&1 ||
+    { apt-get update -qq >/dev/null 2>&1 && apt-get install -y -qq "$1" >/dev/null 2>&1; }
+}
+
+have_sd=1
+if ! command -v sd >/dev/null; then
+  say "installing sd"
+  if ! install_debian_package sd; then
+    have_sd=0
+    say "sd is not installed (Debian package sd; needs root to install): skipped"
+  fi
+fi
+if [ ! -x /usr/bin/time ] && ! install_debian_package time; then
+  say "GNU time is not installed (Debian package time): peak memory is not measured"
+fi
+# The interpreter itself, not a launcher script in front of it.
+python=$(python3 -c 'import sys; print(sys.executable)')
+
+mkdir -p "$data_dir"
+want_bytes=$((mebibytes * 1024 * 1024))
+if [ ! -f "$text" ] || [ "$(stat -c %s "$text")" -ne "$want_bytes" ]; then
+  say "generating $mebibytes MiB of text in $text"
+  "$python" bench/permutix_textgen.py "$text" "$mebibytes"
+fi
+[ -f "$small" ] || head -c $((1024 * 1024)) "$text" > "$small"
+
+# --- the workloads ---------------------------------------------------------
+
+workloads=(a b c d)
+declare -A title=(
+  [a]="(a) strip CR-LF pairs"
+  [b]="(b) rare 11-byte phrase"
+  [c]="(c) every blank to _"
+  [d]="(d) count \"the\""
+)
+tools=(cat permutix sed perl python)
+[ "$have_sd" = 1 ] && tools=(cat permutix sed perl sd python)
+
+py_replace() {  # search replace (python bytes literals)
+  echo "import sys; d = sys.stdin.buffer.read(); sys.stdout.buffer.write(d.replace($1, $2))"
+}
+py_count='import sys; d = sys.stdin.buffer.read(); n = d.count(b"the"); sys.stdout.buffer.write(d); print(n, file=sys.stderr)'
+
+# Sets cmd to the command of one tool for one workload. Each peer gets its
+# fastest plain idiom; those that cannot count do the same substitution.
+set_command() {  # workload tool
+  case "$1/$2" in
+    */cat) cmd=(cat) ;;
+    a/permutix) cmd=("$PERMUTIX" '\r\n' '\0') ;;
+    a/sed) cmd=(sed -z 's/\r\n//g') ;;
+    a/perl) cmd=(perl -pe 's/\r\n//g') ;;
+    a/sd) cmd=(sd -s $'\r\n' '') ;;
+    a/python) cmd=("$python" -c "$(py_replace 'b"\r\n"' 'b""')") ;;
+    b/permutix) cmd=("$PERMUTIX" 'azure kayak' 'AZURE KAYAK') ;;
+    b/sed) cmd=(sed 's/azure kayak/AZURE KAYAK/g') ;;
+    b/perl) cmd=(perl -pe 's/azure kayak/AZURE KAYAK/g') ;;
+    b/sd) cmd=(sd -s 'azure kayak' 'AZURE KAYAK') ;;
+    b/python) cmd=("$python" -c "$(py_replace 'b"azure kayak"' 'b"AZURE KAYAK"')") ;;
+    c/permutix) cmd=("$PERMUTIX" ' ' '_') ;;
+    c/sed) cmd=(sed 'y/ /_/') ;;
+    c/perl) cmd=(perl -pe 'tr/ /_/') ;;
+    c/sd) cmd=(sd -s ' ' '_') ;;
+    c/python) cmd=("$python" -c "$(py_replace 'b" "' 'b"_"')") ;;
+    d/permutix) cmd=("$PERMUTIX" the the) ;;
+    d/sed) cmd=(sed 's/the/the/g') ;;  # cannot count
+    d/perl) cmd=(perl -pe '$n += s/the/the/g; END { print STDERR "$n\n" }') ;;
+    d/sd) cmd=(sd -s the the) ;;       # cannot count
+    d/python) cmd=("$python" -c "$py_count") ;;
+  esac
+}
+
+now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
+
+# --- correctness first: permutix agrees with python -----------------------
+
+say "checking that permutix and python give the same output"
+for w in "${workloads[@]}"; do
+  set_command "$w" permutix; mine=$("${cmd[@]}" < "$text" 2>/dev/null | md5sum)
+  set_command "$w" python; theirs=$("${cmd[@]}" < "$text" 2>/dev/null | md5sum)
+  if [ "$mine" != "$theirs" ]; then say "${title[$w]}: permutix and python disagree"; exit 1; fi
+done
+
+# --- timing: every round runs every tool on every workload -----------------
+
+declare -A times=()
+say "timing: $rounds rounds of ${#workloads[@]} workloads x ${#tools[@]} tools"
+for ((round = 1; round <= rounds; round++)); do
+  for w in "${workloads[@]}"; do
+    # Rotate the order each round so no tool always runs on a warm or cold cache.
+    n=${#tools[@]}
+    for ((k = 0; k < n; k++)); do
+      tool=${tools[$(((k + round) % n))]}
+      set_command "$w" "$tool"
+      start=$(now_us)
+      "${cmd[@]}" < "$text" > /dev/null 2>&1
+      end=$(now_us)
+      times[$w/$tool]+="$((end - start)) "
+    done
+  done
+  say "  round $round done"
+done
+
+median_ms() {  # list of microseconds
+  tr ' ' '\n' <<< "$1" | grep . | sort -n |
+    awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }'
+}
+
+peak_kib() {  # file, then the command
+  local input=$1; shift
+  if [ ! -x /usr/bin/time ]; then echo "-"; return; fi
+  local out
+  out=$(mktemp)
+  /usr/bin/time -f %M -o "$out" "$@" < "$input" > /dev/null 2>&1 || true
+  tail -n 1 "$out"
+  rm -f "$out"
+}
+
+# --- the table --------------------------------------------------------------
+
+declare -A median=() memory=()
+for w in "${workloads[@]}"; do
+  for tool in "${tools[@]}"; do
+    median[$w/$tool]=$(median_ms "${times[$w/$tool]}")
+    set_command "$w" "$tool"
+    memory[$w/$tool]=$(peak_kib "$text" "${cmd[@]}")
+  done
+done
+
+echo
+echo "permutix benchmark: $mebibytes MiB of generated text with CR-LF line ends, output to /dev/null"
+echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), Linux $(uname -r)"
+echo "medians of $rounds interleaved runs"
+echo
+printf '%-26s %-9s %10s %8s %10s\n' workload tool "median ms" "x cat" "peak KiB"
+for w in "${workloads[@]}"; do
+  label=${title[$w]}
+  cat_ms=${median[$w/cat]}
+  for tool in "${tools[@]}"; do
+    ms=${median[$w/$tool]}
+    ratio=$(awk -v a="$ms" -v b="$cat_ms" 'BEGIN { printf "%.2f", a / b }')
+    note=""
+    case "$w/$tool" in d/sed | d/sd) note="  (substitutes, cannot count)" ;; esac
+    printf '%-26s %-9s %10s %8s %10s%s\n' "$label" "$tool" "$ms" "$ratio" "${memory[$w/$tool]}" "$note"
+    label=""
+  done
+done
+
+# --- memory against input size ----------------------------------------------
+
+echo
+echo "permutix peak memory, 1 MiB against 1 GiB of input (the 1 GiB through a pipe)"
+printf '%-26s %12s %12s\n' workload "1 MiB KiB" "1 GiB KiB"
+declare -A big_memory=()
+for w in "${workloads[@]}"; do
+  set_command "$w" permutix
+  at_small=$(peak_kib "$small" "${cmd[@]}")
+  if [ -x /usr/bin/time ]; then
+    out=$(mktemp)
+    { for ((i = 0; i * mebibytes < 1024 + mebibytes; i++)); do cat "$text"; done; } 2>/dev/null |
+      head -c $((1024 * 1024 * 1024)) |
+      /usr/bin/time -f %M -o "$out" "${cmd[@]}" > /dev/null 2>&1 || true
+    at_big=$(tail -n 1 "$out")
+    rm -f "$out"
+  else
+    at_big="-"
+  fi
+  big_memory[$w]=$at_big
+  printf '%-26s %12s %12s\n' "${title[$w]}" "$at_small" "$at_big"
+done
+
+# --- the targets --------------------------------------------------------------
+
+echo
+echo "targets"
+verdict() { if awk -v v="$1" -v l="$2" "BEGIN { exit !(v $3 l) }"; then echo met; else echo MISSED; fi; }
+for w in "${workloads[@]}"; do
+  limit=5
+  [ "$w" = b ] && limit=1.5
+  ratio=$(awk -v a="${median[$w/permutix]}" -v b="${median[$w/cat]}" 'BEGIN { printf "%.2f", a / b }')
+  fastest="" fastest_ms=""
+  for tool in "${tools[@]}"; do
+    case $tool in cat | permutix) continue ;; esac
+    ms=${median[$w/$tool]}
+    if [ -z "$fastest_ms" ] || awk -v a="$ms" -v b="$fastest_ms" 'BEGIN { exit !(a < b) }'; then
+      fastest=$tool fastest_ms=$ms
+    fi
+  done
+  speedup=$(awk -v a="$fastest_ms" -v b="${median[$w/permutix]}" 'BEGIN { printf "%.1f", a / b }')
+  peak=${memory[$w/permutix]}
+  big=${big_memory[$w]}
+  most=$(printf '%s\n' "$peak" "$big" | grep -v -- - | sort -n | tail -n 1)
+  echo "${title[$w]}: ${ratio}x cat (at most ${limit}x: $(verdict "$ratio" "$limit" '<=')); ${speedup}x faster than the fastest peer, $fastest (at least 2x: $(verdict "$speedup" 2 '>=')); peak ${peak} KiB, ${big} KiB at 1 GiB (at most 8192: $(verdict "${most:-0}" 8192 '<='))"
+done
