@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# scrmeter in a real terminal: a private tmux server, a shell that prints
+# coloured text, then the ruler over it. Keys are typed with send-keys and
+# the screen read back with capture-pane. Checks that the text is left alone
+# at start, the moves and the status fields, a skip typed at the prompt with
+# row 23 given back cell for cell, the output file against the printed text,
+# the terminal mode afterwards, an output that cannot be made, amounts from a
+# redirected standard input, output on the terminal, and a small terminal.
+set -u
+scrmeter=$1
+cells=$2
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+export LANG=C.UTF-8 TERM=xterm-256color
+tmpdir=$(mktemp -d)
+sock="textkit-scrmeter-e2e-$$-$RANDOM"
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null
+  rm -rf "$tmpdir"
+}
+trap cleanup EXIT
+
+t() { tmux -L "$sock" "$@"; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  t capture-pane -p -e | cat -v
+  exit 1
+}
+# Waits until the pane shows a line matching the extended regex $1.
+wait_for() {
+  local deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)); do
+    if t capture-pane -p >"$tmpdir/screen" 2>/dev/null && grep -Eq -- "$1" "$tmpdir/screen"; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "timed out waiting for /$1/"
+}
+run() { t send-keys -l "$1"; t send-keys Enter; }
+# Runs command $2 on a cleared screen; its exit status shows as "$1=N".
+run_case() { run "clear; $2; echo $1=\$?"; }
+# Waits for case $1 to end and checks its exit status against $2.
+ended_with() {
+  wait_for "^$1="
+  grep -q "^$1=$2\$" "$tmpdir/screen" || fail "$1: $(grep "^$1=" "$tmpdir/screen")"
+}
+# The key line's right part: Count field, offset field, position field.
+status_is() { wait_for "Count:$1 offset $2 \\($3\\)\$"; }
+# The ruler's 25 rows as characters and attribute bytes, from a capture.
+cells_of() { "$cells" <"$1"; }
+
+t -f /dev/null new-session -d -x 100 -y 30 \
+  "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" PS1='$ ' bash --norc --noprofile" ||
+  fail "cannot start tmux"
+t set-option -g status off
+wait_for '^\$ ?$'
+
+# The earlier program's output: 29 lines, so that after it the cursor stands
+# on the bottom row and the work area is the pane's rows 5-28. The last line
+# (the ruler's row 23) has colours, reverse video and wide characters.
+cat >"$tmpdir/show.sh" <<'EOF'
+clear
+for i in $(seq 0 27); do
+  printf '\e[3%dmline %02d\e[0m text with \e[1mbold\e[0m and 漢字 %s\n' $((i % 8)) "$i" "$(printf '%*s' "$i" '' | tr ' ' .)"
+done
+printf '\e[1;33;44mYELLOW ON BLUE\e[0;31m red \e[7m reversed \e[0;92;45m 漢字 \e[0m plain   \e[38;5;208morange\e[0m\n'
+while [ ! -e "$1/go" ]; do sleep 0.05; done
+EOF
+
+# ---- The main session ----
+run "bash $tmpdir/show.sh $tmpdir; stty -g >$tmpdir/before; $scrmeter $tmpdir/out; s=\$?; stty -g >$tmpdir/after; echo MAIN=\$s"
+wait_for '^YELLOW ON BLUE'
+t capture-pane -p -e >"$tmpdir/shown.e"
+t capture-pane -p >"$tmpdir/shown"
+touch "$tmpdir/go"
+status_is '-OFF-' 0 ' 0, 0'
+t capture-pane -p -e >"$tmpdir/started.e"
+# Nothing above the key line changed: the same lines, colours and all.
+cmp -s <(head -29 "$tmpdir/shown.e") <(head -29 "$tmpdir/started.e") ||
+  fail "the text on the screen changed at start"
+t capture-pane -p >"$tmpdir/started"
+grep -q '^↑ ↓ ← → Home End Up Dn Count Wrt \*Sv + - 0 1 5 Esc  Count:-OFF- offset 0 ( 0, 0)$' \
+  "$tmpdir/started" || fail "key line"
+
+t send-keys Down Down Right
+status_is '-OFF-' 0 ' 2, 1'
+t send-keys c
+status_is '    0' 0 ' 2, 1'
+t send-keys +
+wait_for '^Skip \+ *$'
+t send-keys -l 25
+wait_for '^Skip \+25 *$'
+t send-keys Enter
+status_is '   25' 0 ' 2,26'
+t capture-pane -p -e >"$tmpdir/after-skip.e"
+cmp -s <(cells_of "$tmpdir/shown.e" | head -48) <(cells_of "$tmpdir/after-skip.e" | head -48) || {
+  diff <(cells_of "$tmpdir/shown.e" | head -48) <(cells_of "$tmpdir/after-skip.e" | head -48)
+  fail "row 23 was not given back exactly"
+}
+t send-keys w End
+status_is '   78' 0 ' 2,79'
+t send-keys 1
+status_is '   79' 1 ' 3,80'
+t send-keys W 0 -
+wait_for '^Skip - *$'
+t send-keys -l ' -2'
+t send-keys Enter
+status_is '   80' 0 ' 3, 1'
+t send-keys PPage
+status_is ' -161' 0 ' 0, 0'
+t send-keys '*' Escape
+ended_with MAIN 0
+cmp -s "$tmpdir/before" "$tmpdir/after" ||
+  fail "terminal mode changed: $(cat "$tmpdir/before") -> $(cat "$tmpdir/after")"
+# The list, then the work area's 24 lines as they were shown.
+{ printf '25,79'; sed -n 6,29p "$tmpdir/shown" | sed 's/ *$//'; } >"$tmpdir/want"
+cmp -s "$tmpdir/want" "$tmpdir/out" || {
+  diff "$tmpdir/want" "$tmpdir/out"
+  fail "output file"
+}
+
+# ---- An output that cannot be made: the message, status 1 ----
+n=0
+for target in "$tmpdir/no-such-dir/out" /proc/version/out; do
+  n=$((n + 1))
+  run_case "UNMADE$n" "$scrmeter $target 2>$tmpdir/err"
+  status_is '-OFF-' 0 ' 0, 0'
+  t send-keys c Right w Escape
+  ended_with "UNMADE$n" 1
+  grep -Fq "scrmeter: cannot create $target: " "$tmpdir/err" || fail "$target: message $(cat "$tmpdir/err")"
+done
+grep -q 'No such file or directory' "$tmpdir/err" || grep -q 'Not a directory' "$tmpdir/err" ||
+  fail "the error is not named: $(cat "$tmpdir/err")"
+
+# ---- Amounts from a redirected input; the output on standard output ----
+run_case REDIRECTED "printf '30\\n-7 \\n' | $scrmeter >$tmpdir/stdout"
+status_is '-OFF-' 0 ' 0, 0'
+t send-keys c +
+status_is '   30' 0 ' 0,30'
+t send-keys w -
+status_is '   37' 0 ' 0,37'
+t send-keys W + w e
+ended_with REDIRECTED 0
+[[ "$(cat "$tmpdir/stdout")" == "30,37,37" ]] || fail "redirected amounts: $(cat "$tmpdir/stdout")"
+
+# ---- Output on the terminal appears from the bottom row ----
+run_case ON_TERMINAL "$scrmeter"
+status_is '-OFF-' 0 ' 0, 0'
+t send-keys c Right Right w Escape
+wait_for '^2ON_TERMINAL=0$'
+# Written from the bottom row on, the list "2" has the shell's line after
+# it and has scrolled up by one.
+grep -n '^2ON_TERMINAL=0$' "$tmpdir/screen" | grep -q '^29:' || fail "output not on the bottom row"
+
+# ---- Nothing recorded: no file is created ----
+run_case NOTHING "$scrmeter $tmpdir/never"
+status_is '-OFF-' 0 ' 0, 0'
+t send-keys c Right E
+ended_with NOTHING 0
+[[ ! -e "$tmpdir/never" ]] || fail "a file was made with nothing to write"
+
+# ---- A terminal smaller than 80x25 ----
+t resize-window -x 79 -y 30
+run_case SMALL "$scrmeter 2>$tmpdir/err"
+ended_with SMALL 1
+grep -q '^scrmeter: ' "$tmpdir/err" || fail "small terminal: no message"
+echo "PASS"
