@@ -112,14 +112,16 @@ template <int Probes>
 __attribute__((target("avx2"), always_inline)) inline unsigned candidateMask(
     const VectorProbes& probes, size_t pos) {
   __m256i all = bytesEqual(probes.at0 + pos, probes.want0);
-  if constexpr (Probes >= 2) all = _mm256_and_si256(all, bytesEqual(probes.at1 + pos, probes.want1));
-  if constexpr (Probes >= 3) all = _mm256_and_si256(all, bytesEqual(probes.at2 + pos, probes.want2));
+  if constexpr (Probes >= 2)
+    all = _mm256_and_si256(all, bytesEqual(probes.at1 + pos, probes.want1));
+  if constexpr (Probes >= 3)
+    all = _mm256_and_si256(all, bytesEqual(probes.at2 + pos, probes.want2));
   return static_cast<unsigned>(_mm256_movemask_epi8(all));
 }
 
 // Takes the candidates of one 32-position step; false once the batch is full.
-inline bool takeCandidates(const PreparedSearch& search, const char* hay, size_t pos,
-                           unsigned mask, Batch& batch) {
+inline bool takeCandidates(const PreparedSearch& search, const char* hay, size_t pos, unsigned mask,
+                           Batch& batch) {
   while (mask != 0) {
     size_t candidate = pos + static_cast<size_t>(__builtin_ctz(mask));
     mask &= mask - 1;
@@ -179,7 +181,8 @@ __attribute__((target("avx2"))) OccurrenceCount countDisjointVector(const Prepar
     lastMask = mask != 0 ? mask : lastMask;
   }
   if (lastMask != 0)
-    result.end = lastStep + 31 - static_cast<size_t>(__builtin_clz(lastMask)) + search.needle.size();
+    result.end =
+        lastStep + 31 - static_cast<size_t>(__builtin_clz(lastMask)) + search.needle.size();
   size_t found[64];
   Batch batch{found, 64, 0, pos};
   findScalar(search, hay, last, batch);
@@ -203,8 +206,9 @@ PreparedSearch prepareSearch(std::string_view needle, bool allowVector) {
 #else
   (void)allowVector;
 #endif
-  search.method = vector ? SearchMethod::vector : n == 1 ? SearchMethod::singleByte
-                                                         : SearchMethod::scalar;
+  search.method = vector   ? SearchMethod::vector
+                  : n == 1 ? SearchMethod::singleByte
+                           : SearchMethod::scalar;
 
   // The rarest bytes at distinct offsets; ties go to the later offset, which
   // tends to sit further from a common prefix.
@@ -243,9 +247,12 @@ size_t findOccurrences(const PreparedSearch& search, const char* hay, size_t len
       break;
     case SearchMethod::vector:
 #ifdef PERMUTIX_HAVE_AVX2_PATH
-      if (search.vectorProbes == 1) findVector<1>(search, hay, last, batch);
-      else if (search.vectorProbes == 2) findVector<2>(search, hay, last, batch);
-      else findVector<3>(search, hay, last, batch);
+      if (search.vectorProbes == 1)
+        findVector<1>(search, hay, last, batch);
+      else if (search.vectorProbes == 2)
+        findVector<2>(search, hay, last, batch);
+      else
+        findVector<3>(search, hay, last, batch);
 #else
       findScalar(search, hay, last, batch);
 #endif

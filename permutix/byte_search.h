@@ -2,9 +2,10 @@
 //
 // The search string's rarest bytes are tested at their offsets across 32
 // candidate positions at a time; only positions where all agree are compared
-// in full, and for strings of up to three bytes the test is already exact. Occurrences are found in batches so
-// dense ones cost little more than sparse ones. Where no vector unit is
-// known, a portable loop does the same one position at a time.
+// in full, and for strings of up to three bytes the test is already exact.
+// Occurrences are found in batches so dense ones cost little more than
+// sparse ones. Where no vector unit is known, a portable loop does the same
+// one position at a time.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +29,7 @@ struct PreparedSearch {
   // How many of them the vector test uses: all three only where that makes
   // it exact; otherwise two filter well enough and cost less.
   int vectorProbes = 1;
-  bool probesAreExact = false;  // the probes cover every byte of the needle
+  bool probesAreExact = false;    // the probes cover every byte of the needle
   bool canOverlapItself = false;  // some proper prefix is also a suffix
 };
 

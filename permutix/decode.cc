@@ -4,6 +4,19 @@ namespace permutix {
 
 namespace {
 
+// The letters a backslash turns into control bytes, in either case.
+struct EscapeLetter {
+  char letter;
+  int byte;
+};
+constexpr EscapeLetter kEscapeLetters[] = {
+    {'n', 10}, {'N', 10},  // line feed
+    {'t', 9},  {'T', 9},   // tab
+    {'r', 13}, {'R', 13},  // carriage return
+    {'b', 8},  {'B', 8},   // backspace
+    {'f', 12}, {'F', 12},  // form feed
+};
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Cuts a string at its first NUL: a "\0" escape ends the string for every
@@ -86,14 +99,9 @@ size_t decodeQuoted(std::string_view word, size_t pos, std::string& out, bool& i
 }  // namespace
 
 int escapeLetterByte(char letter) {
-  switch (letter) {
-    case 'n': case 'N': return 10;
-    case 't': case 'T': return 9;
-    case 'r': case 'R': return 13;
-    case 'b': case 'B': return 8;
-    case 'f': case 'F': return 12;
-    default: return -1;
-  }
+  for (const EscapeLetter& escape : kEscapeLetters)
+    if (escape.letter == letter) return escape.byte;
+  return -1;
 }
 
 int decodeStrings(std::span<const std::string_view> words, DecodedStrings& decoded) {

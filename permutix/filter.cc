@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -24,7 +24,7 @@ constexpr size_t kTrimHoldBackUpTo = 256;
 constexpr size_t kReadAlignment = 64;
 
 enum class FilterMode {
-  passThrough,  // nothing can match
+  passThrough,  // an empty search string: nothing can match
   byteMap,      // one byte for one byte, in place
   countOnly,    // equal strings: the output is the input
   replace,      // everything else
@@ -68,44 +68,58 @@ size_t holdBackStart(const FilterRun& run, const char* block, size_t from, size_
   return length;
 }
 
+// Gathers block[0, length) with every occurrence from `scan` on replaced,
+// except what follows the last one; sets `scan` past the last occurrence and
+// `written` to the end of what was gathered. Returns 0, or the errno of a
+// failed write.
+int gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* block, size_t length,
+                   size_t& scan, size_t& written) {
+  const size_t n = run.searchStr.size();
+  for (;;) {
+    size_t count =
+        findOccurrences(run.search, block, length, scan, run.found.data(), run.found.size());
+    run.replaceTally += count;
+    for (size_t i = 0; i < count; ++i) {
+      size_t at = run.found[i];
+      if (int error = gatherBytes(run.out, streams, block + written, at - written)) return error;
+      if (int error = gatherBytes(run.out, streams, run.replaceStr.data(), run.replaceStr.size()))
+        return error;
+      written = scan = at + n;
+    }
+    if (count < run.found.size()) return 0;
+  }
+}
+
 // Handles block[0, length), gathering everything that is settled, and sets
 // `holdFrom` to the start of the bytes held back for the next block. Returns
 // 0, or the errno of a failed write.
 int processBlock(FilterRun& run, const FilterStreams& streams, char* block, size_t length,
                  size_t& holdFrom) {
-  if (run.mode == FilterMode::passThrough) {
-    holdFrom = length;
-    return gatherBytes(run.out, streams, block, length);
-  }
-  if (run.mode == FilterMode::byteMap) {
-    run.replaceTally += mapBytes(block, length, run.searchStr[0], run.replaceStr[0], run.allowVector);
-    holdFrom = length;
-    return gatherBytes(run.out, streams, block, length);
+  holdFrom = length;
+  switch (run.mode) {
+    case FilterMode::passThrough:
+      return gatherBytes(run.out, streams, block, length);
+    case FilterMode::byteMap:
+      run.replaceTally +=
+          mapBytes(block, length, run.searchStr[0], run.replaceStr[0], run.allowVector);
+      return gatherBytes(run.out, streams, block, length);
+    case FilterMode::countOnly:
+    case FilterMode::replace:
+      break;
   }
 
-  const size_t n = run.searchStr.size();
   size_t written = 0;  // block[0, written) is gathered
   size_t scan = 0;     // no occurrence starts before this
   if (run.mode == FilterMode::countOnly) {
     OccurrenceCount counted = countOccurrences(run.search, block, length, 0);
     run.replaceTally += counted.count;
     scan = counted.end;
+  } else if (int error = gatherReplaced(run, streams, block, length, scan, written)) {
+    return error;
   }
-  while (run.mode == FilterMode::replace) {
-    size_t count = findOccurrences(run.search, block, length, scan, run.found.data(), run.found.size());
-    run.replaceTally += count;
-    if (count > 0) scan = run.found[count - 1] + n;
-    for (size_t i = 0; i < count; ++i) {
-      size_t at = run.found[i];
-      if (int error = gatherBytes(run.out, streams, block + written, at - written)) return error;
-      if (int error = gatherBytes(run.out, streams, run.replaceStr.data(), run.replaceStr.size()))
-        return error;
-      written = at + n;
-    }
-    if (count < run.found.size()) break;
-  }
-  // Every position before the last n-1 has been tested; those can only begin
+  // Every position but the last n-1 has been tested; those can still begin
   // an occurrence that the next read completes.
+  const size_t n = run.searchStr.size();
   size_t untested = std::max(scan, length >= n - 1 ? length - (n - 1) : 0);
   holdFrom = holdBackStart(run, block, untested, length);
   return gatherBytes(run.out, streams, block + written, holdFrom - written);

@@ -10,8 +10,8 @@
 
 namespace {
 
-using permutix::decodeStrings;
 using permutix::DecodedStrings;
+using permutix::decodeStrings;
 using permutix::kDecodeMissingQuote;
 using permutix::kDecodeTooManyStrings;
 
@@ -36,7 +36,10 @@ const DecodeCase kDecodeCases[] = {
     {"three words: the third is decoded too", {"a", "b", "c"}, 3, {"a", "b", "c"}},
     {"four words", {"a", "b", "c", "d"}, kDecodeTooManyStrings, {}},
     {"an empty fourth word still begins a string", {"a", "b", "c", ""}, kDecodeTooManyStrings, {}},
-    {"a fourth string wins over a later open quote", {"a", "b", "c", "\"d"}, kDecodeTooManyStrings, {}},
+    {"a fourth string wins over a later open quote",
+     {"a", "b", "c", "\"d"},
+     kDecodeTooManyStrings,
+     {}},
     {"an empty word is an empty string", {"abc", ""}, 2, {"abc", ""}},
     {"a word of blanks is one string of blanks", {"   "}, 1, {"   "}},
 
@@ -54,12 +57,19 @@ const DecodeCase kDecodeCases[] = {
     {"inside quotes \\\" is a quote and does not close", {"\"a\\\"b\"", "x"}, 2, {"a\"b", "x"}},
     {"inside quotes \\\\ is one backslash", {"\"a\\\\b\"", "x"}, 2, {"a\\b", "x"}},
     {"inside quotes digits are digits", {"\"\\65\"", "x"}, 2, {"65", "x"}},
-    {"a quoted section goes on into the next word as a blank", {"\"a", "b\"", "x"}, 2, {"a b", "x"}},
+    {"a quoted section goes on into the next word as a blank",
+     {"\"a", "b\"", "x"},
+     2,
+     {"a b", "x"}},
     {"a quoted section across three words", {"\"a", "", "b\"", "x"}, 2, {"a  b", "x"}},
-    {"a quoted section across the first boundary only", {"x\"a", "b\"y", "z", "w"},
-     3, {"xa by", "z", "w"}},
-    {"a backslash ending a word inside quotes escapes the boundary", {"\"a\\", "b\"", "x"},
-     2, {"a b", "x"}},
+    {"a quoted section across the first boundary only",
+     {"x\"a", "b\"y", "z", "w"},
+     3,
+     {"xa by", "z", "w"}},
+    {"a backslash ending a word inside quotes escapes the boundary",
+     {"\"a\\", "b\"", "x"},
+     2,
+     {"a b", "x"}},
     {"an unclosed quote", {"\"abc", "x"}, kDecodeMissingQuote, {}},
     {"a closing quote escaped at the very end", {"x", "\"abc\\\""}, kDecodeMissingQuote, {}},
     {"a backslash inside quotes at the very end", {"x", "\"a\\"}, kDecodeMissingQuote, {}},
@@ -68,8 +78,10 @@ const DecodeCase kDecodeCases[] = {
     // Escapes outside quotes.
     {"\\\" is a quote and opens nothing", {"a\\\"b", "x"}, 2, {"a\"b", "x"}},
     {"\\\\ is one backslash", {"a\\\\b", "x"}, 2, {"a\\b", "x"}},
-    {"the ten escape letters", {"\\n\\N\\t\\T\\r\\R\\b\\B\\f\\F", "x"},
-     2, {bytes({10, 10, 9, 9, 13, 13, 8, 8, 12, 12}), "x"}},
+    {"the ten escape letters",
+     {"\\n\\N\\t\\T\\r\\R\\b\\B\\f\\F", "x"},
+     2,
+     {bytes({10, 10, 9, 9, 13, 13, 8, 8, 12, 12}), "x"}},
     {"CR-LF and nothing", {"\\r\\n", "\\0"}, 2, {"\r\n", ""}},
     {"\\65 is A", {"\\65", "x"}, 2, {"A", "x"}},
     {"\\13\\10 is CR LF", {"\\13\\10", "x"}, 2, {"\r\n", "x"}},
@@ -82,8 +94,7 @@ const DecodeCase kDecodeCases[] = {
     {"\\0 as the whole replacement", {"abc", "\\0"}, 2, {"abc", ""}},
     {"\\0 ends the string whatever follows", {"abc", "\\0xyz"}, 2, {"abc", ""}},
     {"a multiple of 256 is a NUL too", {"ab\\256cd", "x"}, 2, {"ab", "x"}},
-    {"a NUL ends the string, quotes after it still count", {"a\\0\"b", "c\"", "x"},
-     2, {"a", "x"}},
+    {"a NUL ends the string, quotes after it still count", {"a\\0\"b", "c\"", "x"}, 2, {"a", "x"}},
     {"\\0 first: an empty search string", {"\\0", "x"}, 2, {"", "x"}},
     {"an empty quoted section: an empty search string", {"\"\"", "x"}, 2, {"", "x"}},
     {"a backslash blank is a blank", {"a\\ b", "x"}, 2, {"a b", "x"}},

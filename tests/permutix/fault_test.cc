@@ -1,12 +1,11 @@
 // permutix under faults: output that cannot be written, input that cannot be
 // read, a reader that goes away, and one enormous line.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -120,7 +119,8 @@ TEST(PermutixFaults, OneLineOf100MiBWithNoLineEnd) {
   chunk[0] = 'z';
   chunk.replace(chunkSize - 2, 2, "xy");
   size_t perChunk = 0;
-  for (size_t at = 1000; at + 3 < chunkSize - 2; at += 65536, ++perChunk) chunk.replace(at, 3, "xyz");
+  for (size_t at = 1000; at + 3 < chunkSize - 2; at += 65536, ++perChunk)
+    chunk.replace(at, 3, "xyz");
   for (size_t at : {256 * 1024 - 1, 512 * 1024 - 2, 768 * 1024 - 1}) {
     chunk.replace(at, 3, "xyz");
     ++perChunk;

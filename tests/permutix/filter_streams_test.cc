@@ -1,14 +1,14 @@
 // The filter against streams that misbehave the way real ones do: short
 // reads and writes, interruptions, failures, and a reader on the other side
 // waiting for each line.
-#include "permutix/filter.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <string>
+
+#include "permutix/filter.h"
 
 namespace {
 

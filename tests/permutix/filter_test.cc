@@ -100,9 +100,14 @@ TEST(FilterDifferential, MatchesTheWindowOnRandomInputsWithTinyBlocks) {
     std::string searchStr = randomText(random, alphabet, 1 + random() % 5);
     std::string replaceStr;
     switch (random() % 4) {
-      case 0: replaceStr = searchStr; break;  // counting
-      case 1: break;                          // deleting
-      default: replaceStr = randomText(random, alphabet, random() % 4); break;
+      case 0:
+        replaceStr = searchStr;
+        break;  // counting
+      case 1:
+        break;  // deleting
+      default:
+        replaceStr = randomText(random, alphabet, random() % 4);
+        break;
     }
     std::string input = randomText(random, alphabet, random() % 200);
     auto expected = referenceFilter(input, searchStr, replaceStr);

@@ -1,17 +1,17 @@
 // The real permutix binary: what it writes where, its exit statuses, and the
 // error paths that must neither read input nor write output.
+#include "permutix/program.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 
-#include "permutix/program.h"
 #include "run_binary.h"
 
 namespace {
@@ -43,7 +43,8 @@ std::string expectedHelpText() {
       "Return character" + blanks(22) + "\\r or \\13",
       "Newline (linefeed)" + blanks(20) + "\\n or \\10",
       "Newpage (formfeed)" + blanks(20) + "\\f or \\12",
-      "No" + blanks(2) + "character (nothing)" + blanks(15) + "\\0 -- DON'T use this in conjunction",
+      "No" + blanks(2) + "character (nothing)" + blanks(15) +
+          "\\0 -- DON'T use this in conjunction",
       blanks(51) + "with other characters",
       "Precede \"'s, spaces, \\'s and any other funnies with \\.",
       "Any character may be represented by \\<decimal val of char>",
@@ -155,8 +156,10 @@ TEST(PermutixRun, ShowsEachLineBeforeTheInputEnds) {
     while (got.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
       char buffer[256];
       ssize_t n = ::read(fromPermutix[0], buffer, sizeof buffer);
-      if (n > 0) got.append(buffer, static_cast<size_t>(n));
-      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (n > 0)
+        got.append(buffer, static_cast<size_t>(n));
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(got, expected);
   };

@@ -1,13 +1,12 @@
 #include "run_binary.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -72,7 +71,8 @@ pid_t startPermutixBinary(const std::vector<std::string>& words, int inputFd, in
 
   // An ignored signal stays ignored across exec; SETSIGDEF puts SIGPIPE back
   // to its default unless the test wants it ignored.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
 
@@ -124,7 +124,8 @@ BinaryRun runPermutixBinary(const std::vector<std::string>& words, const BinaryS
     inputFd = ::open(dir.file("input").c_str(), O_RDONLY | O_CLOEXEC);
   }
   int outputFd = streams.outputFd;
-  if (outputFd == -2) outputFd = ::open(dir.file("output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (outputFd == -2)
+    outputFd = ::open(dir.file("output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int errorFd = ::open(dir.file("errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 
   pid_t pid = startPermutixBinary(words, inputFd, outputFd, errorFd, streams.sigpipeIgnored);

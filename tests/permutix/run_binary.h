@@ -37,11 +37,11 @@ struct BinaryStreams {
 };
 
 struct BinaryRun {
-  int exitStatus = -1;   // -1 when ended by a signal
-  int killedBy = 0;      // the signal, if any
-  std::string output;    // captured standard output (when captured)
-  std::string errors;    // captured standard error
-  off_t inputOffset = 0; // how far the input file was read (when a temporary file)
+  int exitStatus = -1;    // -1 when ended by a signal
+  int killedBy = 0;       // the signal, if any
+  std::string output;     // captured standard output (when captured)
+  std::string errors;     // captured standard error
+  off_t inputOffset = 0;  // how far the input file was read (when a temporary file)
 };
 
 // The path of the permutix binary under test.
