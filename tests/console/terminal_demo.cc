@@ -1,7 +1,8 @@
 // A small program on the terminal backend for the end-to-end test: it draws
 // colours, blinking text and box glyphs, then shows the code of every key
 // until "q". With --bottom the screen is the terminal's last 25 rows; with
-// --pid-file F it writes its process id to F once the screen is drawn.
+// --pid-file F it writes its process id to F once the screen is drawn; with
+// --fail-small a terminal below 80x25 is refused.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--bottom") options.placement = Placement::bottomRows;
+    if (arg == "--fail-small") options.failWhenSmall = true;
     if (arg == "--pid-file" && i + 1 < argc) pidFile = argv[++i];
   }
   std::string error;

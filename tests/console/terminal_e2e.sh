@@ -27,7 +27,7 @@ fail() {
 wait_for() {
   local deadline=$((SECONDS + 30))
   while ((SECONDS < deadline)); do
-    if t capture-pane -p >"$tmpdir/screen" 2>/dev/null && grep -Eq -- "$1" "$tmpdir/screen"; then
+    if t capture-pane -p -J 2>/dev/null | sed "s/ *$//" >"$tmpdir/screen" && grep -Eq -- "$1" "$tmpdir/screen"; then
       return 0
     fi
     sleep 0.05
@@ -52,7 +52,7 @@ same_mode() {
 }
 
 t -f /dev/null new-session -d -x 100 -y 30 \
-  "env -i PATH='$PATH' HOME='$tmpdir' LANG=C.UTF-8 TERM=xterm-256color PS1='$ ' bash --norc --noprofile" ||
+  "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color PS1='$ ' bash --norc --noprofile" ||
   fail "cannot start tmux"
 t set-option -g status off
 wait_for '^\$ ?$'
@@ -106,6 +106,22 @@ wait_for '^\$ ?$'
 run "echo EXIT=\$?; stty -g >$tmpdir/after"
 wait_for '^EXIT=130$'
 same_mode
+
+# ---- A window below 80x25: refused, or a message until it is larger ----
+t resize-window -x 70 -y 20
+run "clear; $demo --fail-small; echo EXIT=\$?"
+wait_for '^EXIT=1$'
+grep -q 'The terminal is 70 columns by 20 rows; this program needs at least 80 by 25' \
+  "$tmpdir/screen" || fail "message for a small terminal"
+run "clear; $demo"
+wait_for '^Enlarge the window to go on'
+t send-keys Up  # cannot be seen, so it is not taken
+t resize-window -x 100 -y 30
+wait_for '^READY'
+key_seen=0
+key Down 5000
+t send-keys q
+wait_for '^\$ ?$'
 
 # ---- No colours (TERM=vt100) and no UTF-8 (LANG=C) ----
 run "clear; TERM=vt100 LANG=C $demo"
