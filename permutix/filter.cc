@@ -141,7 +141,7 @@ FilterOutcome runFilter(const FilterSettings& settings, const FilterStreams& str
   run.mode = chooseMode(run.searchStr, run.replaceStr);
   run.allowVector = settings.allowVector;
   if (!run.searchStr.empty()) run.search = prepareSearch(run.searchStr, settings.allowVector);
-  const size_t blockSize = std::max<size_t>(settings.blockSize, 1);
+  const size_t blockSize = std::clamp<size_t>(settings.blockSize, 1, kMaxBlockSize);
   const size_t mostHeld = run.searchStr.empty() ? 0 : run.searchStr.size() - 1;
   const size_t holdRoom = (mostHeld + kReadAlignment - 1) / kReadAlignment * kReadAlignment;
   run.storage.resize(kReadAlignment + holdRoom + blockSize);

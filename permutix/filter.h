@@ -14,14 +14,16 @@
 namespace permutix {
 
 inline constexpr size_t kDefaultBlockSize = 256 * 1024;
+inline constexpr size_t kMaxBlockSize = 64 * 1024 * 1024;
 
 struct FilterSettings {
   // Both strings end at their first NUL, if they hold one. An empty search
   // string never matches (the program never runs the filter with one).
   std::string_view searchStr;
   std::string_view replaceStr;
-  // The most bytes asked for in one read (at least 1). Memory use is about
-  // this plus the search string's length, whatever the input's size.
+  // The most bytes asked for in one read, from 1 to kMaxBlockSize (values
+  // outside are taken as the nearest). Memory use is about this plus the
+  // search string's length, whatever the input's size.
   size_t blockSize = kDefaultBlockSize;
   // Off: the portable search and byte-map loops even where vector ones run.
   bool allowVector = true;

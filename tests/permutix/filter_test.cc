@@ -175,4 +175,12 @@ TEST(Filter, EveryByteValuePassesUnchanged) {
   }
 }
 
+TEST(Filter, BlockSizesOutOfRangeAreTakenAsTheNearest) {
+  for (size_t blockSize : {size_t{0}, SIZE_MAX}) {
+    auto result = filterBuffer("a cat and a cat", FilterSettings{"cat", "dog", blockSize});
+    EXPECT_EQ(result.output, "a dog and a dog") << "block size " << blockSize;
+    EXPECT_EQ(result.replaceTally, 2u);
+  }
+}
+
 }  // namespace
