@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: scrmeter [OUTPUT-FILE]\n"
+    "Usage: scrmeter [FILE]\n"
     "       scrmeter --help | --version\n"
     "\n"
     "An on-screen ruler over the text already on the terminal. The key line on\n"
@@ -31,9 +31,9 @@ constexpr const char* kUsage =
     "  W                   record the count      *  keep the screen's text\n"
     "  Esc or E            end\n"
     "\n"
-    "At the end the recorded counts and the screen's text are written to\n"
-    "OUTPUT-FILE, or to standard output without one. When standard input is\n"
-    "not a terminal, each skip takes its amount from the next line of it.\n"
+    "At the end the recorded counts and the screen's text are written to FILE,\n"
+    "or to standard output without one. When standard input is not a\n"
+    "terminal, each skip takes its amount from the next line of it.\n"
     "Run it inside tmux to take over the text and colours already shown.\n";
 
 void complain(const std::string& message) {
