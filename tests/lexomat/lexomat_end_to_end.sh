@@ -49,11 +49,11 @@ expect_row() {
 }
 
 printf 'The cat sat.  The dog saw the cat\nwe met Smith\n' > "$dir/doc.txt"
-# The pane stays when the program ends, so what it left can be inspected.
-echo 'set -g remain-on-exit on' > "$dir/tmux.conf"
 
-t -f "$dir/tmux.conf" new-session -d -s lex -x 100 -y 30 \
-  "env TERM=tmux-256color LANG=C.UTF-8 \"$bin\"; echo \$? > \"$dir/status\"" \
+# After the program the shell waits silently, so the terminal keeps exactly
+# what the program left on it (the server is killed at the end).
+t -f /dev/null new-session -d -s lex -x 100 -y 30 \
+  "env TERM=tmux-256color LANG=C.UTF-8 \"$bin\"; echo \$? > \"$dir/status\"; exec sleep 300" \
   || fail "tmux would not start"
 socket=$(t display-message -p '#{socket_path}')
 
