@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -54,17 +55,28 @@ std::optional<std::string> readSmallFile(const std::string& path) {
   return data;
 }
 
-// The number N of the virtual console /dev/ttyN one of the standard
-// streams is on, or 0.
+// Virtual consoles are the character devices 4:1 to 4:63.
+int virtualConsoleOf(dev_t device) {
+  if (major(device) == 4 && minor(device) >= 1 && minor(device) <= 63)
+    return static_cast<int>(minor(device));
+  return 0;
+}
+
+// The number N of the virtual console /dev/ttyN the program runs on, or 0:
+// the terminal of one of the standard streams, else the one behind
+// /dev/tty, where the keys come from.
 int virtualConsoleNumber() {
   for (int fd = 0; fd <= 2; ++fd) {
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) continue;
-    // Virtual consoles are the character devices 4:1 to 4:63.
-    if (major(st.st_rdev) == 4 && minor(st.st_rdev) >= 1 && minor(st.st_rdev) <= 63)
-      return static_cast<int>(minor(st.st_rdev));
+    if (::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode))
+      if (int n = virtualConsoleOf(st.st_rdev)) return n;
   }
-  return 0;
+  int fd = ::open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return 0;
+  unsigned int device = 0;
+  int n = ::ioctl(fd, TIOCGDEV, &device) == 0 ? virtualConsoleOf(device) : 0;
+  ::close(fd);
+  return n;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ std::optional<Screen> parseVcsa(std::string_view vcsa, std::string_view vcsu) {
   const int rows = static_cast<unsigned char>(vcsa[0]);
   const int cols = static_cast<unsigned char>(vcsa[1]);
   const std::size_t cells = static_cast<std::size_t>(rows) * cols;
-  if (vcsa.size() < 4 + 2 * cells) return std::nullopt;
+  if (cells == 0 || vcsa.size() < 4 + 2 * cells) return std::nullopt;
   const bool unicode = vcsu.size() == 4 * cells && cells > 0;
 
   Screen screen;

@@ -160,6 +160,22 @@ t send-keys c Right E
 ended_with NOTHING 0
 [[ ! -e "$tmpdir/never" ]] || fail "a file was made with nothing to write"
 
+# ---- A terminal that cannot be read back (tmux unknown to the ruler) ----
+# Nothing is redrawn over the text; the moves and the key line work; the
+# cells it could not read are blanks in the copy.
+run_case PLAIN "seq 100 128; env -u TMUX -u TMUX_PANE $scrmeter $tmpdir/plain"
+status_is '-OFF-' 0 ' 0, 0'
+t capture-pane -p >"$tmpdir/plain-start"
+t send-keys c PPage Down Right 5 w '*'
+status_is ' 1000' 0 '12,40'
+t capture-pane -p >"$tmpdir/plain-moved"
+cmp -s <(head -29 "$tmpdir/plain-start") <(head -29 "$tmpdir/plain-moved") || fail "unknown cells were redrawn"
+grep -q '^128$' "$tmpdir/plain-moved" || fail "the earlier text is gone"
+t send-keys Escape
+ended_with PLAIN 0
+{ printf '1000'; printf '\n%.0s' $(seq 24); } >"$tmpdir/want"
+cmp -s "$tmpdir/want" "$tmpdir/plain" || fail "copy of unknown cells: $(cat -A "$tmpdir/plain")"
+
 # ---- A terminal smaller than 80x25 ----
 t resize-window -x 79 -y 30
 run_case SMALL "$scrmeter 2>$tmpdir/err"
