@@ -1,5 +1,6 @@
 #include "lexomat/driver.h"
 
+#include <climits>
 #include <new>
 #include <string>
 
@@ -22,7 +23,11 @@ bool monochromeAdapter(const Analyser& a) {
 
 FailureCode askFileName(Analyser& a) {
   say(a, kFileNamePrompt);
-  a.documentName = console::readLine(*a.con);
+  // Room for any name the system could open; a longer one is refused as
+  // it is typed.
+  console::LineInput how;
+  how.maxLength = PATH_MAX - 1;
+  a.documentName = console::readLine(*a.con, how);
   // Opening may wait (a pipe with no writer yet): show the typed name first.
   console::present(*a.con);
   return openDocument(a.document, a.documentName);

@@ -1,0 +1,31 @@
+#!/bin/sh
+# lexomat's command line: --help and --version on standard output with exit
+# status 0; any other argument a one-line message naming it on standard
+# error with exit status 2, without touching the terminal.
+# Usage: lexomat_command_line.sh LEXOMAT-BINARY
+set -u
+bin=$1
+dir=$(mktemp -d) || exit 1
+trap 'rm -rf "$dir"' EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$bin" --help >"$dir/out" 2>"$dir/err" </dev/null; rc=$?
+[ "$rc" = 0 ] || fail "--help: exit status $rc"
+grep -q '^Usage: lexomat' "$dir/out" || fail "--help: no usage on standard output"
+[ -s "$dir/err" ] && fail "--help: wrote to standard error"
+
+"$bin" --version >"$dir/out" 2>"$dir/err" </dev/null; rc=$?
+[ "$rc" = 0 ] || fail "--version: exit status $rc"
+grep -qE '^lexomat .*[0-9]+\.[0-9]+\.[0-9]+$' "$dir/out" || fail "--version: $(cat "$dir/out")"
+
+for args in "--bogus" "file.txt" "--help extra" "-h"; do
+  # shellcheck disable=SC2086
+  "$bin" $args >"$dir/out" 2>"$dir/err" </dev/null; rc=$?
+  [ "$rc" = 2 ] || fail "$args: exit status $rc, wanted 2"
+  [ -s "$dir/out" ] && fail "$args: wrote to standard output"
+  [ "$(wc -l <"$dir/err")" = 1 ] || fail "$args: message is not one line"
+  last=${args##* }
+  grep -qF -- "'$last'" "$dir/err" || fail "$args: message does not name '$last': $(cat "$dir/err")"
+done
+echo "ok"
