@@ -1,12 +1,15 @@
 // The count list, the screen text and the output they make at exit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "console/keys.h"
@@ -149,6 +152,38 @@ TEST(WriteOutput, AnOutputThatCannotBeMadeIsReported) {
     EXPECT_NE(message->find(c.wantInMessage), std::string::npos) << *message;
     EXPECT_EQ(s.outFile, -1);
   }
+}
+
+// Standard output as a non-blocking pipe that a slow reader drains: every
+// byte still arrives.
+TEST(WriteOutput, ANonBlockingStandardOutputGetsEverything) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ::fflush(stdout);
+  int savedStdout = ::dup(STDOUT_FILENO);
+  ASSERT_GE(savedStdout, 0);
+  ASSERT_EQ(::dup2(p[1], STDOUT_FILENO), STDOUT_FILENO);
+  ::close(p[1]);
+  ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+  std::string got;
+  std::thread reader([&] {
+    char buf[4096];
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ssize_t n = ::read(p[0], buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+  });
+  MeterState s;
+  for (int i = 0; i < 40000; ++i) s.countList += (i ? "," : "") + std::to_string(i);
+  std::optional<std::string> message = writeOutput(s, "", nullptr);
+  ::dup2(savedStdout, STDOUT_FILENO);  // also closes the pipe's writing end
+  ::close(savedStdout);
+  reader.join();
+  ::close(p[0]);
+  EXPECT_EQ(message, std::nullopt);
+  EXPECT_EQ(got, s.countList);
 }
 
 TEST(WriteOutput, AReadOnlyDirectoryIsReported) {
