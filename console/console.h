@@ -161,7 +161,8 @@ std::uint8_t equipmentByte(const Console& con);
 // ---- Bringing the display up to date ----
 void present(Console& con);
 // Presents when the display is more than a short while behind; cheap enough
-// to call for every character written.
+// to call for every character written. The text output and the cell
+// services call it themselves, and every key read presents first.
 void presentIfDue(Console& con);
 
 // Code page 437 glyph of a byte, as a Unicode scalar value (codes 1-31 and

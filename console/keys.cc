@@ -188,7 +188,7 @@ long parseSequence(const std::string& bytes, std::size_t start, Sequence& seq,
       if (seq.paramCount < 4) seq.params[seq.paramCount] = current < 0 ? 0 : current;
       ++seq.paramCount;
       current = -1;
-    } else if (b >= 0x3A && b <= 0x3F) {  // : < = > ?
+    } else if (b >= 0x30 && b <= 0x3F) {  // : < = > ?, or a parameter after an intermediate
       seq.privateMarker = true;
     } else if (b >= 0x20 && b <= 0x2F) {
       seq.intermediates = true;
@@ -256,7 +256,7 @@ Decoded decodeSequence(const std::string& bytes, std::size_t at, bool final,
     if (f >= 'A' && f <= 'E')
       return keyOf(pcCode(static_cast<KeyId>(kF1 + (f - 'A')), alt ? kAlt : 0),
                  start + 2);
-    return dropped(start + 2);
+    return dropped(f >= 0x20 && f <= 0x7E ? start + 2 : start + 1);  // a control byte is decoded anew
   }
   Sequence seq;
   std::size_t stop = 0;

@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// Offered by the sanitizer runtimes when the program is built with them: a
+// sanitizer that ends the program calls it, and the terminal is handed back.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
 namespace console {
 namespace {
 
@@ -171,6 +175,7 @@ bool guardTerminal(int fd, const termios& saved, const termios& raw, std::string
   }
   if (!guard.atexitDone) {
     std::atexit(atExit);
+    if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(atExit);
     guard.atexitDone = true;
   }
   return true;

@@ -2,8 +2,9 @@
 # The console's terminal backend in a real terminal: a private tmux server
 # runs terminal_demo; the screen is read back with capture-pane -e and keys
 # are typed with send-keys. Checks colours, blink, box glyphs, key codes,
-# monochrome and ASCII rendering, and that the terminal's mode is the same
-# after the program as before it (normal end, SIGTERM, Ctrl-C, Ctrl-Z).
+# monochrome and ASCII rendering, small windows, and that the terminal's
+# mode is the same after the program as before it (normal end, SIGTERM, a
+# crash, Ctrl-C, Ctrl-Z).
 set -u
 demo=$1
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
@@ -57,8 +58,8 @@ t -f /dev/null new-session -d -x 100 -y 30 \
 t set-option -g status off
 wait_for '^\$ ?$'
 
-# ---- Colours, blink and glyphs; keys; a normal end ----
-run "stty -g >$tmpdir/before; $demo; echo EXIT=\$?; stty -g >$tmpdir/after"
+# ---- Colours, blink and glyphs; keys (from the terminal, not stdin); a normal end ----
+run "stty -g >$tmpdir/before; $demo </dev/null; echo EXIT=\$?; stty -g >$tmpdir/after"
 wait_for '^READY'
 [[ "$(sgr_before 'BLUE ON CYAN')" == "34 46 " ]] || fail "blue on cyan: $(sgr_before 'BLUE ON CYAN')"
 [[ "$(sgr_before 'BLINKING RED')" == "5 31 47 " ]] || fail "blink: $(sgr_before 'BLINKING RED')"
@@ -90,6 +91,12 @@ deadline=$((SECONDS + 30))
 until [[ -s "$tmpdir/pid" ]] || ((SECONDS > deadline)); do sleep 0.05; done
 kill -TERM "$(cat "$tmpdir/pid")" || fail "no process to signal"
 wait_for '^EXIT=143$'
+same_mode
+
+# ---- A crash: the mode comes back before the program dies ----
+run "clear; $demo --crash 2>$tmpdir/crash.log; echo EXIT=\$?; stty -g >$tmpdir/after"
+wait_for '^EXIT=[0-9]+$'
+grep -Eq '^EXIT=(139|134|1)$' "$tmpdir/screen" || fail "a crash that did not end the program"
 same_mode
 
 # ---- Ctrl-C ends it; Ctrl-Z suspends it and fg brings the screen back ----
