@@ -174,4 +174,41 @@ TEST(PermutixRun, ShowsEachLineBeforeTheInputEnds) {
   EXPECT_EQ(permutix_test::readFile(dir.file("errors")), "\n2 replacements made.");
 }
 
+// The process state letter from /proc (R, S, Z...), or 0 once it is gone.
+char processState(pid_t pid) {
+  std::string stat = permutix_test::readFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
+}
+
+// An input left non-blocking by whoever started permutix is waited on, not
+// taken for a read error.
+TEST(PermutixRun, WaitsOnANonBlockingInput) {
+  int toPermutix[2];
+  ASSERT_EQ(::pipe2(toPermutix, O_CLOEXEC | O_NONBLOCK), 0);
+  permutix_test::TempDir dir;
+  int output = ::open(dir.file("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  int errorFd = ::open(dir.file("errors").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  pid_t pid =
+      permutix_test::startPermutixBinary({"cat", "dog"}, toPermutix[0], output, errorFd, false);
+  ::close(toPermutix[0]);
+  ::close(output);
+  ::close(errorFd);
+  // Let it find the pipe empty first: it must be asleep waiting, not gone.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  char state = processState(pid);
+  while (state != 'S' && state != 'Z' && state != 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    state = processState(pid);
+  }
+  EXPECT_EQ(state, 'S');
+  ASSERT_EQ(::write(toPermutix[1], "a cat\n", 6), 6);
+  ::close(toPermutix[1]);
+  int status = permutix_test::waitWithDeadline(pid, 30);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(permutix_test::readFile(dir.file("out")), "a dog\n");
+  EXPECT_EQ(permutix_test::readFile(dir.file("errors")), "\n1 replacements made.");
+}
+
 }  // namespace
