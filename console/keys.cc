@@ -233,7 +233,7 @@ std::optional<std::uint16_t> csiKey(const Sequence& s) {
 }
 
 std::optional<std::uint16_t> ss3Key(const Sequence& s) {
-  if (s.privateMarker || s.intermediates) return std::nullopt;
+  if (s.privateMarker || s.intermediates || s.paramCount > 4) return std::nullopt;
   // Some terminals put a modifier straight after ESC O (ESC O 5 A).
   int mods = s.paramCount >= 1 ? modsOf(s.params[s.paramCount - 1]) : 0;
   char f = s.final;

@@ -45,7 +45,7 @@ bool terminalSize(int fd, int& rows, int& cols) {
 }
 
 std::string tooSmallText(int rows, int cols) {
-  return "The terminal is " + std::to_string(cols) + " columns by " + std::to_string(rows) +
+  return "the terminal is " + std::to_string(cols) + " columns by " + std::to_string(rows) +
          " rows; this program needs at least " + std::to_string(kCols) + " by " +
          std::to_string(kRows) + ".";
 }
@@ -183,8 +183,9 @@ class TerminalBackend : public Backend {
     if (smallShown_) return;
     smallShown_ = true;
     updateLeaveBytes(nullptr);
-    writeAll("\x1b[0m\x1b[H\x1b[2J\x1b[?25l" + tooSmallText(rows_, cols_) +
-             "\r\nEnlarge the window to go on.");
+    std::string text = tooSmallText(rows_, cols_);
+    text[0] = 'T';  // a sentence of its own on the screen
+    writeAll("\x1b[0m\x1b[H\x1b[2J\x1b[?25l" + text + "\r\nEnlarge the window to go on.");
   }
 
   void writeAll(const std::string& bytes) {

@@ -118,10 +118,11 @@ same_mode
 t resize-window -x 70 -y 20
 run "clear; $demo --fail-small; echo EXIT=\$?"
 wait_for '^EXIT=1$'
-grep -q 'The terminal is 70 columns by 20 rows; this program needs at least 80 by 25' \
+grep -q 'terminal_demo: the terminal is 70 columns by 20 rows; this program needs at least 80 by 25' \
   "$tmpdir/screen" || fail "message for a small terminal"
 run "clear; $demo"
 wait_for '^Enlarge the window to go on'
+grep -q '^The terminal is 70 columns by 20 rows' "$tmpdir/screen" || fail "message shown in the window"
 t send-keys Up  # cannot be seen, so it is not taken
 t resize-window -x 100 -y 30
 wait_for '^READY'
