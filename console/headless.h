@@ -1,5 +1,5 @@
 // A backend with no display: keys come from a script, and the screen, the
-// cursor and the beeps are there to inspect. The console's operations run on
+// cursor and the beeps are there to examine. The console's operations run on
 // it unchanged, so a whole program can be driven by a test.
 #pragma once
 
