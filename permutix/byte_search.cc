@@ -161,6 +161,28 @@ __attribute__((target("avx2"))) void findVector(const PreparedSearch& search, co
   findScalar(search, hay, last, batch);
 }
 
+// Finding when every candidate is an occurrence and no two can overlap:
+// each step's candidates are stored as they are, without a test apiece.
+// Stops while a whole step still fits in the batch.
+template <int Probes>
+__attribute__((target("avx2"))) void findDisjointVector(const PreparedSearch& search,
+                                                        const char* hay, size_t last,
+                                                        Batch& batch) {
+  const VectorProbes probes = makeVectorProbes(search, hay);
+  size_t pos = batch.nextAllowed;
+  for (; pos <= last && last - pos >= 31; pos += 32) {
+    if (batch.capacity - batch.count < 32) return;
+    unsigned mask = candidateMask<Probes>(probes, pos);
+    while (mask != 0) {
+      batch.found[batch.count++] = pos + static_cast<size_t>(__builtin_ctz(mask));
+      mask &= mask - 1;
+    }
+  }
+  if (batch.count > 0) batch.nextAllowed = batch.found[batch.count - 1] + search.needle.size();
+  if (batch.nextAllowed < pos) batch.nextAllowed = pos;
+  findScalar(search, hay, last, batch);
+}
+
 // Counting when every candidate is an occurrence and no two can overlap:
 // each step's count is just the number of candidates.
 template <int Probes>
@@ -247,7 +269,14 @@ size_t findOccurrences(const PreparedSearch& search, const char* hay, size_t len
       break;
     case SearchMethod::vector:
 #ifdef PERMUTIX_HAVE_AVX2_PATH
-      if (search.vectorProbes == 1)
+      if (search.probesAreExact && !search.canOverlapItself && capacity >= 64) {
+        if (search.vectorProbes == 1)
+          findDisjointVector<1>(search, hay, last, batch);
+        else if (search.vectorProbes == 2)
+          findDisjointVector<2>(search, hay, last, batch);
+        else
+          findDisjointVector<3>(search, hay, last, batch);
+      } else if (search.vectorProbes == 1)
         findVector<1>(search, hay, last, batch);
       else if (search.vectorProbes == 2)
         findVector<2>(search, hay, last, batch);
@@ -276,9 +305,9 @@ OccurrenceCount countOccurrences(const PreparedSearch& search, const char* hay, 
   size_t found[512];
   for (;;) {
     size_t count = findOccurrences(search, hay, length, result.end, found, 512);
+    if (count == 0) return result;
     result.count += count;
-    if (count > 0) result.end = found[count - 1] + n;
-    if (count < 512) return result;
+    result.end = found[count - 1] + n;
   }
 }
 

@@ -40,8 +40,8 @@ PreparedSearch prepareSearch(std::string_view needle, bool allowVector = true);
 
 // Finds non-overlapping occurrences of the needle, leftmost first, that start
 // at or after `from` and lie wholly inside hay[0, length), storing their
-// positions in found[0, capacity). Returns how many were stored; fewer than
-// `capacity` means there are no more.
+// positions in found[0, capacity). Returns how many were stored; a batch may
+// end before it is full, and only 0 means there are no more.
 size_t findOccurrences(const PreparedSearch& search, const char* hay, size_t length, size_t from,
                        size_t* found, size_t capacity);
 

@@ -86,7 +86,7 @@ int gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* blo
         return error;
       written = scan = at + n;
     }
-    if (count < run.found.size()) return 0;
+    if (count == 0) return 0;
   }
 }
 

@@ -1,8 +1,7 @@
 // permutix in a real terminal: each line typed at it comes back filtered as
 // soon as Enter is pressed, long before the input ends.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -27,8 +26,8 @@ class TmuxSession {
 
   // Runs a tmux command on this server; returns its standard output.
   std::string run(const std::string& arguments) const {
-    std::string command = "LANG=C.UTF-8 TERM=xterm-256color tmux -L " + name_ +
-                          " -f /dev/null " + arguments + " 2>/dev/null";
+    std::string command = "LANG=C.UTF-8 TERM=xterm-256color tmux -L " + name_ + " -f /dev/null " +
+                          arguments + " 2>/dev/null";
     std::string output;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
       std::array<char, 4096> buffer;
