@@ -202,7 +202,11 @@ TEST(PermutixRun, WaitsOnANonBlockingInput) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     state = processState(pid);
   }
-  EXPECT_EQ(state, 'S');
+  if (state != 'S') {
+    ::close(toPermutix[1]);
+    permutix_test::waitWithDeadline(pid, 30);
+    FAIL() << "permutix did not wait for input; process state " << state;
+  }
   ASSERT_EQ(::write(toPermutix[1], "a cat\n", 6), 6);
   ::close(toPermutix[1]);
   int status = permutix_test::waitWithDeadline(pid, 30);
