@@ -21,6 +21,17 @@ extern char** environ;
 
 namespace permutix_test {
 
+namespace {
+
+// Tests write into pipes whose reader, permutix, may have failed and gone;
+// that must fail the test, not kill the whole test program.
+const bool kSigpipeIgnoredHere = [] {
+  ::signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
+
+}  // namespace
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "permutix-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
@@ -69,13 +80,9 @@ pid_t startPermutixBinary(const std::vector<std::string>& words, int inputFd, in
   posix_spawnattr_setsigmask(&attributes, &noneBlocked);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  // An ignored signal stays ignored across exec; SETSIGDEF puts SIGPIPE back
-  // to its default unless the test wants it ignored.
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &previous);
-
+  // SIGPIPE is ignored here, and an ignored signal stays ignored across
+  // exec; SETSIGDEF puts it back to its default unless the test wants it
+  // ignored.
   std::string path = permutixPath();
   std::vector<char*> argv;
   argv.push_back(path.data());
@@ -84,7 +91,6 @@ pid_t startPermutixBinary(const std::vector<std::string>& words, int inputFd, in
   argv.push_back(nullptr);
   pid_t pid = -1;
   int error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
-  sigaction(SIGPIPE, &previous, nullptr);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
