@@ -1,0 +1,119 @@
+// lexomat's word path over any document: reading, extraction, case
+// treatment and the word table, with any choice of special characters.
+//
+// Input layout: eleven header bytes, then the document. Header: [0] flags
+// (1: digits excluded, 2: a small table), [1] the small table's capacity,
+// [2] the read block size, [3..10] the chooser's choice for each of the 29
+// special characters, two bits each. The document is read twice, in blocks
+// of the header's size and in the program's own, and must give the same
+// table both times.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "lexomat/accept_table.h"
+#include "lexomat/analyser.h"
+#include "lexomat/extraction.h"
+#include "lexomat/word_path.h"
+
+namespace {
+
+constexpr std::size_t kHeader = 11;
+
+// A descriptor reading `bytes`, as an opened document would.
+int memoryDocument(std::string_view bytes) {
+  const int fd = memfd_create("document", MFD_CLOEXEC);
+  FUZZ_CHECK(fd >= 0);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    FUZZ_CHECK(n > 0);
+    done += static_cast<std::size_t>(n);
+  }
+  FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
+  return fd;
+}
+
+struct Run {
+  lexomat::Analyser a;
+  lexomat::FailureCode code = lexomat::kNoFailure;
+};
+
+void analyse(Run& run, const std::uint8_t* header, std::string_view document,
+             std::size_t blockSize) {
+  lexomat::Analyser& a = run.a;
+  lexomat::loadSpecialChars(a);
+  // What the chooser leaves, then the table as the driver completes it.
+  for (std::size_t i = 0; i < a.specialChars.size(); ++i) {
+    const std::uint8_t bits = header[3 + i / 4] >> (2 * (i % 4)) & 3;
+    a.acceptTable[a.specialChars[i]] = bits;
+  }
+  a.excludeDigits = header[0] & 1;
+  lexomat::buildAcceptTable(a);
+  if (header[0] & 2) a.wordTable.tableCapacity = 1 + header[1] % 32;
+  a.document.blockSize = blockSize;
+  lexomat::adoptDocument(a.document, memoryDocument(document));
+  run.code = lexomat::analyseDocument(a);
+  lexomat::closeDocument(a.document);
+}
+
+void checkTable(const Run& run) {
+  const lexomat::Analyser& a = run.a;
+  const lexomat::WordTable& t = a.wordTable;
+  FUZZ_CHECK(run.code == lexomat::kInputPastEnd || run.code == lexomat::kTableFull);
+  FUZZ_CHECK(t.uniqueWords >= 0 && t.uniqueWords <= t.tableCapacity);
+  FUZZ_CHECK(t.tableCapacity <= lexomat::kDefaultTableCapacity);
+  const std::size_t n = static_cast<std::size_t>(t.uniqueWords);
+  FUZZ_CHECK(t.wordText.size() == n + 1 && t.wordFreq.size() == n + 1 &&
+             t.wordCase.size() == n + 1 && t.alphaOrder.size() == n + 1);
+
+  std::string seen(n + 1, '\0');  // alphaOrder is a permutation of 1..n
+  std::uint64_t sum = 0;
+  for (int p = 1; p <= t.uniqueWords; ++p) {
+    const int e = t.alphaOrder[p];
+    FUZZ_CHECK(e >= 1 && e <= t.uniqueWords && seen[e] == '\0');
+    seen[e] = 1;
+    const std::string& w = t.wordText[e];
+    FUZZ_CHECK(!w.empty());
+    FUZZ_CHECK(lexomat::acceptableAtBeginning(a.acceptTable, static_cast<unsigned char>(w.front())));
+    FUZZ_CHECK(lexomat::acceptableAtEnd(a.acceptTable, static_cast<unsigned char>(w.back())));
+    // Pieces end at line ends, NULs are dropped, a Ctrl-Z ends the document,
+    // and words are split at blanks.
+    FUZZ_CHECK(w.find_first_of(std::string_view("\0\r\n\x1a ", 5)) == std::string::npos);
+    if (p > 1) FUZZ_CHECK(std::string_view(lexomat::wordAt(t, p - 1)) < std::string_view(w));
+    FUZZ_CHECK(t.wordFreq[e] >= 1);
+    const lexomat::CaseState s = t.wordCase[e];
+    FUZZ_CHECK(s == lexomat::kCommonWord || s == lexomat::kProperWord ||
+               s == lexomat::kUndecidedWord);
+    sum += t.wordFreq[e];
+  }
+  // The word that found the table full is counted but not stored.
+  FUZZ_CHECK(sum + (run.code == lexomat::kTableFull ? 1 : 0) == t.totalWords);
+  if (run.code == lexomat::kTableFull) FUZZ_CHECK(t.uniqueWords == t.tableCapacity);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < kHeader) return 0;
+  const std::string_view document(reinterpret_cast<const char*>(data) + kHeader, size - kHeader);
+
+  Run small;
+  analyse(small, data, document, 1 + data[2] % 64);
+  checkTable(small);
+
+  Run whole;
+  analyse(whole, data, document, lexomat::DocumentReader().blockSize);
+  FUZZ_CHECK(whole.code == small.code);
+  const lexomat::WordTable& s = small.a.wordTable;
+  const lexomat::WordTable& w = whole.a.wordTable;
+  FUZZ_CHECK(s.totalWords == w.totalWords && s.uniqueWords == w.uniqueWords);
+  FUZZ_CHECK(s.wordText == w.wordText && s.wordFreq == w.wordFreq && s.wordCase == w.wordCase &&
+             s.alphaOrder == w.alphaOrder);
+  return 0;
+}

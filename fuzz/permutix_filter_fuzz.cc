@@ -1,0 +1,58 @@
+// permutix's filter against the plain window it must agree with, over any
+// input, search string, replacement, block size and read sizes.
+//
+// Input layout: five header bytes, then the search string, the replacement
+// and the input. Header: [0] block size, [1] most bytes per read (0: as
+// many as asked), [2] flags, [3] search length, [4] replacement length.
+// Flag 1 keeps the portable search loops; flag 2 folds every byte of the
+// strings and the input onto "ab" so that occurrences, partial ones and
+// overlaps are dense; flag 4 lengthens the search string by 256 bytes, past
+// the length up to which held-back tails are trimmed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "permutix/filter.h"
+#include "permutix/reference_filter.h"
+
+namespace {
+
+std::size_t blockSizeFor(std::uint8_t selector) {
+  // Mostly tiny blocks, so every boundary position is met; now and then
+  // one of the sizes the program uses.
+  if (selector < 240) return 1 + selector % 40;
+  return selector % 2 == 0 ? 4096 : permutix::kDefaultBlockSize;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 5) return 0;
+  const std::size_t blockSize = blockSizeFor(data[0]);
+  const std::size_t chunk = data[1] % 17;
+  const std::uint8_t flags = data[2];
+  std::size_t searchLength = data[3] % 64 + ((flags & 4) ? 256 : 0);
+  std::size_t replaceLength = data[4] % 64;
+  std::string rest(reinterpret_cast<const char*>(data) + 5, size - 5);
+  if (flags & 2)
+    for (char& c : rest) c = (static_cast<unsigned char>(c) & 1) ? 'b' : 'a';
+  searchLength = std::min(searchLength, rest.size());
+  replaceLength = std::min(replaceLength, rest.size() - searchLength);
+  const std::string searchStr = rest.substr(0, searchLength);
+  const std::string replaceStr = rest.substr(searchLength, replaceLength);
+  const std::string_view input = std::string_view(rest).substr(searchLength + replaceLength);
+
+  permutix::FilterSettings settings;
+  settings.searchStr = searchStr;
+  settings.replaceStr = replaceStr;
+  settings.blockSize = blockSize;
+  settings.allowVector = (flags & 1) == 0;
+
+  const permutix::BufferFilterResult got = permutix::filterBuffer(input, settings, chunk);
+  const permutix::ReferenceResult want = permutix::referenceFilter(input, searchStr, replaceStr);
+  FUZZ_CHECK(got.replaceTally == want.replaceTally);
+  FUZZ_CHECK(got.output == want.output);
+  return 0;
+}

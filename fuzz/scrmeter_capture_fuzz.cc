@@ -1,0 +1,77 @@
+// scrmeter's reading of `tmux capture-pane -p -e` output, over any bytes.
+// Whatever tmux (or anything in its place) prints, the result is a whole
+// screen of known cells: no control character in a cell, every cell a
+// Unicode scalar value or the right half of a wide character standing to
+// its right. Plain printable ASCII lines must come out exactly as printed:
+// the last 25 lines at the bottom, each cut at 80 columns.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "fuzz_check.h"
+#include "scrmeter/capture_parser.h"
+#include "scrmeter/char_width.h"
+
+namespace {
+
+using console::kCols;
+using console::kRows;
+
+bool isCellCharacter(char32_t ch) {
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return false;
+  if (ch >= 0xD800 && ch <= 0xDFFF) return false;
+  return ch <= 0x10FFFF && scrmeter::cellWidth(ch) != 0;
+}
+
+bool isPlainText(std::string_view text) {
+  for (char c : text)
+    if (c != '\n' && (c < 0x20 || c > 0x7E)) return false;
+  return true;
+}
+
+void checkPlainText(std::string_view text, const console::Screen& screen) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  const std::size_t kept = std::min<std::size_t>(lines.size(), kRows);
+  for (int r = 0; r < kRows; ++r) {
+    const int fromBottom = kRows - 1 - r;
+    std::string_view line;
+    if (static_cast<std::size_t>(fromBottom) < kept) line = lines[lines.size() - 1 - fromBottom];
+    for (int c = 0; c < kCols; ++c) {
+      const char32_t want = c < static_cast<int>(line.size()) ? static_cast<unsigned char>(line[c]) : U' ';
+      FUZZ_CHECK(screen.cells[r][c].ch == want);
+      FUZZ_CHECK(screen.cells[r][c].attr == 0x07);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const console::Screen screen = scrmeter::parseCapture(text);
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kCols; ++c) {
+      FUZZ_CHECK(screen.known[r][c]);
+      const char32_t ch = screen.cells[r][c].ch;
+      if (ch == console::kWideTail) {
+        FUZZ_CHECK(c > 0 && scrmeter::cellWidth(screen.cells[r][c - 1].ch) == 2);
+        continue;
+      }
+      FUZZ_CHECK(isCellCharacter(ch));
+      if (scrmeter::cellWidth(ch) == 2 && c + 1 < kCols)
+        FUZZ_CHECK(screen.cells[r][c + 1].ch == console::kWideTail);
+    }
+  }
+  if (isPlainText(text)) checkPlainText(text, screen);
+  return 0;
+}
