@@ -1,0 +1,266 @@
+// lexomat under faults: documents it cannot read, documents that change
+// under it, binary files and one enormous word. Each runs the analyser from
+// the file-name prompt on, on the headless console, the way the driver does
+// it: the name typed, the document read, the failure sorted, and either the
+// name asked again or the results shown and paged to their end.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/keys.h"
+#include "lexomat/accept_table.h"
+#include "lexomat/analyser.h"
+#include "lexomat/driver.h"
+#include "lexomat/recovery.h"
+#include "lexomat/results.h"
+#include "lexomat/word_path.h"
+
+namespace lexomat {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "textkit-lexfault-XXXXXX").string();
+    path = mkdtemp(pattern.data()) ? pattern : "";
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const std::string file = path + "/" + name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+};
+
+// What one session from the file-name prompt to the end gave.
+struct Session {
+  std::vector<FailureCode> codes;  // one per name typed
+  bool resultsShown = false;
+  bool problemFlag = false;
+  std::uint64_t totalWords = 0;
+  int uniqueWords = 0;
+};
+
+// The analyser from the file-name prompt on, with the default acceptance
+// table: each name is typed in turn while the prompt asks for one; the
+// results are then paged through to their end and left with Esc.
+// `afterOpen` runs once the document is open, before it is read.
+Session runFromPrompt(const std::vector<std::string>& names,
+                      const std::function<void(Analyser&)>& afterOpen = {}) {
+  console::Console con;
+  console::HeadlessBackend& keys = console::useHeadless(con);
+  Analyser a;
+  a.con = &con;
+  console::setColours(con, kNormalFg, kNormalBg, kNormalBorder);
+  console::clearScreen(con);
+  buildAcceptTable(a);
+
+  Session s;
+  for (const std::string& name : names) {
+    console::scriptText(keys, name + "\r");
+    FailureCode code = askFileName(a);
+    if (code == kNoFailure) {
+      if (afterOpen) afterOpen(a);
+      code = processDocument(a);
+    }
+    s.codes.push_back(code);
+    if (handleFailure(a, code) == AfterFailure::showResults) {
+      s.resultsShown = true;
+      break;
+    }
+  }
+  if (s.resultsShown) {
+    // Any key leaves the summary; then every paging key, then Esc.
+    keys.input.push_back(" ");
+    console::scriptKeys(keys, {console::key::PgDn, console::key::CtrlPgDn, console::key::PgUp,
+                               console::key::CtrlPgUp, console::key::Esc});
+    showResults(a);
+  }
+  closeDocument(a.document);
+  s.problemFlag = a.problemFlag;
+  s.totalWords = a.wordTable.totalWords;
+  s.uniqueWords = a.wordTable.uniqueWords;
+  return s;
+}
+
+TEST(LexomatFaults, UnreadableFileIsABadNameAndTheNameIsAskedAgain) {
+  // Permissions do not stop root, so the session runs in a child that has
+  // given up root for the unprivileged "nobody" (65534); as any other user
+  // the file's mode alone shuts it out.
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string secret = dir.write("secret.txt", "hidden words\n");
+  const std::string open = dir.write("open.txt", "open words\n");
+  ASSERT_EQ(chmod(secret.c_str(), 0), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(100);
+    if (::open(secret.c_str(), O_RDONLY) >= 0) _exit(101);  // still readable: no test
+    const Session s = runFromPrompt({secret, open});
+    const bool sorted = s.codes.size() == 2 && s.codes[0] == kBadFileNumber &&
+                        failureKind(s.codes[0]) == FailureKind::nameFailure &&
+                        s.codes[1] == kInputPastEnd && s.resultsShown && !s.problemFlag &&
+                        s.totalWords == 2;
+    _exit(sorted ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the session died of signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "cannot give up root here";
+  if (WEXITSTATUS(status) == 101) GTEST_SKIP() << "the file stays readable here";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "want: permission denied (52), a bad name; then the second name read to its end";
+}
+
+TEST(LexomatFaults, ADocumentRemovedOrReplacedWhileOpenIsReadWhole) {
+  // The open document is what is read, whatever becomes of its name.
+  TempDir dir;
+  const std::string doc = dir.write("doc.txt", "one two three\nfour five\n");
+  const std::string other = dir.write("other.txt", "something else entirely\n");
+  struct ChangeCase {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<ChangeCase> cases = {
+      {"removed", [&] { ASSERT_EQ(unlink(doc.c_str()), 0); }},
+      {"replaced", [&] { ASSERT_EQ(rename(other.c_str(), doc.c_str()), 0); }},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("doc.txt", "one two three\nfour five\n");
+    dir.write("other.txt", "something else entirely\n");
+    const Session s = runFromPrompt({doc}, [&](Analyser&) { c.change(); });
+    ASSERT_EQ(s.codes, std::vector<FailureCode>{kInputPastEnd});
+    EXPECT_FALSE(s.problemFlag);
+    EXPECT_EQ(s.totalWords, 5u);
+  }
+}
+
+TEST(LexomatFaults, ADocumentTruncatedWhileReadEndsWhereItNowEnds) {
+  // The document shrinks to nothing after the first block has been read:
+  // the reading ends there, as at any end of a document, and the words of
+  // that block, the last one cut where the block ended, are the results.
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "alpha beta gamma delta\n";
+  const std::string doc = dir.write("doc.txt", text);
+  constexpr std::size_t kBlock = 100;
+  const std::string firstBlock = text.substr(0, kBlock);
+
+  Analyser whole;
+  buildAcceptTable(whole);
+  const std::string prefix = dir.write("prefix.txt", firstBlock);
+  ASSERT_EQ(openDocument(whole.document, prefix), kNoFailure);
+  ASSERT_EQ(analyseDocument(whole), kInputPastEnd);
+  closeDocument(whole.document);
+
+  Analyser a;
+  buildAcceptTable(a);
+  a.document.blockSize = kBlock;
+  ASSERT_EQ(openDocument(a.document, doc), kNoFailure);
+  bool truncated = false;
+  const FailureCode code = analyseDocument(a, [&] {
+    if (!truncated) {
+      truncated = true;
+      ASSERT_EQ(truncate(doc.c_str(), 0), 0);
+    }
+  });
+  closeDocument(a.document);
+  EXPECT_EQ(code, kInputPastEnd);
+  EXPECT_EQ(failureKind(code), FailureKind::endOfDocument);
+  EXPECT_EQ(a.wordTable.totalWords, whole.wordTable.totalWords);
+  EXPECT_EQ(a.wordTable.wordText, whole.wordTable.wordText);
+  EXPECT_EQ(a.wordTable.wordFreq, whole.wordTable.wordFreq);
+}
+
+TEST(LexomatFaults, BinaryFilesAreReadToTheirEndAndListed) {
+  TempDir dir;
+  // NULs are dropped, bytes above 127 are stripped from the ends of words
+  // but stay inside them, and a Ctrl-Z ends the document.
+  static constexpr char kSmall[] = "caf\xe9 \x80\x81wo\0rd\xff" "s x\r\nmore\x1a hidden words\n";
+  const std::string small = dir.write("small.bin", std::string(kSmall, sizeof kSmall - 1));
+  // Any bytes at all: a megabyte from a fixed seed, with no Ctrl-Z to end
+  // it early, through the reading, the summary and every listing page.
+  std::mt19937 random(7);
+  std::string noise(1 << 20, '\0');
+  for (char& c : noise) {
+    c = static_cast<char>(random() % 256);
+    if (c == '\x1a') c = ' ';
+  }
+  const std::string big = dir.write("noise.bin", noise);
+
+  const Session s = runFromPrompt({small});
+  ASSERT_EQ(s.codes, std::vector<FailureCode>{kInputPastEnd});
+  EXPECT_FALSE(s.problemFlag);
+  EXPECT_EQ(s.totalWords, 4u);  // caf, word\xffs, x, more
+  EXPECT_EQ(s.uniqueWords, 4);
+
+  const Session n = runFromPrompt({big});
+  ASSERT_EQ(n.codes.size(), 1u);
+  EXPECT_TRUE(n.codes[0] == kInputPastEnd || n.codes[0] == kTableFull) << n.codes[0];
+  EXPECT_EQ(n.problemFlag, n.codes[0] == kTableFull);
+  EXPECT_TRUE(n.resultsShown);
+  EXPECT_GT(n.totalWords, 0u);
+}
+
+TEST(LexomatFaults, OneWordOfTenMebibytesIsOneWord) {
+  // 10 MiB with no blank and no line end: 41,121 pieces joined into one
+  // word, kept whole, then shown on the summary and listed.
+  TempDir dir;
+  std::string word(10 << 20, 'w');
+  word.back() = 'z';
+  const std::string doc = dir.write("word.txt", word);
+  console::Console con;
+  console::HeadlessBackend& keys = console::useHeadless(con);
+  Analyser a;
+  a.con = &con;
+  console::setColours(con, kNormalFg, kNormalBg, kNormalBorder);
+  console::clearScreen(con);
+  buildAcceptTable(a);
+  console::scriptText(keys, doc + "\r");
+  ASSERT_EQ(askFileName(a), kNoFailure);
+  const FailureCode code = processDocument(a);
+  EXPECT_EQ(code, kInputPastEnd);
+  EXPECT_EQ(handleFailure(a, code), AfterFailure::showResults);
+  ASSERT_EQ(a.wordTable.uniqueWords, 1);
+  EXPECT_EQ(a.wordTable.totalWords, 1u);
+  EXPECT_EQ(wordAt(a.wordTable, 1), word);
+  keys.input.push_back(" ");
+  console::scriptKeys(keys, {console::key::PgDn, console::key::Esc});
+  showResults(a);
+  closeDocument(a.document);
+  // The word is listed whole, however many rows it takes: its end stays on
+  // the screen.
+  bool endShown = false;
+  for (int row = 0; row < console::kRows; ++row)
+    endShown = endShown || console::rowText(con, row).find("wwwz") != std::string::npos;
+  EXPECT_TRUE(endShown);
+}
+
+}  // namespace
+}  // namespace lexomat

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# lexomat and scrmeter ended by SIGINT, SIGTERM and SIGHUP in every phase
+# that waits, in a real terminal (a private tmux server). After each run:
+#  - the exit status is the shell's 128+n, as for any program the signal
+#    ends;
+#  - the terminal mode (stty -g of the pane's terminal) is what it was;
+#  - the program's last words to the terminal put the colours back to the
+#    default, the cursor shape back to the terminal's own and the cursor on
+#    (read from the bytes the pane received), and the shell's next line
+#    shows no colour (capture-pane -e).
+# While the program waits for a key at its first screen, the processor time
+# it uses over a few seconds is measured from /proc and printed; more than
+# 5% of the interval fails.
+# Usage: signals.sh LEXOMAT SCRMETER
+set -u
+lexomat=$1
+scrmeter=$2
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+export LANG=C.UTF-8 TERM=xterm-256color
+tmpdir=$(mktemp -d)
+sock="textkit-signals-$$-$RANDOM"
+writer=
+cleanup() {
+  [ -n "$writer" ] && { touch "$tmpdir/stop-writer"; wait "$writer"; }
+  tmux -L "$sock" kill-server 2>/dev/null
+  rm -rf "$tmpdir"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+t() { tmux -L "$sock" "$@"; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  t capture-pane -p -e | cat -v
+  exit 1
+}
+# Waits until the pane shows a line matching the extended regex $1.
+wait_for() {
+  local deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)); do
+    if t capture-pane -p >"$tmpdir/screen" 2>/dev/null && grep -Eq -- "$1" "$tmpdir/screen"; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "timed out waiting for /$1/"
+}
+# Waits until file $1 holds text matching $2.
+wait_file() {
+  local deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)); do
+    [ -f "$1" ] && grep -aEq -- "$2" "$1" && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for /$2/ in $1"
+}
+run() { t send-keys -l "$1"; t send-keys Enter; }
+
+# Processor time (user + system, in clock ticks) that process $1 has used.
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
+hz=$(getconf CLK_TCK)
+idle_seconds=3
+# Fails when process $2 (program $1, waiting for a key) uses more than 5% of
+# a few seconds of processor time.
+check_idle() {
+  local before after used limit
+  before=$(ticks "$2")
+  sleep "$idle_seconds"
+  after=$(ticks "$2")
+  [ -n "$before" ] && [ -n "$after" ] || fail "$1: process $2 went away while idle"
+  used=$((after - before))
+  limit=$((hz * idle_seconds * 5 / 100))
+  echo "idle $1: $used ticks of processor time in ${idle_seconds}s (${hz} ticks/s)"
+  ((used <= limit)) || fail "$1 used $used ticks while waiting for a key"
+}
+
+t -f /dev/null new-session -d -x 100 -y 30 \
+  "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" PS1='$ ' bash --norc --noprofile" ||
+  fail "cannot start tmux"
+t set-option -g status off
+wait_for '^\$ ?$'
+
+printf 'The cat sat.  The dog saw the cat\nwe met Smith\n' >"$tmpdir/doc.txt"
+mkfifo "$tmpdir/slow"
+# Runs program $2 in the foreground on the terminal, as typed at the
+# prompt, and writes its process id to $1/pid and its exit status, as the
+# shell gives it, to $1/status. (An interactive shell drops the rest of a
+# command line whose program a SIGINT ended, so the status is taken here.)
+cat >"$tmpdir/start.sh" <<'EOF'
+bash -c 'echo $$ >"$1/pid"; exec "$2"' start "$1" "$2"
+echo $? >"$1/status"
+EOF
+
+declare -A signal_number=([INT]=2 [TERM]=15 [HUP]=1)
+
+# Brings lexomat ($1 the case name) to phase $2.
+lexomat_to() {
+  wait_for 'to bypass introduction'
+  [ "$2" = introduction ] && return
+  t send-keys Escape
+  wait_for 'SPECIAL CHARACTERS'
+  [ "$2" = chooser ] && return
+  t send-keys Escape
+  wait_for '\(y/n\)'
+  t send-keys y
+  wait_for 'NAME OF FILE TO BE PROCESSED'
+  [ "$2" = prompt ] && return
+  if [ "$2" = processing ]; then
+    # A document on a pipe that sends one line and then keeps it waiting.
+    # It stops when told to, so that no sleeping child outlives the test.
+    rm -f "$tmpdir/stop-writer"
+    {
+      printf 'first line of a slow document\n'
+      while [ ! -e "$tmpdir/stop-writer" ]; do sleep 0.1; done
+    } >"$tmpdir/slow" 2>/dev/null &
+    writer=$!
+    t send-keys -l "$tmpdir/slow"
+    t send-keys Enter
+    wait_for 'PROCESSING FILE'
+    wait_for 'PROCESSING FILE ?\.'
+    return
+  fi
+  t send-keys -l "$tmpdir/doc.txt"
+  t send-keys Enter
+  wait_for 'Press any key to see frequency listing'
+  t send-keys Space
+  wait_for 'Use PgDn'
+}
+
+# Brings scrmeter to phase $2.
+scrmeter_to() {
+  wait_for 'Count:-OFF-'
+  [ "$2" = keys ] && return
+  t send-keys Down Right +
+  wait_for '^Skip \+ *$'
+  t send-keys -l 12
+  wait_for '^Skip \+12 *$'
+}
+
+# One case: program $1 brought to phase $2, then sent signal $3.
+case_number=0
+signal_case() {
+  local program=$1 phase=$2 sig=$3 bin name pid status
+  case_number=$((case_number + 1))
+  name="C$case_number"
+  case $program in
+    lexomat) bin=$lexomat ;;
+    scrmeter) bin=$scrmeter ;;
+  esac
+  local d="$tmpdir/$name"
+  mkdir "$d"
+  run "clear; stty -g >$d/before"
+  wait_file "$d/before" .
+  t pipe-pane -o "cat >>$d/stream"
+  run "bash $tmpdir/start.sh $d $bin; stty -g >$d/after; echo $name=\$(cat $d/status); echo $name ended"
+  wait_file "$d/pid" '^[0-9]+$'
+  pid=$(cat "$d/pid")
+  "${program}_to" "$name" "$phase"
+  # Once per phase that waits on its own (the first round of signals).
+  if [ "$sig" = INT ]; then
+    case $phase in introduction | processing | keys) check_idle "$program ($phase)" "$pid" ;; esac
+  fi
+  kill -s "$sig" "$pid"
+  wait_for "^$name ended"
+  t pipe-pane
+  wait_file "$d/stream" "$name ended"
+  [ -n "$writer" ] && { touch "$tmpdir/stop-writer"; wait "$writer" 2>/dev/null; writer=; }
+
+  local what="$program in the $phase phase, SIG$sig"
+  status=$(cat "$d/status")
+  [ "$status" = $((128 + ${signal_number[$sig]})) ] || fail "$what: exit status $status"
+  cmp -s "$d/before" "$d/after" ||
+    fail "$what: terminal mode $(cat "$d/before") became $(cat "$d/after")"
+  # The program's last colour, cursor-shape and cursor-visibility sequences.
+  local seqs last
+  seqs=$(grep -aoE $'\e\\[[0-9;:]*m|\e\\[[0-9]* q|\e\\[\\?25[hl]' "$d/stream" | cat -v)
+  last=$(grep -E 'm$' <<<"$seqs" | tail -1)
+  [ -z "$last" ] || [ "$last" = '^[[0m' ] || [ "$last" = '^[[m' ] ||
+    fail "$what: colours left as $last"
+  last=$(grep -E ' q$' <<<"$seqs" | tail -1)
+  [ -z "$last" ] || [ "$last" = '^[[0 q' ] || [ "$last" = '^[[ q' ] ||
+    fail "$what: cursor shape left as $last"
+  last=$(grep -E '25[hl]$' <<<"$seqs" | tail -1)
+  [ -z "$last" ] || [ "$last" = '^[[?25h' ] || fail "$what: cursor left hidden"
+  # The shell's line after the program's end, written on a fresh line, is in
+  # the default colours: tmux names there only the colours that differ from
+  # the line before, so only the defaults may be named.
+  t capture-pane -p -e >"$tmpdir/screen.e"
+  grep -a "^$name ended" "$tmpdir/screen.e" | grep -aoE $'\e\\[[0-9;:]*m' |
+    grep -vqE $'^\e\\[((0|39|49);?)*m$' &&
+    fail "$what: the shell's text is coloured: $(grep -a "$name ended" "$tmpdir/screen.e" | cat -v)"
+  echo "ok: $what: status $status, terminal restored"
+}
+
+for sig in INT TERM HUP; do
+  for phase in introduction chooser prompt processing listing; do
+    signal_case lexomat "$phase" "$sig"
+  done
+  for phase in keys amount; do
+    signal_case scrmeter "$phase" "$sig"
+  done
+done
+echo "all signal cases passed"
