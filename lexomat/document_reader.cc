@@ -41,6 +41,7 @@ FailureCode fillBlock(DocumentReader& r) {
       pollfd p{r.fd, POLLIN, 0};
       if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
     }
+    r.readError = errno;
     return failureForReadErrno(errno);
   }
 }

@@ -22,6 +22,7 @@ struct DocumentReader {
   bool ended = false;       // the file's end or a Ctrl-Z has been met
   bool afterCarriageReturn = false;  // the last piece ended at a CR
   std::size_t blockSize = 1 << 18;
+  int readError = 0;  // errno of the read that failed, for a message
   // Called before a read of the document that would have to wait (a pipe,
   // a slow device), so the screen can be brought up to date first.
   std::function<void()> beforeWait;

@@ -39,7 +39,8 @@ void replaceDashes(string& piece) {
 void replaceEllipses(string& piece) {
   std::size_t out = 0;
   for (std::size_t i = 0; i < piece.size();) {
-    if (piece.compare(i, 3, "...") == 0) {
+    if (piece[i] == '.' && i + 2 < piece.size() && piece[i + 1] == '.' &&
+        piece[i + 2] == '.') {
       piece[out++] = '.';
       piece[out++] = ' ';
       i += 3;

@@ -1,36 +1,29 @@
-// lexomat: the interactive word-frequency analyser on the terminal.
+// lexomat: the interactive word-frequency analyser on the terminal, or with
+// --list the same analysis for scripts, with no terminal at all.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/terminal.h"
 #include "lexomat/analyser.h"
 #include "lexomat/driver.h"
-
-namespace {
-
-constexpr const char* kUsage =
-    "Usage: lexomat\n"
-    "       lexomat --help | --version\n"
-    "\n"
-    "An interactive word-frequency analyser for plain text documents.\n"
-    "It asks which punctuation may stay attached to words and whether\n"
-    "digits belong to words, reads the document named at its prompt, and\n"
-    "lists every different word with its frequency, alphabetically.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
-
-}  // namespace
+#include "lexomat/list_options.h"
+#include "lexomat/list_run.h"
+#include "lexomat/usage.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (lexomat::wantsList(args))
+      return lexomat::runListCommand(args, lexomat::ListStreams{},
+                                     TEXTKIT_VERSION);
     const std::string arg = argv[1];
     if (arg == "--help" && argc == 2) {
-      std::fputs(kUsage, stdout);
+      std::fputs(lexomat::kUsage, stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (arg == "--version" && argc == 2) {

@@ -29,17 +29,23 @@ inline int compareAt(const WordTable& t, std::string_view word,
   return word.size() < stored.size() ? -1 : word.size() > stored.size() ? 1 : 0;
 }
 
+CaseState initialCase(CaseState s) {
+  return s == kProperWord || s == kUndecidedWord ? s : kCommonWord;
+}
+
 // Stores a new entry at alphabetical position `position`; false when the
 // table is already full.
 bool storeNew(WordTable& t, std::string_view word, CaseState s, int position) {
   if (t.uniqueWords >= t.tableCapacity) return false;
-  const int n = ++t.uniqueWords;
+  // uniqueWords counts the entry only once every array holds it, so a
+  // shortage of memory on the way leaves a table the results can read.
+  const int n = t.uniqueWords + 1;
   t.wordText.emplace_back(word);
   t.wordFreq.push_back(1);
-  t.wordCase.push_back(s == kProperWord || s == kUndecidedWord ? s
-                                                               : kCommonWord);
+  t.wordCase.push_back(initialCase(s));
   t.alphaOrder.push_back(n);
   t.alphaPrefix.push_back(0);
+  t.uniqueWords = n;
   for (int j = n; j > position; --j) {
     t.alphaOrder[j] = t.alphaOrder[j - 1];
     t.alphaPrefix[j] = t.alphaPrefix[j - 1];
@@ -53,6 +59,46 @@ void countAgain(WordTable& t, int position, CaseState s) {
   const int e = t.alphaOrder[position];
   ++t.wordFreq[e];
   t.wordCase[e] = mergeCase(t.wordCase[e], s);
+}
+
+// Grows v's storage, by doubling, when it has no room for one more element;
+// the push_back that follows then cannot fail.
+template <typename T>
+void roomForOne(std::vector<T>& v) {
+  if (v.size() == v.capacity()) v.reserve(2 * v.size() + 16);
+}
+
+// The hashed search: the word's slot in the index, where its tallies are
+// kept while the document is read, or a new entry after the last, its
+// position left for putInOrder to settle.
+RecordResult recordHashed(WordTable& t, std::string_view word, CaseState s) {
+  ++t.totalWords;
+  if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
+  const WordHash hash = hashWord(t.index, word);
+  if (IndexSlot* slot = findSlot(t.index, t.wordText, word, hash)) {
+    ++slot->freq;
+    slot->wordCase = mergeCase(slot->wordCase, s);
+    return RecordResult::recorded;
+  }
+  if (t.uniqueWords >= t.tableCapacity) return RecordResult::tableFull;
+  // Everything that can run out of memory comes first, so that a shortage
+  // leaves the table as it was.
+  reserveEntry(t.index, t.wordText);
+  roomForOne(t.wordText);
+  roomForOne(t.wordFreq);
+  roomForOne(t.wordCase);
+  roomForOne(t.alphaOrder);
+  roomForOne(t.alphaPrefix);
+  std::string text(word);
+  const int n = t.uniqueWords + 1;
+  t.wordText.push_back(std::move(text));
+  t.wordFreq.push_back(1);
+  t.wordCase.push_back(initialCase(s));
+  t.alphaOrder.push_back(n);
+  t.alphaPrefix.push_back(hash.head);
+  addEntry(t.index, hash, n, initialCase(s));
+  t.uniqueWords = n;
+  return RecordResult::recorded;
 }
 
 }  // namespace
@@ -73,6 +119,7 @@ SearchBounds searchWord(const WordTable& t, std::string_view word, int lo,
 }
 
 RecordResult recordWord(WordTable& t, std::string_view word, CaseState s) {
+  if (t.search == TableSearch::hashed) return recordHashed(t, word, s);
   ++t.totalWords;
   const int n = t.uniqueWords;
   const std::uint64_t key = prefixKey(word);
@@ -91,6 +138,34 @@ RecordResult recordWord(WordTable& t, std::string_view word, CaseState s) {
       stored = storeNew(t, word, s, b.hi);
   }
   return stored ? RecordResult::recorded : RecordResult::tableFull;
+}
+
+void putInOrder(WordTable& t) {
+  if (t.search != TableSearch::hashed) return;
+  for (const IndexSlot& slot : t.index.slots) {
+    if (slot.entry == 0) continue;
+    t.wordFreq[slot.entry] = slot.freq;
+    t.wordCase[slot.entry] = slot.wordCase;
+  }
+  // Sorted as (prefix key, entry) pairs: the keys decide most comparisons
+  // without touching a text, and no two entries hold equal texts.
+  struct Keyed {
+    std::uint64_t key;
+    int entry;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(static_cast<std::size_t>(t.uniqueWords));
+  for (int p = 1; p <= t.uniqueWords; ++p)
+    keyed.push_back({t.alphaPrefix[p], t.alphaOrder[p]});
+  std::sort(keyed.begin(), keyed.end(), [&t](const Keyed& x, const Keyed& y) {
+    if (x.key != y.key) return x.key < y.key;
+    return std::string_view(t.wordText[x.entry]) <
+           std::string_view(t.wordText[y.entry]);
+  });
+  for (int p = 1; p <= t.uniqueWords; ++p) {
+    t.alphaOrder[p] = keyed[p - 1].entry;
+    t.alphaPrefix[p] = keyed[p - 1].key;
+  }
 }
 
 }  // namespace lexomat

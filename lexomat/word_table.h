@@ -4,16 +4,34 @@
 // entry numbers, so an insertion moves small integers and never a text.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "lexomat/case_treatment.h"
+#include "lexomat/word_index.h"
 
 namespace lexomat {
 
 inline constexpr int kDefaultTableCapacity = 2900;
+
+// How recordWord finds a word. Both ways give the same entries, frequencies
+// and case states, and the same order once putInOrder has run: a word's
+// frequency and state depend only on its own occurrences, and the order is
+// strict byte order.
+enum class TableSearch {
+  // Bisection over alphaOrder, kept in order as the words arrive: the
+  // analyser's own table, quick enough for a few thousand words.
+  bisection,
+  // A hash index from text to entry, which keeps the frequencies and case
+  // states while the document is read; putInOrder copies them into
+  // wordFreq and wordCase and sorts alphaOrder, which until then follows
+  // the order of first occurrence. For tables of any size.
+  hashed,
+};
 
 // Entries and positions count from 1; element 0 of each array is unused, so
 // that entry k is wordText[k] and position p is alphaOrder[p].
@@ -29,6 +47,8 @@ struct WordTable {
   std::vector<std::uint64_t> alphaPrefix{0};
   int uniqueWords = 0;
   std::uint64_t totalWords = 0;
+  TableSearch search = TableSearch::bisection;
+  WordIndex index;  // used by the hashed search only
 };
 
 // Where bisection left a word: a stored word equal to it, if any, stands at
@@ -50,10 +70,32 @@ inline const std::string& wordAt(const WordTable& t, int p) {
 
 // The first eight characters of a word (zero-padded), big end first.
 inline std::uint64_t prefixKey(std::string_view word) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i)
-    key = key << 8 | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0);
-  return key;
+  const char* p = word.data();
+  const std::size_t n = word.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    // Loaded as a little-endian number, character i in byte i, then turned
+    // round. Short words in two overlapping loads (or three bytes): no loop.
+    std::uint64_t v = 0;
+    if (n >= 8) {
+      std::memcpy(&v, p, 8);
+    } else if (n >= 4) {
+      std::uint32_t head;
+      std::uint32_t tail;
+      std::memcpy(&head, p, 4);
+      std::memcpy(&tail, p + n - 4, 4);
+      v = head | std::uint64_t{tail} << (8 * (n - 4));
+    } else if (n > 0) {
+      v = std::uint64_t{static_cast<unsigned char>(p[0])} |
+          std::uint64_t{static_cast<unsigned char>(p[n / 2])} << (8 * (n / 2)) |
+          std::uint64_t{static_cast<unsigned char>(p[n - 1])} << (8 * (n - 1));
+    }
+    return __builtin_bswap64(v);
+  } else {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      key = key << 8 | (i < n ? static_cast<unsigned char>(p[i]) : 0);
+    return key;
+  }
 }
 
 // Bisection over positions lo..hi (1 <= lo < hi), the mean rounded up, until
@@ -64,5 +106,10 @@ SearchBounds searchWord(const WordTable& t, std::string_view word, int lo,
 // Tallies one word (non-empty, in its stored form) with the case state that
 // normaliseWord gave it.
 RecordResult recordWord(WordTable& t, std::string_view word, CaseState s);
+
+// Makes a hashed table readable like a bisection one: the tallies written
+// into wordFreq and wordCase, alphaOrder (and alphaPrefix) sorted. A
+// bisection table is always readable. Run it before reading the table.
+void putInOrder(WordTable& t);
 
 }  // namespace lexomat

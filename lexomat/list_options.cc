@@ -1,0 +1,173 @@
+#include "lexomat/list_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <string_view>
+
+#include "lexomat/accept_table.h"
+
+namespace lexomat {
+
+namespace {
+
+bool isSpecialChar(unsigned char c) {
+  return std::find(kSpecialCharCodes.begin(), kSpecialCharCodes.end(), c) !=
+         kSpecialCharCodes.end();
+}
+
+std::string allSpecialChars() {
+  return std::string(kSpecialCharCodes.begin(), kSpecialCharCodes.end());
+}
+
+// A character as a message shows it: itself when printable, else escaped.
+std::string shown(unsigned char c) {
+  if (c >= 32 && c < 127) return std::string(1, static_cast<char>(c));
+  char text[8];
+  std::snprintf(text, sizeof text, "\\x%02x", c);
+  return text;
+}
+
+// Why c cannot be named, in terms of what the analyser does with it.
+std::string notSpecial(std::string_view option, unsigned char c) {
+  std::string why;
+  if (c == '#' || c == '$' || c == '%')
+    why = " (# $ % are always kept)";
+  else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+    why = " (letters are always kept)";
+  else if (c >= '0' && c <= '9')
+    why = " (digits are kept unless --no-digits)";
+  return std::string(option) + ": '" + shown(c) +
+         "' is not one of the special characters " + allSpecialChars() + why;
+}
+
+std::string checkChars(std::string_view option, std::string_view chars) {
+  for (const char c : chars)
+    if (!isSpecialChar(static_cast<unsigned char>(c)))
+      return notSpecial(option, static_cast<unsigned char>(c));
+  return {};
+}
+
+std::string readCapacity(std::string_view text, int& capacity) {
+  const auto notNumber = [&text] {
+    return "--capacity: '" + std::string(text) +
+           "' is not a number of words (0 for no limit)";
+  };
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(),
+                   [](char c) { return c >= '0' && c <= '9'; }))
+    return notNumber();
+  long long value = 0;
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::result_out_of_range || value > INT_MAX)
+    return "--capacity: '" + std::string(text) + "' is more than " +
+           std::to_string(INT_MAX) + " words";
+  if (ec != std::errc() || end != text.data() + text.size()) return notNumber();
+  capacity = static_cast<int>(value);
+  return {};
+}
+
+}  // namespace
+
+bool wantsList(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return false;
+    if (arg == "--list") return true;
+  }
+  return false;
+}
+
+std::string parseListOptions(const std::vector<std::string>& args,
+                             ListOptions& o) {
+  std::vector<std::string> files;
+  bool onlyFiles = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);  // "-" is standard input
+      continue;
+    }
+    if (arg == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    // --name VALUE or --name=VALUE.
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const bool joined = equals != std::string::npos;
+    if (name == "--list" || name == "--no-digits" || name == "--help" ||
+        name == "--version") {
+      if (joined) return "option '" + name + "' takes no value";
+      if (name == "--no-digits") o.excludeDigits = true;
+      if (name == "--help") o.help = true;
+      if (name == "--version") o.version = true;
+      continue;
+    }
+    std::string* chars = name == "--begin"    ? &o.beginChars
+                         : name == "--end"    ? &o.endChars
+                         : name == "--either" ? &o.eitherChars
+                                              : nullptr;
+    if (chars == nullptr && name != "--capacity")
+      return "unrecognised option '" + arg + "'";
+    std::string value;
+    if (joined) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];  // taken as it stands, even "-" or "--"
+    } else {
+      return "option '" + name + "' needs " +
+             (chars != nullptr ? "CHARS" : "a number");
+    }
+    if (chars == nullptr) {
+      if (std::string problem = readCapacity(value, o.capacity);
+          !problem.empty())
+        return problem;
+      continue;
+    }
+    if (std::string problem = checkChars(name, value); !problem.empty())
+      return problem;
+    chars->append(value);
+  }
+  if (o.help || o.version) return {};
+  if (files.empty())
+    return "--list needs a FILE to analyse ('-' for standard input)";
+  if (files.size() > 1)
+    return "unexpected argument '" + files[1] + "' (--list analyses one FILE)";
+  o.file = files[0];
+  return {};
+}
+
+void applyListOptions(Analyser& a, const ListOptions& o) {
+  constexpr int kAtBeginning = 1;
+  constexpr int kAtEnd = 2;
+  int where[256] = {};
+  for (const char c : o.beginChars) where[static_cast<unsigned char>(c)] |= kAtBeginning;
+  for (const char c : o.endChars) where[static_cast<unsigned char>(c)] |= kAtEnd;
+  for (const char c : o.eitherChars)
+    where[static_cast<unsigned char>(c)] |= kAtBeginning | kAtEnd;
+
+  loadSpecialChars(a);
+  for (const std::uint8_t c : a.specialChars) {
+    switch (where[c]) {
+      case kAtBeginning: a.acceptTable[c] = kBeginOnly; break;
+      case kAtEnd: a.acceptTable[c] = kEndOnly; break;
+      case kAtBeginning | kAtEnd: a.acceptTable[c] = kEitherEnd; break;
+      default: a.acceptTable[c] = kStripped; break;
+    }
+  }
+  a.excludeDigits = o.excludeDigits;
+  buildAcceptTable(a);
+
+  WordTable& t = a.wordTable;
+  if (o.capacity >= 1 && o.capacity <= kDefaultTableCapacity) {
+    t.tableCapacity = o.capacity;
+    t.search = TableSearch::bisection;
+  } else {
+    t.tableCapacity = o.capacity == 0 ? INT_MAX : o.capacity;
+    t.search = TableSearch::hashed;
+  }
+}
+
+}  // namespace lexomat

@@ -1,0 +1,42 @@
+// The command line of the listing for scripts:
+//   lexomat --list [--begin CHARS] [--end CHARS] [--either CHARS]
+//                  [--no-digits] [--capacity N] FILE
+// The options make the choices the chooser and the digits question make on
+// screen, and the size of the word table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lexomat/analyser.h"
+
+namespace lexomat {
+
+struct ListOptions {
+  std::string file;  // "-" for standard input
+  // Special characters kept at the beginning, at the end, at either end.
+  std::string beginChars;
+  std::string endChars;
+  std::string eitherChars;
+  bool excludeDigits = false;
+  int capacity = kDefaultTableCapacity;  // different words; 0: no limit
+  bool help = false;
+  bool version = false;
+};
+
+// True when the arguments (after the program's name) ask for the listing.
+bool wantsList(const std::vector<std::string>& args);
+
+// Reads the arguments after the program's name into `o`. Returns an empty
+// text, or a one-line message naming what is wrong. With --help or
+// --version nothing else is required.
+std::string parseListOptions(const std::vector<std::string>& args,
+                             ListOptions& o);
+
+// The acceptance table and the word table the options ask for. A character
+// named both for the beginning and for the end is kept at either end. The
+// 2900-word table and smaller ones search by bisection; larger ones, and
+// the table without a limit, by hash (the same results at any size).
+void applyListOptions(Analyser& a, const ListOptions& o);
+
+}  // namespace lexomat

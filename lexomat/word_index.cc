@@ -1,0 +1,99 @@
+#include "lexomat/word_index.h"
+
+#include <random>
+
+#include "lexomat/word_table.h"
+
+namespace lexomat {
+
+namespace {
+
+constexpr std::size_t kFirstSize = 1024;
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+
+// One 64-bit multiply folded back on itself: every input bit reaches every
+// output bit in a few steps.
+inline std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(product) ^
+         static_cast<std::uint64_t>(product >> 64);
+}
+
+std::uint64_t freshSeed() {
+  try {
+    std::random_device device;
+    return std::uint64_t{device()} << 32 | device();
+  } catch (...) {
+    // No entropy source: any fixed value still gives a correct table.
+    return kMultiplier;
+  }
+}
+
+// The free slot where a word of this hash goes.
+template <typename Slots>
+IndexSlot& freeSlot(Slots& slots, const WordHash& hash) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = hash.value & mask;
+  while (slots[i].entry != 0) i = (i + 1) & mask;
+  return slots[i];
+}
+
+}  // namespace
+
+WordHash hashWord(const WordIndex& index, std::string_view word) {
+  const std::size_t n = word.size();
+  WordHash w;
+  w.head = prefixKey(word);
+  w.tail = n > 8 ? prefixKey(word.substr(8)) : 0;
+  w.length = n < 255 ? static_cast<std::uint8_t>(n) : 255;
+  std::uint64_t h = fold(index.seed ^ w.head, kMultiplier ^ n);
+  // Beyond the first sixteen characters, eight at a time.
+  for (std::size_t at = 8; at < n; at += 8)
+    h = fold(h ^ prefixKey(word.substr(at)), kMultiplier);
+  w.value = fold(h, index.seed | 1);
+  w.check = static_cast<std::uint16_t>(w.value >> 48);
+  return w;
+}
+
+IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts,
+                    std::string_view word, const WordHash& hash) {
+  if (index.slots.empty()) return nullptr;
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t i = hash.value & mask;; i = (i + 1) & mask) {
+    IndexSlot& slot = index.slots[i];
+    if (slot.entry == 0) return nullptr;
+    if (slot.check == hash.check && slot.length == hash.length &&
+        slot.head == hash.head && slot.tail == hash.tail &&
+        (word.size() <= 16 || texts[slot.entry] == word))
+      return &slot;
+  }
+}
+
+void reserveEntry(WordIndex& index, const std::vector<std::string>& texts) {
+  if (index.slots.empty()) {
+    index.seed = freshSeed();
+    index.slots.assign(kFirstSize, IndexSlot{});
+    return;
+  }
+  if (2 * (index.used + 1) <= index.slots.size()) return;
+  std::vector<IndexSlot, HugePageAllocator<IndexSlot>> bigger(2 * index.slots.size(), IndexSlot{});
+  for (const IndexSlot& slot : index.slots)
+    if (slot.entry != 0)
+      freeSlot(bigger, hashWord(index, texts[slot.entry])) = slot;
+  index.slots.swap(bigger);
+}
+
+void addEntry(WordIndex& index, const WordHash& hash, int entry,
+              CaseState wordCase) {
+  IndexSlot& slot = freeSlot(index.slots, hash);
+  slot.head = hash.head;
+  slot.tail = hash.tail;
+  slot.freq = 1;
+  slot.entry = static_cast<std::uint32_t>(entry);
+  slot.check = hash.check;
+  slot.length = hash.length;
+  slot.wordCase = wordCase;
+  ++index.used;
+}
+
+}  // namespace lexomat

@@ -1,0 +1,67 @@
+// A hash index from a word's text to its entry, for word tables too large
+// for bisection with an ordered insert: finding a word costs about one probe
+// whatever the table's size, and the alphabetical order is made once, at the
+// end, by sorting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexomat/case_treatment.h"
+#include "lexomat/huge_pages.h"
+
+namespace lexomat {
+
+// One place of the index, holding all that a repeat of its word changes: a
+// lookup of a known word touches this one cache line and nothing else. A
+// word of at most sixteen characters is told from every other by its first
+// sixteen characters and its length alone, without its stored text.
+struct alignas(32) IndexSlot {
+  std::uint64_t head = 0;  // characters 0-7 as prefixKey gives them
+  std::uint64_t tail = 0;  // characters 8-15, the same way
+  std::uint64_t freq = 0;  // the entry's frequency so far
+  std::uint32_t entry = 0;  // 0: the slot is free
+  std::uint16_t check = 0;  // 16 bits of the hash: most mismatches end here
+  std::uint8_t length = 0;  // the word's length, 255 for any longer one
+  CaseState wordCase = kCommonWord;
+};
+
+struct WordIndex {
+  // Open addressing with linear probing; a power of two in size, at most
+  // half full. Probes land anywhere in it: hence the huge pages.
+  std::vector<IndexSlot, HugePageAllocator<IndexSlot>> slots;
+  std::size_t used = 0;
+  // Drawn once per index, so that no fixed document can be made to collide.
+  std::uint64_t seed = 0;
+};
+
+// What the index knows a word by.
+struct WordHash {
+  std::uint64_t head;
+  std::uint64_t tail;
+  std::uint64_t value;
+  std::uint16_t check;
+  std::uint8_t length;
+};
+
+WordHash hashWord(const WordIndex& index, std::string_view word);
+
+// The slot holding `word` (hash from hashWord), or nullptr. `texts[k]` is
+// entry k's word, consulted only for words of more than sixteen characters.
+IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts,
+                    std::string_view word, const WordHash& hash);
+
+// Makes room for one more entry: draws the seed the first time, and grows
+// the index when it would be more than half full (a word's hash is then
+// made again from its text). May throw std::bad_alloc, leaving the index as
+// it was.
+void reserveEntry(WordIndex& index, const std::vector<std::string>& texts);
+
+// Adds entry `entry` (not yet in the index) with its frequency 1 and its
+// case state; needs the room reserveEntry made. Does not allocate.
+void addEntry(WordIndex& index, const WordHash& hash, int entry,
+              CaseState wordCase);
+
+}  // namespace lexomat
