@@ -168,7 +168,7 @@ lexomat)
 --list --bogus report.txt|2
 --list --end 'a' report.txt|2
 --list --end '#' report.txt|2
---list no-such-file.txt|2
+--list no-such-file.txt|1
 CASES
   ;;
 
