@@ -4,9 +4,7 @@
 // it: the name typed, the document read, the failure sorted, and either the
 // name asked again or the results shown and paged to their end.
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -29,6 +27,7 @@
 #include "lexomat/recovery.h"
 #include "lexomat/results.h"
 #include "lexomat/word_path.h"
+#include "unprivileged.h"
 
 namespace lexomat {
 namespace {
@@ -104,9 +103,7 @@ Session runFromPrompt(const std::vector<std::string>& names,
 }
 
 TEST(LexomatFaults, UnreadableFileIsABadNameAndTheNameIsAskedAgain) {
-  // Permissions do not stop root, so the session runs in a child that has
-  // given up root for the unprivileged "nobody" (65534); as any other user
-  // the file's mode alone shuts it out.
+  // The session runs as an ordinary user, whom the file's mode shuts out.
   TempDir dir;
   ASSERT_FALSE(dir.path.empty());
   const std::string secret = dir.write("secret.txt", "hidden words\n");
@@ -115,25 +112,14 @@ TEST(LexomatFaults, UnreadableFileIsABadNameAndTheNameIsAskedAgain) {
   ASSERT_EQ(chmod(open.c_str(), 0644), 0);
   ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
 
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      _exit(100);
-    if (::open(secret.c_str(), O_RDONLY) >= 0) _exit(101);  // still readable: no test
+  const reliability::ChildResult result = reliability::runUnprivileged([&] {
     const Session s = runFromPrompt({secret, open});
-    const bool sorted = s.codes.size() == 2 && s.codes[0] == kBadFileNumber &&
-                        failureKind(s.codes[0]) == FailureKind::nameFailure &&
-                        s.codes[1] == kInputPastEnd && s.resultsShown && !s.problemFlag &&
-                        s.totalWords == 2;
-    _exit(sorted ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the session died of signal " << WTERMSIG(status);
-  if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "cannot give up root here";
-  if (WEXITSTATUS(status) == 101) GTEST_SKIP() << "the file stays readable here";
-  EXPECT_EQ(WEXITSTATUS(status), 0)
+    return s.codes.size() == 2 && s.codes[0] == kBadFileNumber &&
+           failureKind(s.codes[0]) == FailureKind::nameFailure && s.codes[1] == kInputPastEnd &&
+           s.resultsShown && !s.problemFlag && s.totalWords == 2;
+  });
+  if (result == reliability::ChildResult::noUserChange) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(result, reliability::ChildResult::passed)
       << "want: permission denied (52), a bad name; then the second name read to its end";
 }
 

@@ -1,0 +1,45 @@
+// scrmeter's output where it cannot be written, checked as an ordinary user
+// as well: a read-only directory stops everyone but root, and the build
+// machines run the tests as root.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "scrmeter/meter_state.h"
+#include "scrmeter/output_file.h"
+#include "unprivileged.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ScrmeterOutput, AReadOnlyDirectoryIsReportedNamingTheFile) {
+  std::string pattern = (fs::temp_directory_path() / "textkit-scrout-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string dir = pattern;
+  const std::string out = dir + "/out.txt";
+  ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+  const reliability::ChildResult result = reliability::runUnprivileged([&] {
+    scrmeter::MeterState s;
+    s.saveScreen = true;
+    s.countList = "3,14";
+    const std::optional<std::string> message = scrmeter::writeOutput(s, "screen text\n", out.c_str());
+    return message && message->find(out) != std::string::npos &&
+           message->find("Permission denied") != std::string::npos;
+  });
+  const bool created = fs::exists(out);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  if (result == reliability::ChildResult::noUserChange) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(result, reliability::ChildResult::passed)
+      << "want a message naming " << out << " and the error";
+  EXPECT_FALSE(created);
+}
+
+}  // namespace
