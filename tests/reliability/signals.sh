@@ -57,21 +57,26 @@ wait_file() {
 }
 run() { t send-keys -l "$1"; t send-keys Enter; }
 
-# Processor time (user + system, in clock ticks) that process $1 has used.
+# Processor time (user + system, in clock ticks) that process $1 has used,
+# and the same in nanoseconds where the kernel keeps scheduler figures.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
+nanoseconds() { awk '{ print $1 }' "/proc/$1/schedstat" 2>/dev/null; }
 hz=$(getconf CLK_TCK)
 idle_seconds=3
 # Fails when process $2 (program $1, waiting for a key) uses more than 5% of
 # a few seconds of processor time.
 check_idle() {
-  local before after used limit
+  local before after used limit ns_before ns_after exact=""
   before=$(ticks "$2")
+  ns_before=$(nanoseconds "$2")
   sleep "$idle_seconds"
   after=$(ticks "$2")
+  ns_after=$(nanoseconds "$2")
   [ -n "$before" ] && [ -n "$after" ] || fail "$1: process $2 went away while idle"
   used=$((after - before))
   limit=$((hz * idle_seconds * 5 / 100))
-  echo "idle $1: $used ticks of processor time in ${idle_seconds}s (${hz} ticks/s)"
+  [ -n "$ns_before" ] && [ -n "$ns_after" ] && exact=" ($(((ns_after - ns_before) / 1000)) µs)"
+  echo "idle $1: $used ticks of processor time in ${idle_seconds}s at ${hz} ticks/s$exact"
   ((used <= limit)) || fail "$1 used $used ticks while waiting for a key"
 }
 
