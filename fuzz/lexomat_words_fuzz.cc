@@ -4,9 +4,9 @@
 // Input layout: eleven header bytes, then the document. Header: [0] flags
 // (1: digits excluded, 2: a small table), [1] the small table's capacity,
 // [2] the read block size, [3..10] the chooser's choice for each of the 29
-// special characters, two bits each. The document is read twice, in blocks
-// of the header's size and in the program's own, and must give the same
-// table both times.
+// special characters, two bits each. The document is read three times: in
+// blocks of the header's size, in the program's own, and into the hashed
+// table of the listing for scripts; all three must give the same table.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -45,7 +45,8 @@ struct Run {
 };
 
 void analyse(Run& run, const std::uint8_t* header, std::string_view document,
-             std::size_t blockSize) {
+             std::size_t blockSize,
+             lexomat::TableSearch search = lexomat::TableSearch::bisection) {
   lexomat::Analyser& a = run.a;
   lexomat::loadSpecialChars(a);
   // What the chooser leaves, then the table as the driver completes it.
@@ -56,10 +57,12 @@ void analyse(Run& run, const std::uint8_t* header, std::string_view document,
   a.excludeDigits = header[0] & 1;
   lexomat::buildAcceptTable(a);
   if (header[0] & 2) a.wordTable.tableCapacity = 1 + header[1] % 32;
+  a.wordTable.search = search;
   a.document.blockSize = blockSize;
   lexomat::adoptDocument(a.document, memoryDocument(document));
   run.code = lexomat::analyseDocument(a);
   lexomat::closeDocument(a.document);
+  lexomat::putInOrder(a.wordTable);
 }
 
 void checkTable(const Run& run) {
@@ -70,7 +73,8 @@ void checkTable(const Run& run) {
   FUZZ_CHECK(t.tableCapacity <= lexomat::kDefaultTableCapacity);
   const std::size_t n = static_cast<std::size_t>(t.uniqueWords);
   FUZZ_CHECK(t.wordText.size() == n + 1 && t.wordFreq.size() == n + 1 &&
-             t.wordCase.size() == n + 1 && t.alphaOrder.size() == n + 1);
+             t.wordCase.size() == n + 1 && t.alphaOrder.size() == n + 1 &&
+             t.alphaPrefix.size() == n + 1);
 
   std::string seen(n + 1, '\0');  // alphaOrder is a permutation of 1..n
   std::uint64_t sum = 0;
@@ -86,6 +90,7 @@ void checkTable(const Run& run) {
     // and words are split at blanks.
     FUZZ_CHECK(w.find_first_of(std::string_view("\0\r\n\x1a ", 5)) == std::string::npos);
     if (p > 1) FUZZ_CHECK(std::string_view(lexomat::wordAt(t, p - 1)) < std::string_view(w));
+    FUZZ_CHECK(t.alphaPrefix[p] == lexomat::prefixKey(w));
     FUZZ_CHECK(t.wordFreq[e] >= 1);
     const lexomat::CaseState s = t.wordCase[e];
     FUZZ_CHECK(s == lexomat::kCommonWord || s == lexomat::kProperWord ||
@@ -107,13 +112,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   analyse(small, data, document, 1 + data[2] % 64);
   checkTable(small);
 
-  Run whole;
-  analyse(whole, data, document, lexomat::DocumentReader().blockSize);
-  FUZZ_CHECK(whole.code == small.code);
-  const lexomat::WordTable& s = small.a.wordTable;
-  const lexomat::WordTable& w = whole.a.wordTable;
-  FUZZ_CHECK(s.totalWords == w.totalWords && s.uniqueWords == w.uniqueWords);
-  FUZZ_CHECK(s.wordText == w.wordText && s.wordFreq == w.wordFreq && s.wordCase == w.wordCase &&
-             s.alphaOrder == w.alphaOrder);
+  // Read in the program's own blocks, and again into the hashed table that
+  // the listing for scripts uses: the same entries, tallies and order.
+  for (const lexomat::TableSearch search :
+       {lexomat::TableSearch::bisection, lexomat::TableSearch::hashed}) {
+    Run whole;
+    analyse(whole, data, document, lexomat::DocumentReader().blockSize, search);
+    FUZZ_CHECK(whole.code == small.code);
+    const lexomat::WordTable& s = small.a.wordTable;
+    const lexomat::WordTable& w = whole.a.wordTable;
+    FUZZ_CHECK(s.totalWords == w.totalWords && s.uniqueWords == w.uniqueWords);
+    FUZZ_CHECK(s.wordText == w.wordText && s.wordFreq == w.wordFreq && s.wordCase == w.wordCase &&
+               s.alphaOrder == w.alphaOrder && s.alphaPrefix == w.alphaPrefix);
+  }
   return 0;
 }
