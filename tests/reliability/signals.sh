@@ -189,12 +189,14 @@ signal_case() {
   last=$(grep -E '25[hl]$' <<<"$seqs" | tail -1)
   [ -z "$last" ] || [ "$last" = '^[[?25h' ] || fail "$what: cursor left hidden"
   # The shell's line after the program's end, written on a fresh line, is in
-  # the default colours: tmux names there only the colours that differ from
-  # the line before, so only the defaults may be named.
-  t capture-pane -p -e >"$tmpdir/screen.e"
-  grep -a "^$name ended" "$tmpdir/screen.e" | grep -aoE $'\e\\[[0-9;:]*m' |
-    grep -vqE $'^\e\\[((0|39|49);?)*m$' &&
-    fail "$what: the shell's text is coloured: $(grep -a "$name ended" "$tmpdir/screen.e" | cat -v)"
+  # the default colours. (Captured alone, a line comes with every colour it
+  # has; only the defaults may be named there.)
+  local row line
+  row=$(t capture-pane -p | grep -n "^$name ended\$" | tail -1 | cut -d: -f1)
+  [ -n "$row" ] || fail "$what: the shell's line after the program is not on the screen"
+  line=$(t capture-pane -p -e -S $((row - 1)) -E $((row - 1)))
+  grep -aoE $'\e\\[[0-9;:]*m' <<<"$line" | grep -vqE $'^\e\\[((0|39|49);?)*m$' &&
+    fail "$what: the shell's text is coloured: $(cat -v <<<"$line")"
   echo "ok: $what: status $status, terminal restored"
 }
 
