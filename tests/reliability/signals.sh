@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # lexomat and scrmeter ended by SIGINT, SIGTERM and SIGHUP in every phase
-# that waits, in a real terminal (a private tmux server). After each run:
+# that waits, and lexomat also while it is busy reading, in a real terminal
+# (a private tmux server). After each run:
 #  - the exit status is the shell's 128+n, as for any program the signal
 #    ends;
 #  - the terminal mode (stty -g of the pane's terminal) is what it was;
@@ -20,9 +21,15 @@ export LANG=C.UTF-8 TERM=xterm-256color
 tmpdir=$(mktemp -d)
 sock="textkit-signals-$$-$RANDOM"
 writer=
+socket=
 cleanup() {
-  [ -n "$writer" ] && { touch "$tmpdir/stop-writer"; wait "$writer"; }
   tmux -L "$sock" kill-server 2>/dev/null
+  [ -n "$socket" ] && rm -f "$socket"
+  if [ -n "$writer" ]; then
+    touch "$tmpdir/stop-writer"
+    kill "$writer" 2>/dev/null
+    wait "$writer" 2>/dev/null
+  fi
   rm -rf "$tmpdir"
 }
 trap cleanup EXIT
@@ -83,6 +90,7 @@ check_idle() {
 t -f /dev/null new-session -d -x 100 -y 30 \
   "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" PS1='$ ' bash --norc --noprofile" ||
   fail "cannot start tmux"
+socket=$(t display-message -p '#{socket_path}')
 t set-option -g status off
 wait_for '^\$ ?$'
 
@@ -124,6 +132,16 @@ lexomat_to() {
     t send-keys Enter
     wait_for 'PROCESSING FILE'
     wait_for 'PROCESSING FILE ?\.'
+    return
+  fi
+  if [ "$2" = reading ]; then
+    # A document on a pipe that never ends: the signal comes while lexomat
+    # is busy reading and drawing dots. The writer ends when lexomat does.
+    yes 'Words and more words.  Again the words' >"$tmpdir/slow" 2>/dev/null &
+    writer=$!
+    t send-keys -l "$tmpdir/slow"
+    t send-keys Enter
+    wait_for '\.{20}'
     return
   fi
   t send-keys -l "$tmpdir/doc.txt"
@@ -201,7 +219,7 @@ signal_case() {
 }
 
 for sig in INT TERM HUP; do
-  for phase in introduction chooser prompt processing listing; do
+  for phase in introduction chooser prompt processing reading listing; do
     signal_case lexomat "$phase" "$sig"
   done
   for phase in keys amount; do
