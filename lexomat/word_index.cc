@@ -51,7 +51,6 @@ WordHash hashWord(const WordIndex& index, std::string_view word) {
   for (std::size_t at = 8; at < n; at += 8)
     h = fold(h ^ prefixKey(word.substr(at)), kMultiplier);
   w.value = fold(h, index.seed | 1);
-  w.check = static_cast<std::uint16_t>(w.value >> 48);
   return w;
 }
 
@@ -62,8 +61,8 @@ IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts,
   for (std::size_t i = hash.value & mask;; i = (i + 1) & mask) {
     IndexSlot& slot = index.slots[i];
     if (slot.entry == 0) return nullptr;
-    if (slot.check == hash.check && slot.length == hash.length &&
-        slot.head == hash.head && slot.tail == hash.tail &&
+    if (slot.length == hash.length && slot.head == hash.head &&
+        slot.tail == hash.tail &&
         (word.size() <= 16 || texts[slot.entry] == word))
       return &slot;
   }
@@ -90,7 +89,6 @@ void addEntry(WordIndex& index, const WordHash& hash, int entry,
   slot.tail = hash.tail;
   slot.freq = 1;
   slot.entry = static_cast<std::uint32_t>(entry);
-  slot.check = hash.check;
   slot.length = hash.length;
   slot.wordCase = wordCase;
   ++index.used;

@@ -23,7 +23,6 @@ struct alignas(32) IndexSlot {
   std::uint64_t tail = 0;  // characters 8-15, the same way
   std::uint64_t freq = 0;  // the entry's frequency so far
   std::uint32_t entry = 0;  // 0: the slot is free
-  std::uint16_t check = 0;  // 16 bits of the hash: most mismatches end here
   std::uint8_t length = 0;  // the word's length, 255 for any longer one
   CaseState wordCase = kCommonWord;
 };
@@ -42,7 +41,6 @@ struct WordHash {
   std::uint64_t head;
   std::uint64_t tail;
   std::uint64_t value;
-  std::uint16_t check;
   std::uint8_t length;
 };
 
