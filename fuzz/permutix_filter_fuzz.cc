@@ -15,7 +15,7 @@
 
 #include "fuzz_check.h"
 #include "permutix/filter.h"
-#include "permutix/reference_filter.h"
+#include "window_reference.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.allowVector = (flags & 1) == 0;
 
   const permutix::BufferFilterResult got = permutix::filterBuffer(input, settings, chunk);
-  const permutix::ReferenceResult want = permutix::referenceFilter(input, searchStr, replaceStr);
+  const permutix::ReferenceResult want = fuzzing::windowReference(input, searchStr, replaceStr);
   FUZZ_CHECK(got.replaceTally == want.replaceTally);
   FUZZ_CHECK(got.output == want.output);
   return 0;

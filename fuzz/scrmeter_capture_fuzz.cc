@@ -20,10 +20,15 @@ namespace {
 using console::kCols;
 using console::kRows;
 
+// Columns a character takes. Below the first combining mark (U+0300) every
+// printable character takes one; asking only above it keeps the thousands
+// of blank cells of every run cheap.
+int widthOf(char32_t ch) { return ch < 0x300 ? 1 : scrmeter::cellWidth(ch); }
+
 bool isCellCharacter(char32_t ch) {
   if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return false;
   if (ch >= 0xD800 && ch <= 0xDFFF) return false;
-  return ch <= 0x10FFFF && scrmeter::cellWidth(ch) != 0;
+  return ch <= 0x10FFFF && widthOf(ch) != 0;
 }
 
 bool isPlainText(std::string_view text) {
@@ -64,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(screen.known[r][c]);
       const char32_t ch = screen.cells[r][c].ch;
       if (ch == console::kWideTail) {
-        FUZZ_CHECK(c > 0 && scrmeter::cellWidth(screen.cells[r][c - 1].ch) == 2);
+        FUZZ_CHECK(c > 0 && widthOf(screen.cells[r][c - 1].ch) == 2);
         continue;
       }
       FUZZ_CHECK(isCellCharacter(ch));
-      if (scrmeter::cellWidth(ch) == 2 && c + 1 < kCols)
+      if (widthOf(ch) == 2 && c + 1 < kCols)
         FUZZ_CHECK(screen.cells[r][c + 1].ch == console::kWideTail);
     }
   }

@@ -1,0 +1,15 @@
+// The plain window that the filter is checked against, compiled without the
+// fuzzer's coverage hooks: it is the yardstick, not what is being explored,
+// and uninstrumented it no longer takes most of every run.
+#include "window_reference.h"
+
+#include "permutix/reference_filter.h"
+
+namespace fuzzing {
+
+permutix::ReferenceResult windowReference(std::string_view input, std::string_view searchStr,
+                                          std::string_view replaceStr) {
+  return permutix::referenceFilter(input, searchStr, replaceStr);
+}
+
+}  // namespace fuzzing
