@@ -46,6 +46,18 @@ TEST(WordTable, ComparisonByUnsignedCodeWithoutFolding) {
   }
 }
 
+TEST(WordTable, PrefixKeyIsTheFirstEightCharactersBigEndFirst) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 200; ++round) {
+    std::string w(round % 11, ' ');
+    for (char& c : w) c = static_cast<char>(rng() % 256);
+    std::uint64_t want = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      want = want << 8 | (i < w.size() ? static_cast<unsigned char>(w[i]) : 0);
+    ASSERT_EQ(prefixKey(w), want) << "length " << w.size();
+  }
+}
+
 TEST(WordTable, EntriesStayPutAndOnlyTheOrderMoves) {
   WordTable t;
   recordAll(t, {"ant"});
