@@ -108,7 +108,7 @@ void attachBackend(Console& con, std::unique_ptr<Backend> backend) {
   con.cursorVisible = true;
   con.textAttr = 0x07;
   con.border = 0;
-  con.decoder.pending.clear();
+  con.decoder = KeyDecoder{};
   con.backend = std::move(backend);
   con.lastPresentNs = 0;
   con.writesSincePresent = 0;
@@ -154,11 +154,12 @@ void setCursorShape(Console& con, int top, int bottom) {
 std::uint16_t readKey(Console& con) {
   if (!con.backend) throw Closed();
   present(con);
-  std::string& pending = con.decoder.pending;
+  KeyDecoder& decoder = con.decoder;
+  std::string& pending = decoder.pending;
   unsigned char buf[256];
   bool waited = false;  // the short wait after an unfinished sequence is over
   for (;;) {
-    Decoded d = decodeKey(pending, waited);
+    Decoded d = decodeKey(decoder, waited);
     if (d.kind == Decoded::key) {
       pending.erase(0, d.used);
       return d.code;
@@ -168,15 +169,18 @@ std::uint16_t readKey(Console& con) {
       waited = false;
       continue;
     }
-    if (waited) {  // cannot happen with final set; never loop on it
+    if (waited) {  // only with nothing pending (the wait ended a skip); never loop on it
       pending.clear();
       waited = false;
       continue;
     }
-    int timeout = pending.empty() ? -1 : kLoneEscWaitMs;
+    // The rest of a sequence being skipped gets the same short wait as an
+    // unfinished one: a pause ends it.
+    bool unfinished = !pending.empty() || decoder.skipping;
+    int timeout = unfinished ? kLoneEscWaitMs : -1;
     std::size_t n = con.backend->readInput(buf, sizeof buf, timeout);
     if (n == 0) {
-      waited = !pending.empty();
+      waited = unfinished;
       continue;
     }
     pending.append(reinterpret_cast<const char*>(buf), std::min(n, sizeof buf));

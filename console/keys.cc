@@ -144,8 +144,12 @@ constexpr KeypadChar kKeypad[] = {
 };
 
 constexpr char kEsc = 0x1B;
-// Longest control sequence taken seriously; longer runs are noise.
+// Longest control sequence (from its ESC) taken for a key. No key takes more
+// than a dozen bytes; a longer run is noise. An unfinished one is kept only
+// this far: beyond it the rest is dropped as it arrives.
 constexpr std::size_t kMaxSequence = 64;
+// Parameters counted beyond what any key has: enough to tell "too many".
+constexpr int kMaxParamCount = 5;
 
 Decoded keyOf(std::uint16_t code, std::size_t used) {
   return {Decoded::key, code, used};
@@ -177,16 +181,12 @@ long parseSequence(const std::string& bytes, std::size_t start, Sequence& seq,
   int current = -1;
   for (std::size_t i = start; i < bytes.size(); ++i) {
     unsigned char b = bytes[i];
-    if (i - start > kMaxSequence) {
-      stop = i;
-      return -1;
-    }
     if (b >= '0' && b <= '9' && !seq.intermediates) {
       if (current < 0) current = 0;
       if (current < 100000) current = current * 10 + (b - '0');
     } else if (b == ';' && !seq.intermediates) {
       if (seq.paramCount < 4) seq.params[seq.paramCount] = current < 0 ? 0 : current;
-      ++seq.paramCount;
+      if (seq.paramCount < kMaxParamCount) ++seq.paramCount;
       current = -1;
     } else if (b >= 0x30 && b <= 0x3F) {  // : < = > ?, or a parameter after an intermediate
       seq.privateMarker = true;
@@ -195,7 +195,7 @@ long parseSequence(const std::string& bytes, std::size_t start, Sequence& seq,
     } else if (b >= 0x40 && b <= 0x7E) {
       if (current >= 0 || seq.paramCount > 0) {
         if (seq.paramCount < 4) seq.params[seq.paramCount] = current < 0 ? 0 : current;
-        ++seq.paramCount;
+        if (seq.paramCount < kMaxParamCount) ++seq.paramCount;
       }
       seq.final = static_cast<char>(b);
       return static_cast<long>(i + 1);
@@ -263,6 +263,8 @@ Decoded decodeSequence(const std::string& bytes, std::size_t at, bool final,
   long end = parseSequence(bytes, start, seq, stop);
   if (end == 0) return final ? dropped(bytes.size()) : needMore();
   if (end < 0) return dropped(stop);
+  // Too long for a key: noise, dropped whole however it arrived.
+  if (static_cast<std::size_t>(end) > kMaxSequence) return dropped(static_cast<std::size_t>(end));
   std::optional<std::uint16_t> code = ss3 ? ss3Key(seq) : csiKey(seq);
   if (!code) return dropped(static_cast<std::size_t>(end));
   if (alt) {
@@ -317,6 +319,35 @@ Decoded decodeKey(const std::string& bytes, bool final) {
   if (auto code = unicodeToCp437(ch); code && *code >= 0x80)
     return keyOf(keyForChar(*code), static_cast<std::size_t>(len));
   return dropped(static_cast<std::size_t>(len));
+}
+
+Decoded decodeKey(KeyDecoder& decoder, bool final) {
+  const std::string& bytes = decoder.pending;
+  if (decoder.skipping) {
+    // The tail of an overlong sequence: its parameter and intermediate bytes
+    // go, and so does its final byte. A byte that belongs to no sequence, or
+    // the wait passing, ends it.
+    if (final) {
+      decoder.skipping = false;
+    } else {
+      std::size_t i = 0;
+      while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x3F) ++i;
+      if (i == bytes.size()) return i == 0 ? needMore() : dropped(i);
+      decoder.skipping = false;
+      unsigned char b = bytes[i];
+      if (b >= 0x40 && b <= 0x7E) return dropped(i + 1);
+      if (i > 0) return dropped(i);
+    }
+  }
+  Decoded d = decodeKey(bytes, final);
+  if (d.kind == Decoded::needMore && bytes.size() >= kMaxSequence) {
+    // Only an unfinished control sequence asks for more with this much in
+    // hand, every byte of it after ESC [ or ESC O a parameter or
+    // intermediate byte; it is too long for a key already.
+    decoder.skipping = true;
+    return dropped(bytes.size());
+  }
+  return d;
 }
 
 std::string bytesForKey(std::uint16_t code) {

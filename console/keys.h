@@ -37,6 +37,9 @@ inline std::uint8_t charCode(std::uint16_t k) { return k & 0xFF; }
 // Bytes received but not yet turned into keys. Fed by the console's key read.
 struct KeyDecoder {
   std::string pending;
+  // True while the rest of a control sequence too long to keep is being
+  // dropped (see decodeKey below).
+  bool skipping = false;
 };
 
 // The key code of a printable or control character typed on a US keyboard
@@ -53,6 +56,13 @@ struct Decoded {
 // soon (the short wait after a lone ESC has passed): a lone ESC is then the
 // Esc key, and an unfinished sequence is dropped.
 Decoded decodeKey(const std::string& bytes, bool final);
+// The same for the key read, which feeds decoder.pending and erases the
+// bytes used. It never keeps more than a short sequence's worth of bytes: a
+// control sequence still unfinished after that is dropped as far as it has
+// come, and the bytes after it are dropped too up to and including its final
+// byte, however long it runs. A byte that belongs to no sequence (decoded
+// anew) or the short wait passing (`final`) ends that.
+Decoded decodeKey(KeyDecoder& decoder, bool final);
 
 // Bytes a terminal (xterm form) sends for a key code; for scripted tests.
 std::string bytesForKey(std::uint16_t code);

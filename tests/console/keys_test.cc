@@ -2,6 +2,7 @@
 // key codes, through the decoder and through readKey on scripted reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,20 @@ TEST(Decoder, UnknownSequencesAreDroppedWhole) {
     std::string rest = bytes.substr(d.used);
     // Nothing of the sequence is left to be taken for typed characters.
     EXPECT_TRUE(rest.empty() || rest == "5") << bytes.substr(1);
+  }
+}
+
+// However they arrive: a long sequence is no key even when it is all in hand.
+TEST(Decoder, LongSequencesInHandAreDroppedWhole) {
+  const std::string ones(70, '1');
+  for (std::string bytes : {"\x1b[" + ones + "A", "\x1b[" + ones + ";5~q",
+                            "\x1bO" + ones + "P", "\x1b\x1b[" + ones + "Bq",
+                            "\x1b[" + std::string(62, '1') + "A",
+                            "\x1b[" + std::string(300, ';') + "Hq"}) {
+    Decoded d = decodeKey(bytes, false);
+    ASSERT_EQ(d.kind, Decoded::dropped) << bytes.size();
+    std::string rest = bytes.substr(d.used);
+    EXPECT_TRUE(rest.empty() || rest == "q") << bytes.size() << " left " << rest;
   }
 }
 
@@ -176,6 +191,84 @@ TEST_F(ReadKeyTest, EscAtTheEndOfInputIsStillDelivered) {
 TEST_F(ReadKeyTest, UnknownSequenceLeavesNoStrayCharacters) {
   hb.input = {"\x1b[99;5~", "\x1b[?", "62c", "q"};
   EXPECT_EQ(readAll(), (std::vector<std::uint16_t>{0x1071}));
+}
+
+// Control sequences longer than the decoder keeps in hand, arriving in
+// reads of every size: dropped whole up to their final byte, never a byte
+// of them delivered as a typed character; a byte that belongs to no
+// sequence, or a pause, ends them.
+struct LongSequenceCase {
+  const char* name;
+  std::string bytes;    // split into reads of each size in turn
+  std::vector<std::uint16_t> keys;
+};
+
+std::vector<std::uint16_t> keysFromReadsOf(const std::string& bytes, std::size_t size) {
+  Console con;
+  HeadlessBackend& hb = useHeadless(con);
+  for (std::size_t at = 0; at < bytes.size(); at += size) hb.input.push_back(bytes.substr(at, size));
+  std::vector<std::uint16_t> keys;
+  try {
+    for (;;) keys.push_back(readKey(con));
+  } catch (const Closed&) {
+  }
+  return keys;
+}
+
+TEST(LongSequences, AreDroppedWholeInReadsOfAnySize) {
+  const std::string ones(70, '1');
+  const std::string many(5000, '1');
+  const std::uint16_t q = 0x1071;
+  const LongSequenceCase cases[] = {
+      {"seventyDigitsThenA", "\x1b[" + ones + "A", {}},
+      {"thenATypedKey", "\x1b[" + ones + "Aq", {q}},
+      {"fiveThousandDigits", "\x1b[" + many + ";5~q", {q}},
+      {"withIntermediates", "\x1b[" + ones + "  $pq", {q}},
+      {"privateMarkers", "\x1b[?" + many + "hq", {q}},
+      {"ss3", "\x1bO" + many + "Aq", {q}},
+      {"altPrefix", "\x1b\x1b[" + many + "Dq", {q}},
+      {"twoInARow", "\x1b[" + ones + "A\x1b[" + many + "Bq", {q}},
+      {"cutByEnter", "\x1b[" + many + "\rq", {key::Enter, q}},
+      {"cutByEsc", "\x1b[" + many + "\x1b[A", {key::Up}},
+      {"cutByUtf8", "\x1b[" + many + "\xc3\xa9", {0x0082}},
+  };
+  for (const LongSequenceCase& c : cases)
+    for (std::size_t size : {1, 3, 7, 64, 65, 256, 10000})
+      EXPECT_EQ(keysFromReadsOf(c.bytes, size), c.keys) << c.name << " in reads of " << size;
+}
+
+TEST(LongSequences, APauseEndsTheSkipping) {
+  Console con;
+  HeadlessBackend& hb = useHeadless(con);
+  hb.input = {"\x1b[" + std::string(100, '1'), "", "1A"};
+  std::vector<std::uint16_t> keys;
+  try {
+    for (;;) keys.push_back(readKey(con));
+  } catch (const Closed&) {
+  }
+  // After the pause the bytes are typed ones, as after a lone ESC.
+  EXPECT_EQ(keys, (std::vector<std::uint16_t>{0x0231, 0x1E41}));
+}
+
+TEST(LongSequences, AnEndlessRunKeepsLittleInHand) {
+  KeyDecoder decoder;
+  decoder.pending = "\x1b[";
+  std::size_t most = 0;
+  for (int read = 0; read < 4000; ++read) {  // a megabyte of parameter bytes
+    decoder.pending.append(256, read % 2 ? ';' : '9');
+    for (;;) {
+      Decoded d = decodeKey(decoder, false);
+      if (d.kind == Decoded::needMore) break;
+      ASSERT_EQ(d.kind, Decoded::dropped);
+      decoder.pending.erase(0, d.used);
+    }
+    most = std::max(most, decoder.pending.size());
+  }
+  EXPECT_LE(most, 64u);
+  decoder.pending += "~q";
+  Decoded end = decodeKey(decoder, false);
+  ASSERT_EQ(end.kind, Decoded::dropped);
+  EXPECT_EQ(decoder.pending.substr(end.used), "q");
 }
 
 TEST_F(ReadKeyTest, SeveralKeysInOneRead) {
