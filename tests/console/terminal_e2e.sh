@@ -7,40 +7,16 @@
 # crash, Ctrl-C, Ctrl-Z).
 set -u
 demo=$1
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
-export LANG=C.UTF-8 TERM=xterm-256color
-tmpdir=$(mktemp -d)
-sock="textkit-console-e2e-$$-$RANDOM"
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  rm -rf "$tmpdir"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/tmux_harness.sh"
+harness_init console-e2e
+# Lines are joined where they wrap: a small window's message spans two.
+screen_options=-J
 
-t() { tmux -L "$sock" "$@"; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  t capture-pane -p -e | cat -v
-  exit 1
-}
-# Waits until the pane shows a line matching the extended regex $1.
-wait_for() {
-  local deadline=$((SECONDS + 30))
-  while ((SECONDS < deadline)); do
-    if t capture-pane -p -J 2>/dev/null | sed "s/ *$//" >"$tmpdir/screen" && grep -Eq -- "$1" "$tmpdir/screen"; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "timed out waiting for /$1/"
-}
 # The SGR numbers in force just before text $1 on the captured screen.
 sgr_before() {
   t capture-pane -p -e | grep -o $'\\(\e\\[[0-9;]*m\\)*'"$1" | head -1 |
     grep -o '[0-9]\+' | sort -n | tr '\n' ' '
 }
-run() { t send-keys -l "$1"; t send-keys Enter; }
 key_seen=0
 key() {  # tmux key name, expected code
   t send-keys "$1"
@@ -52,9 +28,8 @@ same_mode() {
     fail "terminal mode changed: $(cat "$tmpdir/before") -> $(cat "$tmpdir/after")"
 }
 
-t -f /dev/null new-session -d -x 100 -y 30 \
-  "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color PS1='$ ' bash --norc --noprofile" ||
-  fail "cannot start tmux"
+start_session -x 100 -y 30 \
+  "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color PS1='$ ' bash --norc --noprofile"
 t set-option -g status off
 wait_for '^\$ ?$'
 
@@ -87,8 +62,7 @@ same_mode
 # ---- SIGTERM: the mode comes back and the program dies of the signal ----
 run "clear; $demo --pid-file $tmpdir/pid; echo EXIT=\$?; stty -g >$tmpdir/after"
 wait_for '^READY'
-deadline=$((SECONDS + 30))
-until [[ -s "$tmpdir/pid" ]] || ((SECONDS > deadline)); do sleep 0.05; done
+wait_until "no process id written" test -s "$tmpdir/pid"
 kill -TERM "$(cat "$tmpdir/pid")" || fail "no process to signal"
 wait_for '^EXIT=143$'
 same_mode
