@@ -9,35 +9,9 @@
 set -u
 scrmeter=$1
 cells=$2
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
-export LANG=C.UTF-8 TERM=xterm-256color
-tmpdir=$(mktemp -d)
-sock="textkit-scrmeter-e2e-$$-$RANDOM"
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  rm -rf "$tmpdir"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/tmux_harness.sh"
+harness_init scrmeter-e2e
 
-t() { tmux -L "$sock" "$@"; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  t capture-pane -p -e | cat -v
-  exit 1
-}
-# Waits until the pane shows a line matching the extended regex $1.
-wait_for() {
-  local deadline=$((SECONDS + 30))
-  while ((SECONDS < deadline)); do
-    if t capture-pane -p >"$tmpdir/screen" 2>/dev/null && grep -Eq -- "$1" "$tmpdir/screen"; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "timed out waiting for /$1/"
-}
-run() { t send-keys -l "$1"; t send-keys Enter; }
 # Runs command $2 on a cleared screen; its exit status shows as "$1=N".
 run_case() { run "clear; $2; echo $1=\$?"; }
 # Waits for case $1 to end and checks its exit status against $2.
@@ -50,9 +24,8 @@ status_is() { wait_for "Count:$1 offset $2 \\($3\\)\$"; }
 # The ruler's 25 rows as characters and attribute bytes, from a capture.
 cells_of() { "$cells" <"$1"; }
 
-t -f /dev/null new-session -d -x 100 -y 30 \
-  "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" PS1='$ ' bash --norc --noprofile" ||
-  fail "cannot start tmux"
+start_session -x 100 -y 30 \
+  "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" PS1='$ ' bash --norc --noprofile"
 t set-option -g status off
 wait_for '^\$ ?$'
 
