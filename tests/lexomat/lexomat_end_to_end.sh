@@ -6,101 +6,64 @@
 # Usage: lexomat_end_to_end.sh LEXOMAT-BINARY
 set -u
 bin=$1
-command -v tmux >/dev/null 2>&1 || { echo "tmux not found: skipped"; exit 77; }
-
-dir=$(mktemp -d) || exit 1
-server="lexcore-e2e-$$"
-socket=
-finish() {
-  tmux -L "$server" kill-server >/dev/null 2>&1
-  [ -n "$socket" ] && rm -f "$socket"
-  rm -rf "$dir"
-}
-trap finish EXIT
-trap 'exit 1' INT TERM HUP
-
-t() { tmux -L "$server" "$@"; }
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  t capture-pane -p -t lex 2>/dev/null
-  exit 1
-}
-
-capture() { t capture-pane -p "$@" -t lex > "$dir/screen" 2>/dev/null || : > "$dir/screen"; }
-
-# Polls until the screen shows the text, with a generous deadline.
-wait_for() {
-  deadline=$(( $(date +%s) + 30 ))
-  while :; do
-    capture
-    grep -qF -- "$1" "$dir/screen" && return 0
-    [ "$(date +%s)" -ge "$deadline" ] && fail "\"$1\" never appeared"
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/../support/tmux_harness.sh"
+harness_init lexomat-e2e
+pane=lex
 
 # Row N of the last capture, trailing blanks removed.
-row() { sed -n "$1p" "$dir/screen" | sed 's/ *$//'; }
+row() { sed -n "$1p" "$tmpdir/screen" | sed 's/ *$//'; }
 expect_row() {
   got=$(row "$1")
   [ "$got" = "$2" ] || fail "row $1: '$got', want '$2'"
 }
 
-printf 'The cat sat.  The dog saw the cat\nwe met Smith\n' > "$dir/doc.txt"
+printf 'The cat sat.  The dog saw the cat\nwe met Smith\n' > "$tmpdir/doc.txt"
 
 # After the program the shell waits silently, so the terminal keeps exactly
 # what the program left on it (the server is killed at the end).
-t -f /dev/null new-session -d -s lex -x 100 -y 30 \
-  "env TERM=tmux-256color LANG=C.UTF-8 \"$bin\"; echo \$? > \"$dir/status\"; exec sleep 300" \
-  || fail "tmux would not start"
-socket=$(t display-message -p '#{socket_path}')
+start_session -s lex -x 100 -y 30 \
+  "env TERM=tmux-256color LANG=C.UTF-8 \"$bin\"; echo \$? > \"$tmpdir/status\"; exec sleep 300"
 
-wait_for "to bypass introduction"
+wait_for_text "to bypass introduction"
 t send-keys -t lex Escape
-wait_for "SPECIAL CHARACTERS"
+wait_for_text "SPECIAL CHARACTERS"
 t send-keys -t lex Escape
-wait_for "(y/n)?"
+wait_for_text "(y/n)?"
 t send-keys -t lex y
-wait_for "NAME OF FILE TO BE PROCESSED"
+wait_for_text "NAME OF FILE TO BE PROCESSED"
 
-t send-keys -t lex -l "$dir/missing.txt"
+t send-keys -t lex -l "$tmpdir/missing.txt"
 t send-keys -t lex Enter
-wait_for "BAD FILE I.D."
+wait_for_text "BAD FILE I.D."
 expect_row 2 "                       BAD FILE I.D.  PLEASE TRY AGAIN."
 # Black on white, the normal blue on cyan after it.
 capture -e
-sed -n 2p "$dir/screen" | grep -q "$(printf '\033')\[30m$(printf '\033')\[47mBAD FILE" ||
+sed -n 2p "$tmpdir/screen" | grep -q "$(printf '\033')\[30m$(printf '\033')\[47mBAD FILE" ||
   fail "the message is not black on white"
 capture
 expect_row 4 "NAME OF FILE TO BE PROCESSED (INCLUDE DRIVE IF B:):"
 
-t send-keys -t lex -l "$dir/doc.txt"
+t send-keys -t lex -l "$tmpdir/doc.txt"
 t send-keys -t lex Enter
-wait_for "NUMBER OF DIFFERENT WORDS"
+wait_for_text "NUMBER OF DIFFERENT WORDS"
 expect_row 5 "                   TOTAL NUMBER OF WORDS IN DOCUMENT:  11"
 expect_row 8 "                       NUMBER OF DIFFERENT WORDS:  8"
 expect_row 23 "                   ◄ Press any key to see frequency listing ►"
 
 t send-keys -t lex Space
-wait_for "Use PgDn"
+wait_for_text "Use PgDn"
 expect_row 1 "     2  cat                   1  dog                    1  met"
 expect_row 2 "     1  sat                   1  saw                    1  Smith"
 expect_row 3 "     3  the                   1  we"
 expect_row 23 "  ◄ Use PgDn, PgUp, Ctrl-PgDn, Ctrl-PgUp to scroll; T for totals; Esc to end ►"
 
 t send-keys -t lex T
-wait_for "Total words:"
+wait_for_text "Total words:"
 expect_row 23 "  ◄              Total words:  11          Unique words:  8                  ►"
 
 t send-keys -t lex Escape
-deadline=$(( $(date +%s) + 30 ))
-while [ ! -s "$dir/status" ]; do
-  [ "$(date +%s)" -ge "$deadline" ] && fail "lexomat did not end after Esc"
-  sleep 0.1
-done
-status=$(cat "$dir/status")
+wait_until "lexomat did not end after Esc" test -s "$tmpdir/status"
+status=$(cat "$tmpdir/status")
 [ "$status" = 0 ] || fail "lexomat ended with status $status"
 capture
 expect_row 1 "     2  cat                   1  dog                    1  met"
