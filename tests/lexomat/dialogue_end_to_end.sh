@@ -7,76 +7,38 @@
 # Usage: dialogue_end_to_end.sh LEXOMAT-BINARY
 set -u
 bin=$1
-command -v tmux >/dev/null 2>&1 || { echo "tmux not found: skipped"; exit 77; }
-
-dir=$(mktemp -d) || exit 1
-server="lexdialog-$$"
-socket=
-finish() {
-  tmux -L "$server" kill-server >/dev/null 2>&1
-  # The server leaves its socket behind.
-  [ -n "$socket" ] && rm -f "$socket"
-  rm -rf "$dir"
-}
-trap finish EXIT
-trap 'exit 1' INT TERM HUP
-
-t() { tmux -L "$server" "$@"; }
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  t capture-pane -p -t lex 2>/dev/null
-  exit 1
-}
-
-capture() { t capture-pane -p -t lex > "$dir/screen" 2>/dev/null || : > "$dir/screen"; }
+. "$(dirname "$0")/../support/tmux_harness.sh"
+harness_init lexomat-dialogue
+pane=lex
 
 esc=$(printf '\033')
 # Polls until row 12 (the chooser's characters), captured with its
 # attributes, matches the extended regular expression.
-wait_for_row12() {
-  deadline=$(( $(date +%s) + 30 ))
-  while :; do
-    t capture-pane -e -p -t lex 2>/dev/null | sed -n 12p > "$dir/row12"
-    grep -qE -- "$1" "$dir/row12" && return 0
-    [ "$(date +%s)" -ge "$deadline" ] && fail "row 12 never matched $2"
-    sleep 0.1
-  done
+row12_matches() {
+  capture -e
+  sed -n 12p "$tmpdir/screen" | grep -qE -- "$1"
 }
+wait_for_row12() { wait_until "row 12 never matched $2" row12_matches "$1"; }
 # An attribute change that sets parameter N, then the character.
 sgr_then() { printf '%s\\[([0-9]+;)*%s(;[0-9]+)*m%s' "$esc" "$1" "$2"; }
 blink=5
 reverse=7
 
-# Polls until the screen shows the text, with a generous deadline.
-wait_for() {
-  deadline=$(( $(date +%s) + 30 ))
-  while :; do
-    capture
-    grep -qF -- "$1" "$dir/screen" && return 0
-    [ "$(date +%s)" -ge "$deadline" ] && fail "\"$1\" never appeared"
-    sleep 0.1
-  done
-}
-
 # The words of the listing: each entry on a row is a frequency and a word.
 listed_words() {
-  grep -v 'Use PgDn' "$dir/screen" |
+  grep -v 'Use PgDn' "$tmpdir/screen" |
     awk '{ for (i = 2; i <= NF; i += 2) print $i }' | LC_ALL=C sort | tr '\n' ' '
 }
 
-printf '(aside) -dash- 123 abc42 (open close) end( x-\r\n' > "$dir/doc.txt"
+printf '(aside) -dash- 123 abc42 (open close) end( x-\r\n' > "$tmpdir/doc.txt"
 
 # The shell around the program keeps its exit status (128+n for a signal).
-t -f /dev/null new-session -d -s lex -x 100 -y 30 \
-  "env TERM=tmux-256color LANG=C.UTF-8 \"$bin\"; echo \$? > \"$dir/status\"" \
-  || fail "tmux would not start"
-socket=$(t display-message -p '#{socket_path}')
+start_session -s lex -x 100 -y 30 \
+  "env TERM=tmux-256color LANG=C.UTF-8 \"$bin\"; echo \$? > \"$tmpdir/status\""
 
-wait_for "to bypass introduction"
+wait_for_text "to bypass introduction"
 t send-keys -t lex Escape
-wait_for "SPECIAL CHARACTERS"
+wait_for_text "SPECIAL CHARACTERS"
 # Keys are taken in order; only a lone Esc needs the screen to answer
 # before the next key, or the two would read as one Alt key.
 # "(" is the fifth character: four steps right, then BEGINNING.
@@ -87,35 +49,31 @@ t send-keys -t lex Right Right Enter
 # Both chosen characters blink.
 wait_for_row12 "$(sgr_then $blink '\(').*$(sgr_then $blink -)" "blinking ( and -"
 t send-keys -t lex Escape
-wait_for "Should numbers (digits) be included in analysis (y/n)?"
+wait_for_text "Should numbers (digits) be included in analysis (y/n)?"
 t send-keys -t lex n
-wait_for "NAME OF FILE TO BE PROCESSED"
-t send-keys -t lex -l "$dir/doc.txt"
+wait_for_text "NAME OF FILE TO BE PROCESSED"
+t send-keys -t lex -l "$tmpdir/doc.txt"
 t send-keys -t lex Enter
-wait_for "NUMBER OF DIFFERENT WORDS"
+wait_for_text "NUMBER OF DIFFERENT WORDS"
 t send-keys -t lex Space
-wait_for "Use PgDn"
+wait_for_text "Use PgDn"
 
 words=$(listed_words)
 want="(aside (open -dash- abc close end x- "
 [ "$words" = "$want" ] || fail "listed words: '$words', want '$want'"
 
 t send-keys -t lex Escape
-deadline=$(( $(date +%s) + 30 ))
-while [ ! -s "$dir/status" ]; do
-  [ "$(date +%s)" -ge "$deadline" ] && fail "lexomat did not end after Esc"
-  sleep 0.1
-done
-status=$(cat "$dir/status")
+wait_until "lexomat did not end after Esc" test -s "$tmpdir/status"
+status=$(cat "$tmpdir/status")
 [ "$status" = 0 ] || fail "lexomat ended with status $status"
 
 # Without colours: the cursor shows in reverse video, a chosen character
 # blinks.
-t -f /dev/null new-session -d -s lex -x 100 -y 30 \
-  "exec env TERM=vt100 LANG=C.UTF-8 \"$bin\"" || fail "tmux would not start"
-wait_for "to bypass introduction"
+start_session -s lex -x 100 -y 30 \
+  "exec env TERM=vt100 LANG=C.UTF-8 \"$bin\""
+wait_for_text "to bypass introduction"
 t send-keys -t lex Escape
-wait_for "SPECIAL CHARACTERS"
+wait_for_text "SPECIAL CHARACTERS"
 t send-keys -t lex Right Right Right Right Enter Enter Right
 wait_for_row12 "$(sgr_then $reverse '"').*$(sgr_then $blink '\(')" \
   "a reverse \" and a blinking ( without colours"
