@@ -73,10 +73,12 @@ capture_pane() {
 # A pane that cannot be captured (the server gone) leaves an empty screen.
 capture() { capture_pane "$@" 2>/dev/null | sed 's/ *$//' >"$tmpdir/screen"; }
 
+# The screen with its colours, escapes shown as ^[ and the text left as it
+# is, so that box glyphs and accented letters stay readable.
 fail() {
   echo "FAIL: $*"
   echo "--- screen:"
-  capture_pane -e 2>/dev/null | cat -v
+  capture_pane -e 2>/dev/null | sed "s/$(printf '\033')/^[/g"
   exit 1
 }
 
