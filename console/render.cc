@@ -167,7 +167,12 @@ std::string renderFrame(Display& d, const Console& con, const RenderOptions& o) 
 std::string leaveSequence(const Screen& screen, const RenderOptions& o, int terminalRows) {
   std::string s = "\x1b[0m";
   if (!o.clearBelow) {
-    moveCursor(s, o.top + kRows - 1, 0);  // the start of the last row
+    // A screen over the terminal's last rows ends on its bottom row (the
+    // key line): that row is blanked in the terminal's own colours and the
+    // cursor left at its start, so the shell's next line does not stand
+    // over what the program drew there.
+    moveCursor(s, o.top + kRows - 1, 0);
+    s += "\x1b[2K";
   } else {
     int below = 0;  // the first row after the last one holding text
     for (int r = 0; r < kRows; ++r)

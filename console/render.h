@@ -47,7 +47,9 @@ int cursorStyleFor(int top, int bottom);
 
 // The bytes that hand the terminal back: plain attributes, the cursor below
 // what was drawn (for a screen at the terminal's bottom: at the start of its
-// last row), the terminal's own cursor shape, the cursor shown.
+// last row, which is blanked in the terminal's own colours), the terminal's
+// own cursor shape, the cursor shown. Computed in advance for the signal
+// handlers; they depend on the screen and on the terminal's size.
 std::string leaveSequence(const Screen& screen, const RenderOptions& o, int terminalRows);
 
 }  // namespace console

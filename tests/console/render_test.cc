@@ -288,9 +288,11 @@ TEST(Leave, CursorGoesBelowTheTextAndTheTerminalIsPlainAgain) {
   locate(con, 24, 0);
   writeText(con, "key line");
   EXPECT_EQ(leaveSequence(con.screen, o, 25), "\x1b[0m\x1b[25;1H\r\n\x1b[0 q\x1b[?25h");
+  // A screen over the terminal's last rows: its bottom row (the key line) is
+  // blanked in the terminal's own colours, the cursor at its start.
   o.clearBelow = false;
   o.top = 10;
-  EXPECT_EQ(leaveSequence(con.screen, o, 35), "\x1b[0m\x1b[35;1H\x1b[0 q\x1b[?25h");
+  EXPECT_EQ(leaveSequence(con.screen, o, 35), "\x1b[0m\x1b[35;1H\x1b[2K\x1b[0 q\x1b[?25h");
 }
 
 }  // namespace

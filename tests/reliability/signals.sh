@@ -215,6 +215,10 @@ signal_case() {
   line=$(t capture-pane -p -e -S $((row - 1)) -E $((row - 1)))
   grep -aoE $'\e\\[[0-9;:]*m' <<<"$line" | grep -vqE $'^\e\\[((0|39|49);?)*m$' &&
     fail "$what: the shell's text is coloured: $(cat -v <<<"$line")"
+  # scrmeter's key line, on the terminal's last row, went with it.
+  if [ "$program" = scrmeter ] && t capture-pane -p | grep -q 'Count:'; then
+    fail "$what: the key line is still on the screen"
+  fi
   echo "ok: $what: status $status, terminal restored"
 }
 
