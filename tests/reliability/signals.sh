@@ -16,53 +16,19 @@
 set -u
 lexomat=$1
 scrmeter=$2
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
-export LANG=C.UTF-8 TERM=xterm-256color
-tmpdir=$(mktemp -d)
-sock="textkit-signals-$$-$RANDOM"
+. "$(dirname "$0")/../support/tmux_harness.sh"
+harness_init signals
+# A pipe writer still running goes after the server, so that no sleeping
+# child outlives the test.
 writer=
-socket=
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  [ -n "$socket" ] && rm -f "$socket"
+stop_writer() {
   if [ -n "$writer" ]; then
     touch "$tmpdir/stop-writer"
     kill "$writer" 2>/dev/null
     wait "$writer" 2>/dev/null
   fi
-  rm -rf "$tmpdir"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-t() { tmux -L "$sock" "$@"; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  t capture-pane -p -e | cat -v
-  exit 1
-}
-# Waits until the pane shows a line matching the extended regex $1.
-wait_for() {
-  local deadline=$((SECONDS + 30))
-  while ((SECONDS < deadline)); do
-    if t capture-pane -p >"$tmpdir/screen" 2>/dev/null && grep -Eq -- "$1" "$tmpdir/screen"; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "timed out waiting for /$1/"
-}
-# Waits until file $1 holds text matching $2.
-wait_file() {
-  local deadline=$((SECONDS + 30))
-  while ((SECONDS < deadline)); do
-    [ -f "$1" ] && grep -aEq -- "$2" "$1" && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for /$2/ in $1"
-}
-run() { t send-keys -l "$1"; t send-keys Enter; }
+harness_on_exit stop_writer
 
 # Processor time (user + system, in clock ticks) that process $1 has used,
 # and the same in nanoseconds where the kernel keeps scheduler figures.
@@ -87,10 +53,8 @@ check_idle() {
   ((used <= limit)) || fail "$1 used $used ticks while waiting for a key"
 }
 
-t -f /dev/null new-session -d -x 100 -y 30 \
-  "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" PS1='$ ' bash --norc --noprofile" ||
-  fail "cannot start tmux"
-socket=$(t display-message -p '#{socket_path}')
+start_session -x 100 -y 30 \
+  "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" PS1='$ ' bash --norc --noprofile"
 t set-option -g status off
 wait_for '^\$ ?$'
 
