@@ -31,6 +31,24 @@ def vocabulary(rng):
     return kinds
 
 
+def punctuate(rng, words):
+    """Dresses the inner words of a sentence in place: commas, semicolons,
+    quotes, a dash joining two words (the second left empty), an ellipsis."""
+    for i in range(1, len(words) - 1):
+        r = rng.random()
+        if r < 0.08:
+            words[i] += ","
+        elif r < 0.10:
+            words[i] += ";"
+        elif r < 0.11:
+            words[i] = '"' + words[i] + '"'
+        elif r < 0.12:
+            words[i] += "--" + words[i + 1]
+            words[i + 1] = ""
+        elif r < 0.125:
+            words[i] += "..."
+
+
 def main():
     size = int(sys.argv[1]) if len(sys.argv) > 1 else 50 << 20
     block = min(size, 4 << 20)
@@ -45,19 +63,7 @@ def main():
         n = rng.randrange(4, 16)
         words = rng.choices(vocab, weights, k=n)
         words[0] = words[0][:1].upper() + words[0][1:]
-        for i in range(1, n - 1):
-            r = rng.random()
-            if r < 0.08:
-                words[i] += ","
-            elif r < 0.10:
-                words[i] += ";"
-            elif r < 0.11:
-                words[i] = '"' + words[i] + '"'
-            elif r < 0.12:
-                words[i] += "--" + words[i + 1]
-                words[i + 1] = ""
-            elif r < 0.125:
-                words[i] += "..."
+        punctuate(rng, words)
         end = rng.choice([".", ".", ".", ".", "?", "!"])
         sentence = " ".join(w for w in words if w) + end + " "
         for token in sentence.split(" "):

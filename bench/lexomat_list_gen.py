@@ -12,6 +12,8 @@ import itertools
 import random
 import sys
 
+from lexomat_gen import punctuate
+
 
 def vocabulary(rng, count):
     letters = "etaoinshrdlcumwfgypbvkjxqz"
@@ -52,19 +54,7 @@ def sentences(rng, vocab, count):
         words = drawn[i:i + n]
         i += n
         words[0] = words[0][:1].upper() + words[0][1:]
-        for j in range(1, len(words) - 1):
-            r = rng.random()
-            if r < 0.08:
-                words[j] += ","
-            elif r < 0.10:
-                words[j] += ";"
-            elif r < 0.11:
-                words[j] = '"' + words[j] + '"'
-            elif r < 0.12:
-                words[j] += "--" + words[j + 1]
-                words[j + 1] = ""
-            elif r < 0.125:
-                words[j] += "..."
+        punctuate(rng, words)
         yield " ".join(w for w in words if w) + rng.choice(".....?!") + "  "
 
 
