@@ -49,23 +49,14 @@ def punctuate(rng, words):
             words[i] += "..."
 
 
-def main():
-    size = int(sys.argv[1]) if len(sys.argv) > 1 else 50 << 20
-    block = min(size, 4 << 20)
-    rng = random.Random(4)
-    vocab = vocabulary(rng)
-    # Zipf-like frequencies, as in real text.
-    weights = [1.0 / (i + 1) for i in range(len(vocab))]
+def wrap_lines(rng, sentences, limit=None):
+    """The document's text: sentences wrapped into lines of about 70
+    characters, with an empty line now and then; stops taking sentences once
+    `limit` characters are written, if a limit is given."""
     out = []
     written = 0
     line = ""
-    while written < block:
-        n = rng.randrange(4, 16)
-        words = rng.choices(vocab, weights, k=n)
-        words[0] = words[0][:1].upper() + words[0][1:]
-        punctuate(rng, words)
-        end = rng.choice([".", ".", ".", ".", "?", "!"])
-        sentence = " ".join(w for w in words if w) + end + " "
+    for sentence in sentences:
         for token in sentence.split(" "):
             if len(line) + len(token) + 1 > 70:
                 out.append(line.rstrip(" ") + "\n")
@@ -75,13 +66,40 @@ def main():
                     out.append("\n")
                     written += 1
             line += token + " "
+        if limit is not None and written >= limit:
+            break
     out.append(line.rstrip(" ") + "\n")
-    text = "".join(out).encode("ascii")
+    return "".join(out).encode("ascii")
+
+
+def write_repeated(text, size):
+    """Writes the text again and again up to `size` bytes, ending on a whole
+    line."""
     copies, rest = divmod(size, len(text))
     cut = text.rfind(b"\n", 0, rest) + 1
     for _ in range(copies):
         sys.stdout.buffer.write(text)
     sys.stdout.buffer.write(text[:cut])
+
+
+def main():
+    size = int(sys.argv[1]) if len(sys.argv) > 1 else 50 << 20
+    block = min(size, 4 << 20)
+    rng = random.Random(4)
+    vocab = vocabulary(rng)
+    # Zipf-like frequencies, as in real text.
+    weights = [1.0 / (i + 1) for i in range(len(vocab))]
+
+    def sentences():
+        while True:
+            n = rng.randrange(4, 16)
+            words = rng.choices(vocab, weights, k=n)
+            words[0] = words[0][:1].upper() + words[0][1:]
+            punctuate(rng, words)
+            end = rng.choice([".", ".", ".", ".", "?", "!"])
+            yield " ".join(w for w in words if w) + end + " "
+
+    write_repeated(wrap_lines(rng, sentences(), block), size)
 
 
 if __name__ == "__main__":

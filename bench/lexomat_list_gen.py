@@ -12,7 +12,7 @@ import itertools
 import random
 import sys
 
-from lexomat_gen import punctuate
+from lexomat_gen import punctuate, wrap_lines, write_repeated
 
 
 def vocabulary(rng, count):
@@ -66,23 +66,7 @@ def main():
     # About 6.5 bytes a word; the block is at most 64 MiB and holds the
     # walk through the vocabulary at least 8 times over in drawn words.
     block_words = max(distinct * 8, min(size, 64 << 20) // 7)
-    out = []
-    line = ""
-    for sentence in sentences(rng, vocab, block_words):
-        for token in sentence.split(" "):
-            if len(line) + len(token) + 1 > 70:
-                out.append(line.rstrip(" ") + "\n")
-                line = ""
-                if rng.random() < 0.05:
-                    out.append("\n")
-            line += token + " "
-    out.append(line.rstrip(" ") + "\n")
-    text = "".join(out).encode("ascii")
-    copies, rest = divmod(size, len(text))
-    cut = text.rfind(b"\n", 0, rest) + 1
-    for _ in range(copies):
-        sys.stdout.buffer.write(text)
-    sys.stdout.buffer.write(text[:cut])
+    write_repeated(wrap_lines(rng, sentences(rng, vocab, block_words)), size)
 
 
 if __name__ == "__main__":
