@@ -60,6 +60,18 @@ struct Session {
   int uniqueWords = 0;
 };
 
+// A fresh analyser on a headless console as the driver leaves it at the
+// file-name prompt: normal colours, a clear screen, the default acceptance
+// table. Returns the backend whose script types the keys.
+console::HeadlessBackend& startAtPrompt(console::Console& con, Analyser& a) {
+  console::HeadlessBackend& keys = console::useHeadless(con);
+  a.con = &con;
+  console::setColours(con, kNormalFg, kNormalBg, kNormalBorder);
+  console::clearScreen(con);
+  buildAcceptTable(a);
+  return keys;
+}
+
 // The analyser from the file-name prompt on, with the default acceptance
 // table: each name is typed in turn while the prompt asks for one; the
 // results are then paged through to their end and left with Esc.
@@ -67,12 +79,8 @@ struct Session {
 Session runFromPrompt(const std::vector<std::string>& names,
                       const std::function<void(Analyser&)>& afterOpen = {}) {
   console::Console con;
-  console::HeadlessBackend& keys = console::useHeadless(con);
   Analyser a;
-  a.con = &con;
-  console::setColours(con, kNormalFg, kNormalBg, kNormalBorder);
-  console::clearScreen(con);
-  buildAcceptTable(a);
+  console::HeadlessBackend& keys = startAtPrompt(con, a);
 
   Session s;
   for (const std::string& name : names) {
@@ -222,12 +230,8 @@ TEST(LexomatFaults, OneWordOfTenMebibytesIsOneWord) {
   word.back() = 'z';
   const std::string doc = dir.write("word.txt", word);
   console::Console con;
-  console::HeadlessBackend& keys = console::useHeadless(con);
   Analyser a;
-  a.con = &con;
-  console::setColours(con, kNormalFg, kNormalBg, kNormalBorder);
-  console::clearScreen(con);
-  buildAcceptTable(a);
+  console::HeadlessBackend& keys = startAtPrompt(con, a);
   console::scriptText(keys, doc + "\r");
   ASSERT_EQ(askFileName(a), kNoFailure);
   const FailureCode code = processDocument(a);
