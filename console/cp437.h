@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "console/char_width.h"  // displayWidth, for the users of the glyph table
+
 namespace console {
 
 // The code page 437 code whose glyph is ch (codes 1-255; 0 has no glyph of
@@ -26,9 +28,5 @@ void appendUtf8(std::string& out, char32_t ch);
 // unfinished start, or -1 when the first byte cannot start a character here
 // (then ch is unset).
 int decodeUtf8(const unsigned char* bytes, std::size_t size, char32_t& ch);
-
-// Columns a character takes on a terminal: 2 for East Asian wide and
-// emoji-presentation characters, else 1.
-int displayWidth(char32_t ch);
 
 }  // namespace console

@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "fuzz_check.h"
 #include "scrmeter/capture_parser.h"
-#include "scrmeter/char_width.h"
+#include "console/char_width.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using console::kRows;
 // Columns a character takes. Below the first combining mark (U+0300) every
 // printable character takes one; asking only above it keeps the thousands
 // of blank cells of every run cheap.
-int widthOf(char32_t ch) { return ch < 0x300 ? 1 : scrmeter::cellWidth(ch); }
+int widthOf(char32_t ch) { return ch < 0x300 ? 1 : console::displayWidth(ch); }
 
 bool isCellCharacter(char32_t ch) {
   if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return false;

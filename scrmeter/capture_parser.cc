@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scrmeter/char_width.h"
+#include "console/char_width.h"
 #include "scrmeter/pc_colours.h"
 
 namespace scrmeter {
@@ -269,7 +269,7 @@ Screen parseCapture(std::string_view text) {
     char32_t ch = decodeUtf8(text, i, length);
     i += length;
     if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) continue;  // no cell of its own
-    int width = cellWidth(ch);
+    int width = console::displayWidth(ch);
     if (width == 0 || col >= kCols) continue;
     if (line >= firstKept) {
       int row = firstRow + static_cast<int>(line - firstKept);

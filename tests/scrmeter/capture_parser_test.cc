@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "scrmeter/capture_parser.h"
-#include "scrmeter/char_width.h"
+#include "console/char_width.h"
 #include "scrmeter/pc_colours.h"
 
 namespace scrmeter {
@@ -156,7 +156,7 @@ TEST(CaptureParser, AnyInputGivesAConsistentScreen) {
         char32_t ch = s.cells[r][c].ch;
         ASSERT_TRUE(ch == kWideTail || (ch >= 0x20 && ch <= 0x10FFFF)) << round;
         if (ch == kWideTail) {
-          ASSERT_EQ(cellWidth(s.cells[r][c - 1].ch), 2) << round;
+          ASSERT_EQ(console::displayWidth(s.cells[r][c - 1].ch), 2) << round;
         }
       }
     }
@@ -179,16 +179,16 @@ TEST(PcColours, AnsiOrderAndNearest) {
 }
 
 TEST(CellWidth, AgreesWithTheTerminal) {
-  EXPECT_EQ(cellWidth(U'a'), 1);
-  EXPECT_EQ(cellWidth(U'é'), 1);
-  EXPECT_EQ(cellWidth(U'─'), 1);
-  EXPECT_EQ(cellWidth(0x301), 0);   // combining acute
-  EXPECT_EQ(cellWidth(0x200D), 0);  // zero-width joiner
-  EXPECT_EQ(cellWidth(U'漢'), 2);
-  EXPECT_EQ(cellWidth(U'가'), 2);
-  EXPECT_EQ(cellWidth(0xFF21), 2);  // full-width A
-  EXPECT_EQ(cellWidth(0x1F600), 2);
-  EXPECT_EQ(cellWidth(0x20000), 2);
+  EXPECT_EQ(console::displayWidth(U'a'), 1);
+  EXPECT_EQ(console::displayWidth(U'é'), 1);
+  EXPECT_EQ(console::displayWidth(U'─'), 1);
+  EXPECT_EQ(console::displayWidth(0x301), 0);   // combining acute
+  EXPECT_EQ(console::displayWidth(0x200D), 0);  // zero-width joiner
+  EXPECT_EQ(console::displayWidth(U'漢'), 2);
+  EXPECT_EQ(console::displayWidth(U'가'), 2);
+  EXPECT_EQ(console::displayWidth(0xFF21), 2);  // full-width A
+  EXPECT_EQ(console::displayWidth(0x1F600), 2);
+  EXPECT_EQ(console::displayWidth(0x20000), 2);
 }
 
 }  // namespace

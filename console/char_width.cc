@@ -1,14 +1,14 @@
-// Terminal column widths of characters, for placing text taken over from a
-// terminal into cells. The ranges are those the C library of the platform
-// (GNU libc 2.36, the one tmux here measures with) reports: a terminal and
-// the program reading its text back must agree on them, or every character
-// after a wide one lands in the wrong column.
-#include "scrmeter/char_width.h"
+// Terminal column widths of characters, for drawing cells and for placing
+// text taken over from a terminal into cells. The ranges are those the C
+// library of the platform (GNU libc 2.36, the one tmux here measures with)
+// reports: a terminal and the program reading its text back must agree on
+// them, or every character after a wide one lands in the wrong column.
+#include "console/char_width.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace scrmeter {
+namespace console {
 
 namespace {
 
@@ -155,10 +155,13 @@ bool inRanges(const Range (&ranges)[N], char32_t c) {
 
 }  // namespace
 
-int cellWidth(char32_t c) {
-  if (inRanges(kZero, c)) return 0;
-  if (inRanges(kWide, c)) return 2;
+int displayWidth(char32_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return 1;  // the common case, first
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return 0;  // controls
+  if (ch >= 0xD800 && ch <= 0xDFFF) return 0;  // not a character
+  if (inRanges(kZero, ch)) return 0;
+  if (inRanges(kWide, ch)) return 2;
   return 1;
 }
 
-}  // namespace scrmeter
+}  // namespace console
