@@ -1,5 +1,7 @@
 #include "lexomat/case_treatment.h"
 
+#include <algorithm>
+
 namespace lexomat {
 
 CaseState normaliseWord(CaseState& caseState, std::string& word) {
@@ -16,9 +18,12 @@ CaseState normaliseWord(CaseState& caseState, std::string& word) {
 }
 
 CaseState mergeCase(CaseState stored, CaseState incoming) {
-  if (stored == kProperWord && incoming == kCommonWord) return kCommonWord;
-  if (stored == kUndecidedWord && incoming == kProperWord) return kProperWord;
-  return stored;
+  // Seen in lower case inside a sentence makes a word common whatever was
+  // seen before, an undecided one included; capitalised inside a sentence
+  // makes an undecided word proper. Common wins over proper and proper over
+  // undecided, so the result never depends on the order of the occurrences:
+  // with the state values 0 < 1 < 3 that is the smaller of the two.
+  return std::min(stored, incoming);
 }
 
 }  // namespace lexomat

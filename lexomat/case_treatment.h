@@ -22,9 +22,10 @@ inline bool isCapital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 CaseState normaliseWord(CaseState& caseState, std::string& word);
 
 // The stored state of an entry met again with the state `incoming`: a common
-// word never becomes proper, a proper one becomes common once seen in lower
-// case inside a sentence, an undecided one becomes proper once seen
-// capitalised inside a sentence.
+// word never becomes proper; a proper or undecided one becomes common once
+// seen in lower case inside a sentence; an undecided one becomes proper once
+// seen capitalised inside a sentence. The outcome is the same in any order of
+// the occurrences: common over proper over undecided.
 CaseState mergeCase(CaseState stored, CaseState incoming);
 
 }  // namespace lexomat

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,15 +53,69 @@ TEST(NormaliseWord, StoredFormAndStates) {
 }
 
 TEST(MergeCase, FullTable) {
-  // Rows: stored wordCase 0, 1, 3; columns: new state 0, 1, 3.
+  // Rows: stored wordCase 0, 1, 3; columns: new state 0, 1, 3. An undecided
+  // word seen in lower case inside a sentence is common (stored 3, new 0).
   const int states[3] = {0, 1, 3};
-  const int expected[3][3] = {{0, 0, 0}, {0, 1, 1}, {3, 1, 3}};
+  const int expected[3][3] = {{0, 0, 0}, {0, 1, 1}, {0, 1, 3}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)
       EXPECT_EQ(mergeCase(static_cast<CaseState>(states[r]),
                           static_cast<CaseState>(states[c])),
                 expected[r][c])
           << "stored " << states[r] << " new " << states[c];
+}
+
+// The state a word ends with after a sequence of occurrences, the first one
+// creating the entry as the word table does.
+CaseState mergedState(const std::vector<int>& occurrences) {
+  CaseState s = static_cast<CaseState>(occurrences.front());
+  for (std::size_t i = 1; i < occurrences.size(); ++i)
+    s = mergeCase(s, static_cast<CaseState>(occurrences[i]));
+  return s;
+}
+
+TEST(MergeCase, SequencesOfOccurrences) {
+  struct Sequence {
+    std::vector<int> states;
+    int result;
+  };
+  const std::vector<Sequence> cases = {
+      {{3, 0, 1}, 0},  // lower case inside a sentence after a sentence start
+      {{3, 1, 0}, 0},
+      {{0, 1}, 0},
+      {{1, 0}, 0},
+      {{3, 3}, 3},
+      {{3, 1}, 1},
+      {{1, 3}, 1},
+      {{3, 1, 3}, 1},
+      {{3, 0, 3}, 0},
+  };
+  for (const Sequence& c : cases) {
+    std::string name;
+    for (int s : c.states) name += std::to_string(s) + " ";
+    EXPECT_EQ(mergedState(c.states), c.result) << name;
+  }
+}
+
+TEST(MergeCase, OrderOfOccurrencesDoesNotMatter) {
+  // Every sequence of up to four occurrences, against every reordering.
+  const int states[3] = {0, 1, 3};
+  for (int length = 1; length <= 4; ++length) {
+    int combinations = 1;
+    for (int i = 0; i < length; ++i) combinations *= 3;
+    for (int code = 0; code < combinations; ++code) {
+      std::vector<int> seq;
+      for (int i = 0, rest = code; i < length; ++i, rest /= 3)
+        seq.push_back(states[rest % 3]);
+      std::vector<int> sorted = seq;
+      std::sort(sorted.begin(), sorted.end());
+      const CaseState expected = mergedState(sorted);
+      do {
+        EXPECT_EQ(mergedState(sorted), expected);
+      } while (std::next_permutation(sorted.begin(), sorted.end()));
+      EXPECT_EQ(mergedState(seq), expected);
+    }
+  }
 }
 
 // How whole documents are listed once the results put proper words' capitals
@@ -92,6 +147,16 @@ TEST(CaseTreatment, DocumentsAsListed) {
        {"big", "is", "it", "like", "paris", "we"}},
       {"... unless capitalised elsewhere", {"Paris is big", "we like Paris"},
        {"big", "is", "like", "Paris", "we"}},
+      // Seen in lower case inside a sentence, a word is common, whichever
+      // occurrence came first.
+      {"undecided, common, capitalised", {"bash x", "x bash", "x Bash"},
+       {"bash", "x"}},
+      {"undecided, capitalised, common", {"bash x", "x Bash", "x bash"},
+       {"bash", "x"}},
+      {"lower-case sentence start, then capitalised",
+       {"x the.  The", "x The"}, {"the", "x"}},
+      {"undecided twice stays lower case", {"The end", "The cat"},
+       {"cat", "end", "the"}},
   };
   for (const ListingCase& c : cases) {
     Analyser a = testing::defaultAnalyser();
