@@ -109,11 +109,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # `package_source` makes a tarball of the source tree; leave out what git
-# ignores (build trees, benchmark data) and git itself.
+# ignores (build trees, benchmark data) and git itself (a directory, or the
+# file that stands for it in a worktree).
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES
-  "/\\.git/" "/build/" "/build-[^/]*/" "/out/" "/\\.cache/" "/bench/data/"
-  "/fuzz/corpus-work/" "\\.swp$")
+  "/\\.git(/|$)" "/build/" "/build-[^/]*/" "/out/" "/\\.cache/" "/bench/data/"
+  "/fuzz/corpus-work/" "/__pycache__/" "\\.swp$")
+
+# CPack writes these values into CPackConfig.cmake, which it reads back as
+# CMake code: without this, the backslashes of the patterns above come back
+# as unknown escapes ("\.") and the description's quotes would end strings.
+set(CPACK_VERBATIM_VARIABLES ON)
 
 # Only the installed files go into the package; the build tree's tests and
 # benchmarks have no install rules of their own.

@@ -26,6 +26,11 @@ if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cp
   echo "FAIL: cpack could not build the package" >&2
   exit 1
 fi
+# CPack reads its configuration back as CMake code; a value that does not
+# survive that trip (a pattern's backslash, a quote) shows as a warning.
+if grep -q 'CMake .*Warning' "$tmp/cpack.log"; then
+  fail "cpack warned:"$'\n'"$(cat "$tmp/cpack.log")"
+fi
 deb=$tmp/out/textkit_${version}_${arch}.deb
 [ -f "$deb" ] || { echo "FAIL: no $(basename "$deb"); cpack made: $(ls "$tmp/out")" >&2; exit 1; }
 
