@@ -297,7 +297,8 @@ Decoded decodeKey(const std::string& bytes, bool final) {
       return decodeSequence(bytes, 0, final, false);
     }
     if (b1 == kEsc) {
-      // ESC ESC [ ... is rxvt's Alt with a cursor key; otherwise two Escs.
+      // ESC ESC [ ... is rxvt's Alt with a cursor key; otherwise the first
+      // ESC is an Esc of its own and the second is decoded anew.
       if (bytes.size() == 2) return final ? keyOf(0x011B, 1) : needMore();
       if (bytes[2] == '[' || bytes[2] == 'O') {
         if (bytes.size() == 3) return final ? keyOf(0x011B, 1) : needMore();

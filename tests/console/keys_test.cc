@@ -271,6 +271,31 @@ TEST(LongSequences, AnEndlessRunKeepsLittleInHand) {
   EXPECT_EQ(decoder.pending.substr(end.used), "q");
 }
 
+// An ESC before another ESC is the Esc key by itself, whatever follows in
+// the same read: the second ESC is decoded anew, with a character after it
+// as Alt with that key and with "[" as rxvt's Alt with a cursor key. Only
+// one byte goes with the first Esc, so nothing after it is lost.
+TEST(EscBeforeEsc, IsAnEscOfItsOwnInTheSameRead) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::uint16_t> keys;
+  } cases[] = {
+      {"escEscLetter", "\x1b\x1bx", {key::Esc, 0x2D00 /* Alt-X */}},
+      {"escEscEnter", "\x1b\x1b\r", {key::Esc, 0x1C00 /* Alt-Enter */}},
+      {"escEscDigit", "\x1b\x1b" "1", {key::Esc, 0x7800 /* Alt-1 */}},
+      {"escEscThenAltUp", "\x1b\x1b\x1b[A", {key::Esc, 0x9800 /* Alt-Up */}},
+      {"threeEscs", "\x1b\x1b\x1b", {key::Esc, key::Esc, key::Esc}},
+  };
+  for (const auto& c : cases) {
+    Decoded first = decodeKey(c.bytes, false);
+    EXPECT_EQ(first.kind, Decoded::key) << c.name;
+    EXPECT_EQ(first.code, key::Esc) << c.name;
+    EXPECT_EQ(first.used, 1u) << c.name;
+    EXPECT_EQ(keysFromReadsOf(c.bytes, c.bytes.size()), c.keys) << c.name;
+  }
+}
+
 TEST_F(ReadKeyTest, SeveralKeysInOneRead) {
   hb.input = {"ab\x1b[Ac\r"};
   EXPECT_EQ(readAll(),
