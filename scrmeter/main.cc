@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/terminal.h"
+#include "scrmeter/command_line.h"
 #include "scrmeter/existing_screen.h"
 #include "scrmeter/meter.h"
 #include "scrmeter/output_file.h"
@@ -32,8 +33,11 @@ constexpr const char* kUsage =
     "  Esc or E            end\n"
     "\n"
     "At the end the recorded counts and the screen's text are written to FILE,\n"
-    "or to standard output without one. When standard input is not a\n"
-    "terminal, each skip takes its amount from the next line of it.\n"
+    "or to standard output without one (also when FILE cannot be written at\n"
+    "the end, so that nothing is lost). A FILE that cannot be made is reported\n"
+    "before the ruler starts; a FILE whose name begins with \"-\" is given as\n"
+    "./-name. When standard input is not a terminal, each skip takes its\n"
+    "amount from the next line of it.\n"
     "Run it inside tmux to take over the text and colours already shown.\n";
 
 void complain(const std::string& message) {
@@ -43,15 +47,30 @@ void complain(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+  const scrmeter::CommandLine cl = scrmeter::parseCommandLine(argc, argv);
+  if (cl.action == scrmeter::CommandLine::Action::usageError) {
+    complain(cl.error);
+    return 2;
+  }
+  if (cl.action == scrmeter::CommandLine::Action::help) {
     std::fputs(kUsage, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  if (cl.action == scrmeter::CommandLine::Action::version) {
     std::printf("scrmeter (textkit) %s\n", TEXTKIT_VERSION);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  const char* outName = argc > 1 ? argv[1] : nullptr;
+  if (cl.full) {
+    complain("unknown option '--full' (see --help)");
+    return 2;
+  }
+  // An output that cannot be made is said before the user starts to work.
+  if (cl.outName != nullptr) {
+    if (auto problem = scrmeter::checkOutputFile(cl.outName)) {
+      complain(*problem);
+      return 1;
+    }
+  }
 
   // Taken before the terminal is opened, so that nothing of ours is on it.
   scrmeter::ExistingScreen existing = scrmeter::readExistingScreen();
@@ -94,8 +113,11 @@ int main(int argc, char** argv) {
              std::strerror(meter->amounts.readError));
     status = 1;
   }
-  if (auto failure = scrmeter::writeOutput(meter->state, run.screenText, outName)) {
-    complain(*failure);
+  scrmeter::OutputPlan plan;
+  plan.fileName = cl.outName;
+  plan.standardOutputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+  for (const std::string& failure : scrmeter::deliverOutput(meter->state, run.screenText, plan)) {
+    complain(failure);
     status = 1;
   }
   return status;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "scrmeter/count_list.h"
@@ -37,7 +38,44 @@ int writeAll(int fd, const std::string& text) {
   return 0;
 }
 
+// The directory a new file of this name would be made in.
+std::string directoryOf(const std::string& name) {
+  std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+// The errno that making or writing the file would meet, 0 for none. Asked
+// with the effective ids, as open() would; the checks only look.
+int outputFileError(const std::string& name) {
+  if (name.empty()) return ENOENT;
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+  }
+  if (errno != ENOENT) return errno;
+  // A name that ends in "/" can only be a directory.
+  if (name.back() == '/') return EISDIR;
+  const std::string dir = directoryOf(name);
+  if (::stat(dir.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+bool endsWithLineEnd(const std::string& text) { return !text.empty() && text.back() == '\n'; }
+
 }  // namespace
+
+std::optional<std::string> checkOutputFile(const char* name) {
+  struct stat st;
+  const bool exists = ::stat(name, &st) == 0;
+  if (int error = outputFileError(name)) {
+    return failure(exists ? "cannot write" : "cannot create", name, error);
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> writeOutput(MeterState& s, const std::string& screenText,
                                        const char* name) {
@@ -62,6 +100,24 @@ std::optional<std::string> writeOutput(MeterState& s, const std::string& screenT
   s.outFile = -1;
   if (error != 0) return failure("cannot write", name, error);
   return std::nullopt;
+}
+
+std::vector<std::string> deliverOutput(MeterState& s, const std::string& screenText,
+                                       const OutputPlan& plan) {
+  std::vector<std::string> failures;
+  if (!hasOutput(s)) return failures;
+  if (plan.fileName != nullptr) {
+    std::optional<std::string> failed = writeOutput(s, screenText, plan.fileName);
+    if (!failed) return failures;
+    failures.push_back(*failed + "; the output went to standard output instead");
+  }
+  std::string text = outputText(s, screenText);
+  if (plan.standardOutputIsTerminal && !endsWithLineEnd(text)) text += '\n';
+  s.outFile = plan.standardOutput;
+  int error = writeAll(s.outFile, text);
+  s.outFile = -1;
+  if (error != 0) failures.push_back(failure("cannot write to", "standard output", error));
+  return failures;
 }
 
 }  // namespace scrmeter

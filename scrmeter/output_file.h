@@ -4,10 +4,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "scrmeter/meter_state.h"
 
 namespace scrmeter {
+
+// Whether the file `name` could be created or written, asked before the
+// ruler starts so that a run never ends in an output that cannot be made.
+// Nothing is created, opened for writing or changed. Returns the message
+// (naming the file and the reason) when it could not.
+std::optional<std::string> checkOutputFile(const char* name);
 
 // Writes the list and the screen text (count_list.h) when there is any; with
 // nothing to write no file is opened, created or emptied. `name` null means
@@ -15,5 +24,21 @@ namespace scrmeter {
 // Returns the message for a failure, naming the file and the error.
 std::optional<std::string> writeOutput(MeterState& s, const std::string& screenText,
                                        const char* name);
+
+// Where the output of a run goes.
+struct OutputPlan {
+  const char* fileName = nullptr;        // null: standard output
+  int standardOutput = STDOUT_FILENO;
+  bool standardOutputIsTerminal = false;  // a line end is added there
+};
+
+// The whole delivery at exit: the output goes to the file, or to standard
+// output without one; when the file cannot take it, it goes to standard
+// output instead, so that the counts are never lost. Output that lands on a
+// terminal ends with a line end, so the shell's prompt starts on a line of
+// its own; a file keeps the format exactly. Returns the messages of every
+// failure, in order, empty when all went well.
+std::vector<std::string> deliverOutput(MeterState& s, const std::string& screenText,
+                                       const OutputPlan& plan);
 
 }  // namespace scrmeter

@@ -42,4 +42,31 @@ TEST(ScrmeterOutput, AReadOnlyDirectoryIsReportedNamingTheFile) {
   EXPECT_FALSE(created);
 }
 
+
+// The same faults found before the ruler starts: a new file in a read-only
+// directory, and an existing file without write permission; nothing is made.
+TEST(ScrmeterOutput, PermissionIsCheckedBeforeTheStart) {
+  std::string pattern = (fs::temp_directory_path() / "textkit-scrchk-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string dir = pattern;
+  const std::string fresh = dir + "/out.txt";
+  const std::string locked = dir + "/locked.txt";
+  ASSERT_EQ(std::system(("printf keep >'" + locked + "'").c_str()), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+  const reliability::ChildResult result = reliability::runUnprivileged([&] {
+    const std::optional<std::string> a = scrmeter::checkOutputFile(fresh.c_str());
+    const std::optional<std::string> b = scrmeter::checkOutputFile(locked.c_str());
+    return a == "cannot create " + fresh + ": Permission denied" &&
+           b == "cannot write " + locked + ": Permission denied";
+  });
+  const bool created = fs::exists(fresh);
+  chmod(dir.c_str(), 0755);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  if (result == reliability::ChildResult::noUserChange) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(result, reliability::ChildResult::passed);
+  EXPECT_FALSE(created);
+}
+
 }  // namespace

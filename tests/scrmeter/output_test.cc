@@ -199,5 +199,133 @@ TEST(WriteOutput, AReadOnlyDirectoryIsReported) {
   EXPECT_NE(message->find("Permission denied"), std::string::npos) << *message;
 }
 
+
+// ---- The output checked before the start, and never lost at the end ----
+
+TEST(CheckOutputFile, EachFaultIsNamedAndNothingIsMade) {
+  TempDir dir;
+  const fs::path existing = dir.path / "existing";
+  std::ofstream(existing) << "keep me";
+  struct {
+    std::string name;
+    std::string want;  // empty: no fault
+  } cases[] = {
+      {(dir.path / "new.txt").string(), ""},
+      {existing.string(), ""},
+      {"/dev/null", ""},
+      {(dir.path / "no-such-dir" / "out").string(), "cannot create %: No such file or directory"},
+      {dir.path.string(), "cannot write %: Is a directory"},
+      {(dir.path / "new-dir/").string(), "cannot create %: Is a directory"},
+      {(existing / "out").string(), "cannot create %: Not a directory"},
+      {"/proc/version/out", "cannot create %: Not a directory"},
+      {"", "cannot create : No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::string> problem = checkOutputFile(c.name.c_str());
+    if (c.want.empty()) {
+      EXPECT_EQ(problem, std::nullopt) << c.name;
+      continue;
+    }
+    std::string want = c.want;
+    if (auto at = want.find('%'); at != std::string::npos) want.replace(at, 1, c.name);
+    EXPECT_EQ(problem.value_or("(no fault)"), want);
+  }
+  // Only the file made above stands in the directory, with its content.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  EXPECT_EQ(slurp(existing), "keep me");
+}
+
+// Standard output as a pipe, read back after the delivery.
+struct CapturedOutput {
+  int fds[2] = {-1, -1};
+  CapturedOutput() {
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  }
+  ~CapturedOutput() {
+    if (fds[0] >= 0) ::close(fds[0]);
+    if (fds[1] >= 0) ::close(fds[1]);
+  }
+  std::string take() {
+    ::close(fds[1]);
+    fds[1] = -1;
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+    return got;
+  }
+};
+
+TEST(DeliverOutput, AFileThatFailsAtTheEndGivesTheOutputOnStandardOutput) {
+  TempDir dir;
+  struct {
+    std::string name;
+    std::string reason;
+  } cases[] = {
+      {"/dev/full", "No space left on device"},
+      {(dir.path / "removed-dir" / "out").string(), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    for (bool terminal : {false, true}) {
+      CapturedOutput out;
+      MeterState s;
+      s.countList = "3,14";
+      OutputPlan plan;
+      plan.fileName = c.name.c_str();
+      plan.standardOutput = out.fds[1];
+      plan.standardOutputIsTerminal = terminal;
+      std::vector<std::string> failures = deliverOutput(s, "", plan);
+      ASSERT_EQ(failures.size(), 1u) << c.name;
+      EXPECT_NE(failures[0].find(c.name + ": " + c.reason), std::string::npos) << failures[0];
+      EXPECT_NE(failures[0].find("standard output"), std::string::npos) << failures[0];
+      EXPECT_EQ(out.take(), terminal ? "3,14\n" : "3,14") << c.name;
+      EXPECT_EQ(s.outFile, -1);
+    }
+  }
+}
+
+TEST(DeliverOutput, ALineEndOnlyWhereTheOutputMeetsATerminal) {
+  TempDir dir;
+  const fs::path file = dir.path / "out";
+  struct {
+    bool saveScreen;
+    bool toFile;
+    bool terminal;
+    std::string want;
+  } cases[] = {
+      {false, false, true, "7,8\n"},      // the shell's prompt on its own line
+      {false, false, false, "7,8"},        // a pipe gets the format exactly
+      {true, false, true, "7,8a\n\nb\n"}, // already ends in a line end
+      {false, true, true, "7,8"},          // a file keeps the format exactly
+      {true, true, true, "7,8a\n\nb\n"},
+  };
+  for (const auto& c : cases) {
+    CapturedOutput out;
+    MeterState s;
+    s.countList = "7,8";
+    s.saveScreen = c.saveScreen;
+    OutputPlan plan;
+    plan.fileName = c.toFile ? file.c_str() : nullptr;
+    plan.standardOutput = out.fds[1];
+    plan.standardOutputIsTerminal = c.terminal;
+    EXPECT_TRUE(deliverOutput(s, "a\n\nb\n", plan).empty());
+    std::string got = c.toFile ? slurp(file) : out.take();
+    EXPECT_EQ(got, c.want) << "file " << c.toFile << " terminal " << c.terminal;
+  }
+}
+
+TEST(DeliverOutput, NothingToWriteTouchesNothing) {
+  TempDir dir;
+  const fs::path file = dir.path / "out";
+  CapturedOutput out;
+  MeterState s;
+  OutputPlan plan;
+  plan.fileName = file.c_str();
+  plan.standardOutput = out.fds[1];
+  plan.standardOutputIsTerminal = true;
+  EXPECT_TRUE(deliverOutput(s, "", plan).empty());
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(out.take(), "");
+}
+
 }  // namespace
 }  // namespace scrmeter::testing

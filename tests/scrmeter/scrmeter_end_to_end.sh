@@ -4,8 +4,10 @@
 # the screen read back with capture-pane. Checks that the text is left alone
 # at start, the moves and the status fields, a skip typed at the prompt with
 # row 23 given back cell for cell, the output file against the printed text,
-# the terminal mode afterwards, an output that cannot be made, amounts from a
-# redirected standard input, output on the terminal, and a small terminal.
+# the terminal mode afterwards, an output that cannot be made (before the
+# start) or fails at the end (standard output instead), a usage error,
+# amounts from a redirected standard input, output on the terminal, and a
+# small terminal.
 set -u
 scrmeter=$1
 cells=$2
@@ -93,18 +95,34 @@ cmp -s "$tmpdir/want" "$tmpdir/out" || {
   fail "output file"
 }
 
-# ---- An output that cannot be made: the message, status 1 ----
+# ---- An output that cannot be made: said before the start, status 1 ----
 n=0
-for target in "$tmpdir/no-such-dir/out" /proc/version/out; do
+for target in "$tmpdir/no-such-dir/out" /proc/version/out "$tmpdir"; do
   n=$((n + 1))
   run_case "UNMADE$n" "$scrmeter $target 2>$tmpdir/err"
-  status_is '-OFF-' 0 ' 0, 0'
-  t send-keys c Right w Escape
   ended_with "UNMADE$n" 1
-  grep -Fq "scrmeter: cannot create $target: " "$tmpdir/err" || fail "$target: message $(cat "$tmpdir/err")"
+  grep -Eq "^scrmeter: cannot (create|write) $target: [A-Z]" "$tmpdir/err" ||
+    fail "$target: message $(cat "$tmpdir/err")"
+  [[ $(wc -l <"$tmpdir/err") -eq 1 ]] || fail "$target: more than one line: $(cat "$tmpdir/err")"
+  grep -q 'Count:' "$tmpdir/screen" && fail "$target: the ruler started"
 done
-grep -q 'No such file or directory' "$tmpdir/err" || grep -q 'Not a directory' "$tmpdir/err" ||
-  fail "the error is not named: $(cat "$tmpdir/err")"
+
+# ---- A mistyped option is a usage error, not a file ----
+run_case USAGE "(cd $tmpdir && exec $scrmeter -h 2>$tmpdir/err)"
+ended_with USAGE 2
+grep -q "^scrmeter: unknown option '-h'" "$tmpdir/err" || fail "usage: $(cat "$tmpdir/err")"
+[[ ! -e "$tmpdir/-h" ]] || fail "a file named -h was made"
+
+# ---- A file that fails at the end: the output on standard output ----
+mkdir "$tmpdir/gone"
+run_case LOST "$scrmeter $tmpdir/gone/out >$tmpdir/fallback 2>$tmpdir/err"
+status_is '-OFF-' 0 ' 0, 0'
+rmdir "$tmpdir/gone"
+t send-keys c Right Right Right w Escape
+ended_with LOST 1
+[[ "$(cat "$tmpdir/fallback")" == "3" ]] || fail "fallback output: $(cat -A "$tmpdir/fallback")"
+grep -Fq "scrmeter: cannot create $tmpdir/gone/out: No such file or directory" "$tmpdir/err" ||
+  fail "fallback message: $(cat "$tmpdir/err")"
 
 # ---- Amounts from a redirected input; the output on standard output ----
 run_case REDIRECTED "printf '30\\n-7 \\n' | $scrmeter >$tmpdir/stdout"
@@ -121,10 +139,11 @@ ended_with REDIRECTED 0
 run_case ON_TERMINAL "$scrmeter"
 status_is '-OFF-' 0 ' 0, 0'
 t send-keys c Right Right w Escape
-wait_for '^2ON_TERMINAL=0$'
-# Written from the bottom row on, the list "2" has the shell's line after
-# it and has scrolled up by one.
-grep -n '^2ON_TERMINAL=0$' "$tmpdir/screen" | grep -q '^29:' || fail "output not on the bottom row"
+wait_for '^ON_TERMINAL=0$'
+# Written from the bottom row on, the list "2" ends with a line end, so the
+# shell's next line stands on its own below it.
+grep -n '^2$' "$tmpdir/screen" | grep -q '^28:' || fail "output not on the bottom row"
+grep -n '^ON_TERMINAL=0$' "$tmpdir/screen" | grep -q '^29:' || fail "no line end after the output"
 
 # ---- Nothing recorded: no file is created ----
 run_case NOTHING "$scrmeter $tmpdir/never"
