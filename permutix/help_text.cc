@@ -32,6 +32,35 @@ constexpr std::string_view kHelpPieces[] = {
     "Any character may be represented by \\<decimal val of char>\n",
 };
 
+// Every line fits an 80-column terminal.
+constexpr std::string_view kUsageText =
+    "Usage: permutix SEARCH REPLACE < INPUT > OUTPUT\n"
+    "Copies standard input to standard output, writing REPLACE in place of every\n"
+    "occurrence of SEARCH (found left to right, never overlapping), and reports\n"
+    "the number of replacements on standard error. A third string is ignored:\n"
+    "permutix reads only standard input.\n"
+    "\n"
+    "Each argument is one string; put it in the shell's single quotes. Escapes:\n"
+    "  \\n line feed   \\r carriage return   \\t tab   \\f form feed   \\b backspace\n"
+    "  \\DDD the byte of decimal value DDD (\\9 is a tab, \\65 is A)\n"
+    "  \\0 ends the string: '\\0' as REPLACE deletes every occurrence\n"
+    "  \\ before any other character makes it literal (\\\\, \\\")\n"
+    "A \"quoted section\" is taken literally: escapes are not decoded in it, and a\n"
+    "backslash there makes the next character literal and is dropped.\n"
+    "\n"
+    "Examples:\n"
+    "  permutix '\\r\\n' '\\n' < dos.txt > unix.txt   convert DOS line ends to Unix\n"
+    "  permutix '\\r\\n' '\\0' < in.txt > out.txt     delete CR-LF pairs, joining lines\n"
+    "  permutix the the < book.txt > /dev/null     count \"the\", in words too\n"
+    "\n"
+    "Never redirect the output into the file being read: the shell empties it\n"
+    "before permutix reads it. To edit a file in place, use sponge (moreutils):\n"
+    "  permutix old new < notes.txt | sponge notes.txt\n"
+    "or a temporary file:\n"
+    "  permutix old new < notes.txt > notes.tmp && mv notes.tmp notes.txt\n"
+    "\n"
+    "permutix --version prints the version. The manual: man permutix\n";
+
 constexpr size_t helpLength() {
   size_t total = 0;
   for (std::string_view piece : kHelpPieces) total += piece.size();
@@ -54,5 +83,7 @@ constexpr JoinedHelp kJoinedHelp;
 }  // namespace
 
 std::string_view helpText() { return {kJoinedHelp.text, sizeof kJoinedHelp.text}; }
+
+std::string_view usageText() { return kUsageText; }
 
 }  // namespace permutix

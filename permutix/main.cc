@@ -1,6 +1,8 @@
 // permutix: a binary-safe streaming search-and-replace filter.
 //
 //   permutix SEARCH_STR REPLACE_STR < input > output
+#include <unistd.h>
+
 #include <string_view>
 #include <vector>
 
@@ -8,5 +10,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> words(argv + 1, argv + argc);
-  return permutix::runPermutix(words, permutix::ProgramStreams{});
+  permutix::ProgramStreams streams;
+  streams.inputIsTerminal = ::isatty(streams.inputFd) == 1;
+  streams.errorIsTerminal = ::isatty(streams.errorFd) == 1;
+  return permutix::runPermutix(words, streams);
 }

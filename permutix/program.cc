@@ -29,13 +29,41 @@ int fail(const ProgramStreams& streams, std::string_view what, int errorNumber) 
   return kExitFailed;
 }
 
-}  // namespace
-
-std::string replacementReport(uint64_t replaceTally) {
-  return "\n" + std::to_string(replaceTally) + " replacements made.";
+// The texts asked for by name go to the output, like any program's; a
+// reader that went away is no error worth a message.
+int writeAskedText(const ProgramStreams& streams, std::string_view text) {
+  int error = writeAllToFd(streams.outputFd, text.data(), text.size());
+  if (error == 0) return kExitCompleted;
+  if (error == EPIPE) return kExitFailed;
+  return fail(streams, "write error", error);
 }
 
+}  // namespace
+
+std::string replacementReport(uint64_t replaceTally, bool forTerminal) {
+  return "\n" + std::to_string(replaceTally) + " replacements made." + (forTerminal ? "\n" : "");
+}
+
+std::string ignoredStringWarning(std::string_view ignored) {
+  std::string shown;
+  for (char c : ignored) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f)
+      shown += c;
+    else
+      shown += "\\" + std::to_string(byte);
+  }
+  return "permutix: the third string '" + shown + "' is ignored; permutix reads standard input\n";
+}
+
+std::string versionText() { return std::string("permutix (textkit) ") + TEXTKIT_VERSION + "\n"; }
+
 int runPermutix(std::span<const std::string_view> words, const ProgramStreams& streams) {
+  // Only these exact single words: any other single word, however much it
+  // looks like an option, is a search string without a replacement.
+  if (words.size() == 1 && words[0] == "--help") return writeAskedText(streams, usageText());
+  if (words.size() == 1 && words[0] == "--version") return writeAskedText(streams, versionText());
+
   DecodedStrings decoded;
   int result = decodeStrings(words, decoded);
   if (result == kDecodeMissingQuote) {
@@ -53,6 +81,10 @@ int runPermutix(std::span<const std::string_view> words, const ProgramStreams& s
     return kExitUsage;
   }
 
+  // Someone who typed a file name by habit would otherwise wait in silence
+  // for the keyboard.
+  if (result == 3 && streams.inputIsTerminal) tell(streams, ignoredStringWarning(decoded.strings[2]));
+
   FilterSettings settings;
   settings.searchStr = decoded.strings[0];
   settings.replaceStr = decoded.strings[1];
@@ -62,7 +94,7 @@ int runPermutix(std::span<const std::string_view> words, const ProgramStreams& s
   FilterOutcome outcome = runFilter(settings, fdStreams(streams.inputFd, streams.outputFd));
   switch (outcome.status) {
     case FilterStatus::completed:
-      tell(streams, replacementReport(outcome.replaceTally));
+      tell(streams, replacementReport(outcome.replaceTally, streams.errorIsTerminal));
       return kExitCompleted;
     case FilterStatus::readFailed:
       return fail(streams, "read error", outcome.errorNumber);

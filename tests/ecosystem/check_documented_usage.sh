@@ -94,9 +94,61 @@ permutix 'a\' X|a\\b|Xb
 permutix '"a' 'b"' X|a b|X
 CASES
 
+  # Editing in place, both ways the page gives: the file ends up filtered.
+  for cmd in "permutix colour color < doc | sponge doc" \
+             "permutix colour color < doc > doc.tmp && mv doc.tmp doc"; do
+    onPageAsCommand "$cmd"
+    case $cmd in *sponge*) command -v sponge >/dev/null ||
+      { echo "sponge is not installed (Debian package moreutils): not run"; continue; } ;; esac
+    printf 'a colour, colours\n' >doc
+    (eval "$cmd") 2>/dev/null
+    [ "$(cat doc)" = 'a color, colors' ] || fail "$cmd: doc holds '$(cat doc)'"
+  done
+
+  # The README's examples, each run as it stands there:
+  # command @ input file @ its bytes @ output file @ bytes wanted there.
+  readme=$mandir/../README.md
+  examples=$(sed -n '/^## permutix$/,/^## /p' "$readme" | sed -n '/^```sh$/,/^```$/p' |
+    grep '^permutix' | sed 's/ *#.*$//')
+  [ -n "$examples" ] || fail "the README shows no permutix examples"
+  checked=0
+  while IFS='@' read -r cmd file input outfile output; do
+    [ -n "$cmd" ] || continue
+    grep -qxF -- "$cmd" <<<"$examples" || fail "the README has no example: $cmd"
+    case $cmd in *sponge*) command -v sponge >/dev/null || { checked=$((checked + 1)); continue; } ;; esac
+    printf -- "$input" >"$file"
+    (eval "$cmd") 2>err.txt
+    printf -- "$output" | cmp -s - "$outfile" ||
+      fail "README: $cmd: $outfile holds $(od -An -c "$outfile" | tr -s ' ')"
+    checked=$((checked + 1))
+  done <<'CASES'
+permutix '\r\n' '\n' < dos.txt > unix.txt@dos.txt@one\r\ntwo\r\n@unix.txt@one\ntwo\n
+permutix '\r\n' '\0' < in.txt > joined.txt@in.txt@one\r\ntwo\r\n@joined.txt@onetwo
+permutix colour color < in.txt > out.txt@in.txt@colour, colours@out.txt@color, colors
+permutix the the < book.txt > /dev/null@book.txt@the other theory@err.txt@\n3 replacements made.
+permutix '\9' ',' < table.tsv > table.csv@table.tsv@a\tb\tc\n@table.csv@a,b,c\n
+permutix '"\n"' N < in.txt > out.txt@in.txt@an\n@out.txt@aN\n
+permutix old new < notes.txt | sponge notes.txt@notes.txt@old, older\n@notes.txt@new, newer\n
+CASES
+  [ "$checked" = "$(wc -l <<<"$examples")" ] ||
+    fail "the README shows $(wc -l <<<"$examples") examples, $checked are checked here"
+
+  # --help and --version: the asked-for text on standard output, status 0,
+  # nothing read. The help text stays for every other single word.
+  for option in --help --version; do
+    run "permutix $option" 'input that must not be read'
+    [ "$rc" = 0 ] || fail "$option: exit status $rc"
+    [ -s out.bin ] || fail "$option: nothing on standard output"
+    [ ! -s err.txt ] || fail "$option: wrote to standard error"
+  done
+  permutix --version | grep -qF "$version" || fail "--version does not give $version"
+  permutix --help | grep -qF "permutix '\r\n' '\n' < dos.txt > unix.txt" ||
+    fail "--help lacks the DOS-to-Unix example"
+  permutix --help | grep -qF 'man permutix' || fail "--help does not name the manual"
+
   # Exit status 1: help text or missing quote, no input read, nothing on
   # standard output.
-  for cmd in "permutix" "permutix --help" "permutix one" "permutix a b c d" \
+  for cmd in "permutix" "permutix -h" "permutix one" "permutix a b c d" \
              "permutix '' x" "permutix '\\0' x" "permutix '\"open' x"; do
     run "$cmd" 'input that must not be read'
     [ "$rc" = 1 ] || fail "$cmd: exit status $rc, wanted 1"

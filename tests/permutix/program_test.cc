@@ -76,6 +76,8 @@ const UsageCase kUsageCases[] = {
     {"an empty search string from quotes", {"\"\"", "x"}, expectedHelpText()},
     {"an empty search string from \\0", {"\\0", "x"}, expectedHelpText()},
     {"an empty search word", {"", "x"}, expectedHelpText()},
+    {"a single word that only looks like an option", {"-h"}, expectedHelpText()},
+    {"--help with more words", {"--help", "a", "b", "c"}, expectedHelpText()},
     {"an unclosed quote", {"\"abc", "x"}, "\nMissing \""},
     {"an escaped closing quote at the end", {"a", "\"b\\\""}, "\nMissing \""},
 };
@@ -96,6 +98,102 @@ TEST_P(PermutixUsage, TellsOnStandardErrorAndReadsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PermutixUsage, testing::ValuesIn(kUsageCases));
+
+// Exactly "--help" or "--version" as the only word: the text asked for on
+// standard output, status 0, and still no input read.
+TEST(PermutixAskedTexts, HelpAndVersionGoToStandardOutput) {
+  struct Asked {
+    const char* word;
+    std::vector<std::string> mustHold;
+  };
+  const Asked cases[] = {
+      {"--help",
+       {"Usage: permutix SEARCH REPLACE", "permutix '\\r\\n' '\\n' < dos.txt > unix.txt",
+        "> /dev/null", "Never redirect the output into the file being read", "sponge",
+        "man permutix"}},
+      {"--version", {"permutix (textkit) "}},
+  };
+  for (const Asked& c : cases) {
+    BinaryStreams streams;
+    streams.input = "input that must stay unread";
+    auto run = runPermutixBinary({c.word}, streams);
+    EXPECT_EQ(run.exitStatus, 0) << c.word;
+    EXPECT_EQ(run.errors, "") << c.word;
+    EXPECT_EQ(run.inputOffset, 0) << c.word << ": input was read";
+    ASSERT_FALSE(run.output.empty()) << c.word;
+    EXPECT_EQ(run.output.back(), '\n') << c.word;
+    for (const std::string& text : c.mustHold)
+      EXPECT_NE(run.output.find(text), std::string::npos) << c.word << " lacks: " << text;
+  }
+}
+
+TEST(PermutixAskedTexts, TheUsageTextFitsAnEightyColumnTerminal) {
+  BinaryStreams streams;
+  auto run = runPermutixBinary({"--help"}, streams);
+  size_t start = 0;
+  while (start < run.output.size()) {
+    size_t end = run.output.find('\n', start);
+    EXPECT_LE(end - start, 80u) << run.output.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+TEST(PermutixAskedTexts, AFailedWriteIsReported) {
+  int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  BinaryStreams streams;
+  streams.outputFd = full;
+  auto run = runPermutixBinary({"--help"}, streams);
+  ::close(full);
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.errors, "permutix: write error: No space left on device\n");
+}
+
+// What a person at a terminal is told beyond the design's texts, in-process
+// with the terminal flags set: the warning for a third string only with the
+// input at a terminal, the report's line break only with standard error at
+// one.
+TEST(PermutixAtATerminal, WarnsOfAThirdStringAndEndsTheReportLine) {
+  struct TerminalCase {
+    std::vector<std::string_view> words;
+    bool inputIsTerminal;
+    bool errorIsTerminal;
+    std::string errors;
+  };
+  const std::string warning =
+      "permutix: the third string 'file.txt' is ignored; permutix reads standard input\n";
+  const TerminalCase cases[] = {
+      {{"a", "b", "file.txt"}, true, false, warning + "\n1 replacements made."},
+      {{"a", "b", "file.txt"}, false, false, "\n1 replacements made."},
+      {{"a", "b", "file.txt"}, false, true, "\n1 replacements made.\n"},
+      {{"a", "b", "file.txt"}, true, true, warning + "\n1 replacements made.\n"},
+      {{"a", "b"}, true, false, "\n1 replacements made."},
+      {{"a", "b"}, true, true, "\n1 replacements made.\n"},
+  };
+  for (const TerminalCase& c : cases) {
+    permutix_test::TempDir dir;
+    permutix_test::writeFile(dir.file("in"), "xay");
+    permutix::ProgramStreams streams;
+    streams.inputFd = ::open(dir.file("in").c_str(), O_RDONLY | O_CLOEXEC);
+    streams.outputFd = ::open(dir.file("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    streams.errorFd = ::open(dir.file("err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    streams.inputIsTerminal = c.inputIsTerminal;
+    streams.errorIsTerminal = c.errorIsTerminal;
+    int status = permutix::runPermutix(c.words, streams);
+    for (int fd : {streams.inputFd, streams.outputFd, streams.errorFd}) ::close(fd);
+    std::string what = std::to_string(c.words.size()) + " words, input terminal " +
+                       std::to_string(c.inputIsTerminal) + ", error terminal " +
+                       std::to_string(c.errorIsTerminal);
+    EXPECT_EQ(status, 0) << what;
+    EXPECT_EQ(permutix_test::readFile(dir.file("out")), "xby") << what;
+    EXPECT_EQ(permutix_test::readFile(dir.file("err")), c.errors) << what;
+  }
+}
+
+TEST(PermutixAtATerminal, TheWarningShowsUnprintableBytesAsEscapes) {
+  EXPECT_EQ(permutix::ignoredStringWarning("a\tb\xff"),
+            "permutix: the third string 'a\\9b\\255' is ignored; permutix reads standard input\n");
+}
 
 TEST(PermutixRun, FiltersAndReportsTheTally) {
   BinaryStreams streams;

@@ -1,5 +1,7 @@
 // permutix in a real terminal: each line typed at it comes back filtered as
-// soon as Enter is pressed, long before the input ends.
+// soon as Enter is pressed, long before the input ends; a third string given
+// by habit is warned of before permutix waits for the keyboard; the report
+// ends its line so the next output starts a fresh one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -59,11 +61,14 @@ class TmuxSession {
 
 TEST(PermutixTerminal, TypedLinesComeBackFilteredAtOnce) {
   TmuxSession tmux;
-  std::string program = "'" + permutix_test::permutixPath() + "' cat dog";
+  std::string program = "'" + permutix_test::permutixPath() + "' cat dog notes.txt";
   // Echo off, so that whatever shows on the screen is permutix's output.
-  tmux.run("new-session -d -s " + tmux.name() + " -x 80 -y 24 \"stty -echo; echo ready; " +
+  tmux.run("new-session -d -s " + tmux.name() + " -x 120 -y 24 \"stty -echo; echo ready; " +
            program + "; echo \\\" status=\\$?\\\"; sleep 60\"");
   ASSERT_TRUE(tmux.waitFor("ready")) << "no tmux session";
+  ASSERT_TRUE(tmux.waitFor(
+      "permutix: the third string 'notes.txt' is ignored; permutix reads standard input"))
+      << tmux.screen();
 
   tmux.run("send-keys -t " + tmux.name() + " 'a cat sat' Enter");
   ASSERT_TRUE(tmux.waitFor("a dog sat")) << tmux.screen();
@@ -71,7 +76,7 @@ TEST(PermutixTerminal, TypedLinesComeBackFilteredAtOnce) {
   ASSERT_TRUE(tmux.waitFor("dogs")) << tmux.screen();
 
   tmux.run("send-keys -t " + tmux.name() + " C-d");
-  ASSERT_TRUE(tmux.waitFor("2 replacements made. status=0")) << tmux.screen();
+  ASSERT_TRUE(tmux.waitFor("2 replacements made.\n status=0")) << tmux.screen();
   std::string screen = tmux.screen();
   EXPECT_EQ(screen.find("cat"), std::string::npos) << "typed text echoed:\n" << screen;
 }
