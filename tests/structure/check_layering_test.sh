@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The layering check against small made-up trees: a clean one passes, and
+# each kind of crossing (by a folder include, an angle include, a "../"
+# path, a header from the tests, a direct link, a link through another
+# library, a link inside a generator expression) fails with a message that
+# names the file or target and the rule.
+# Usage: check_layering_test.sh CHECK_LAYERING.SH
+set -uo pipefail
+export LC_ALL=C
+
+check=${1:?usage: check_layering_test.sh CHECK_LAYERING.SH}
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+
+# A tree that keeps the lines, with the link list the build would write.
+clean_tree() {
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree"/{console,lexomat/screens,scrmeter,permutix,tests/support}
+  cd "$work/tree" || exit 1
+  printf '#pragma once\n#include <string>\n' > console/keys.h
+  printf '#include "console/keys.h"\n#include "keys.h"\n#include <sys/stat.h>\n' > console/keys.cc
+  printf '#include "console/keys.h"\n#include "lexomat/word.h"\n' > lexomat/word.cc
+  printf '#pragma once\n' > lexomat/word.h
+  printf '#include "../word.h"\n#include "gtest/gtest.h"\n' > lexomat/screens/intro.cc
+  printf '#include <console/keys.h>\n#include "scrmeter/meter.h"\n' > scrmeter/meter.cc
+  printf '#pragma once\n' > scrmeter/meter.h
+  printf '#include "permutix/filter.h"\n#include <cstdio>\n' > permutix/filter.cc
+  printf '#pragma once\n' > permutix/filter.h
+  printf '#pragma once\n' > tests/support/temp_dir.h
+  cat > "$work/links" <<'EOF'
+console textkit_console /usr/lib/libtinfo.so
+lexomat lexomat_lib textkit_console $<LINK_ONLY:m>
+lexomat lexomat lexomat_lib
+scrmeter scrmeter_lib textkit_console
+scrmeter scrmeter scrmeter_lib
+permutix permutix_lib
+permutix permutix permutix_lib
+EOF
+}
+
+# The check must fail on the tree as changed, saying all of `expect`.
+expect_failure() {  # what, expect...
+  local what=$1; shift
+  local out
+  if out=$("$check" "$work/tree" "$work/links" 2>&1); then
+    fail "$what: passed"
+    return
+  fi
+  local part
+  for part in "$@"; do
+    case $out in *"$part"*) ;; *) fail "$what: no \"$part\" in:"$'\n'"$out" ;; esac
+  done
+}
+
+clean_tree
+out=$("$check" "$work/tree" "$work/links" 2>&1) || fail "clean tree: $out"
+
+clean_tree
+printf '#include "lexomat/word.h"\n' >> permutix/filter.cc
+expect_failure "permutix including lexomat" \
+  "permutix/filter.cc:3 includes lexomat/word.h" "permutix uses nothing of the others"
+
+clean_tree
+printf '#pragma once\n#include "scrmeter/meter.h"\n' > console/keys.h
+expect_failure "console including a program" \
+  "console/keys.h:2 includes scrmeter/meter.h" "the console knows no program"
+
+clean_tree
+printf '#include <scrmeter/meter.h>\n' >> lexomat/word.cc
+expect_failure "lexomat including scrmeter in angle brackets" \
+  "lexomat/word.cc:3 includes scrmeter/meter.h" "nothing of the other programs"
+
+clean_tree
+printf '#include "../../scrmeter/meter.h"\n' >> lexomat/screens/intro.cc
+expect_failure "lexomat reaching scrmeter by ../" "lexomat/screens/intro.cc:3 includes scrmeter/meter.h"
+
+clean_tree
+printf '  #  include "tests/support/temp_dir.h"\n' >> scrmeter/meter.cc
+expect_failure "product code including a test header" "scrmeter/meter.cc:3 includes tests/support/temp_dir.h"
+
+clean_tree
+sed -i 's/^permutix permutix_lib$/permutix permutix_lib textkit_console/' "$work/links"
+expect_failure "permutix linking the console" \
+  "permutix_lib (permutix) links textkit_console (console)" \
+  "permutix (permutix) links textkit_console (console)"
+
+clean_tree
+sed -i 's/^console textkit_console .*/console textkit_console $<LINK_ONLY:scrmeter_lib>/' "$work/links"
+expect_failure "the console linking a program's library" \
+  "textkit_console (console) links scrmeter_lib (scrmeter)" \
+  "lexomat (lexomat) links scrmeter_lib (scrmeter)"
+
+clean_tree
+rm -r permutix
+expect_failure "a product folder missing" "no folder"
+
+clean_tree
+out=$("$check" "$work/tree" "$work/no-such-list" 2>&1) && fail "a missing link list: passed"
+
+[ $status -eq 0 ] && echo "The layering check finds every crossing it is shown."
+exit $status
