@@ -36,6 +36,9 @@ struct Analyser {
   // One value per character code; codes 127-255 stay kStripped.
   std::array<std::uint8_t, 256> acceptTable{};
   bool excludeDigits = false;
+  // The document is read as UTF-8 text by today's rules (--unicode), and
+  // the listing shows its words in UTF-8.
+  bool unicode = false;
   // The chooser reads and writes attribute bytes directly: true when the
   // adapter test found a monochrome display (segment 0xB000).
   bool monochrome = false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lexomat/listing_layout.h"
 #include "lexomat/recovery.h"
 #include "lexomat/screen_text.h"
 
@@ -10,17 +11,30 @@ namespace lexomat {
 namespace {
 
 constexpr int kEntryColumns[3] = {3, 28, 54};
+// The last column a word of each listing column may take without pushing
+// the next entry (or, on the right, the line's end) onward.
+constexpr int kWordLastColumns[3] = {27, 53, 79};
 constexpr char kEsc = 27;
 
 // One entry of a listing row: the frequency in four positions, two blanks,
-// the word. A word too long for the rest of the line starts on the next.
-void writeEntry(Analyser& a, int column, int position) {
+// the word. On a page that fits, a word too long for the rest of the line
+// starts on the next and runs on; on a page that does not fit, it is cut to
+// its column (`cut`).
+void writeEntry(Analyser& a, int c, int position, bool cut) {
   const WordTable& t = a.wordTable;
   const int e = t.alphaOrder[position];
-  moveToCol(a, column);
+  moveToCol(a, kEntryColumns[c]);
   console::writeField4(*a.con, static_cast<std::int64_t>(t.wordFreq[e]));
   say(a, "  ");
-  say(a, t.wordText[e]);
+  const std::string& word = t.wordText[e];
+  const std::string shown =
+      cut ? cutToCells(word, kWordLastColumns[c] - a.con->cursorCol, a.unicode)
+          : std::string();
+  const std::string_view text = cut ? std::string_view(shown) : word;
+  if (a.unicode)
+    sayUtf8(a, text);
+  else
+    say(a, text);
 }
 
 std::int64_t asShown(std::uint64_t tally) {
@@ -60,16 +74,20 @@ void drawPage(Analyser& a) {
   promptBar(a, kListingHelp);
   locateAt(a, 1, 1);
   normalColours(a);
+  // Rows that would scroll the screen would hide words for good (the next
+  // page begins with this page's last row): on such a page alone, every
+  // row takes one line.
+  const bool cut = !pageFits(a.wordTable, page, a.unicode);
   for (int r = page.firstRow; r <= page.lastRow; ++r) {
-    for (int c = 0; c < 3; ++c) writeEntry(a, kEntryColumns[c], 3 * r - 2 + c);
+    for (int c = 0; c < 3; ++c) writeEntry(a, c, 3 * r - 2 + c, cut);
     newLine(a);
   }
   if (isLastPage(page)) {
     const int r = page.lastRow + 1;
     const int uniqueWords = a.wordTable.uniqueWords;
-    if (3 * r - 2 <= uniqueWords) writeEntry(a, kEntryColumns[0], 3 * r - 2);
+    if (3 * r - 2 <= uniqueWords) writeEntry(a, 0, 3 * r - 2, cut);
     if (3 * r - 1 <= uniqueWords) {
-      writeEntry(a, kEntryColumns[1], 3 * r - 1);
+      writeEntry(a, 1, 3 * r - 1, cut);
       newLine(a);
     }
   }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "lexomat/listing_layout.h"
+
 namespace lexomat {
 
 void locateAt(Analyser& a, int row, int col) {
@@ -21,6 +23,28 @@ void colours(Analyser& a, int fg, int bg) { console::setColours(*a.con, fg, bg);
 void say(Analyser& a, std::string_view text) { console::writeText(*a.con, text); }
 
 void newLine(Analyser& a) { console::endLine(*a.con); }
+
+void sayUtf8(Analyser& a, std::string_view text) {
+  console::Console& con = *a.con;
+  // The layout's rules, so that what is drawn is what was measured.
+  if (startsNextRow(con.cursorCol, text, true)) console::endLine(con);
+  for (std::size_t at = 0; at < text.size();) {
+    const Glyph g = glyphAt(text, at, true);
+    at += g.bytes;
+    if (g.cells == 0) continue;  // a cell holds one character: the base shows
+    if (g.cells == 2 && con.cursorCol == console::kCols - 1) console::endLine(con);
+    con.screen.cells[con.cursorRow][con.cursorCol] = {g.ch, con.textAttr};
+    con.screen.known[con.cursorRow][con.cursorCol] = true;
+    if (g.cells == 2) {
+      con.screen.cells[con.cursorRow][con.cursorCol + 1] = {console::kWideTail,
+                                                            con.textAttr};
+      con.screen.known[con.cursorRow][con.cursorCol + 1] = true;
+    }
+    con.cursorCol += g.cells;
+    if (con.cursorCol >= console::kCols) console::endLine(con);
+  }
+  console::presentIfDue(con);
+}
 
 void drawTitleBanner(Analyser& a, int column) {
   console::setColours(*a.con, 9);  // light blue; the background stays

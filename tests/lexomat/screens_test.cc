@@ -324,21 +324,3 @@ TEST(ListingScreen, AnyKeyLeavesTheSummaryAnExtendedOneToo) {
 
 }  // namespace
 }  // namespace lexomat
-
-namespace lexomat {
-namespace {
-
-TEST(ListingScreen, TenMebibyteWordIsListedWhole) {
-  // The listing is never clipped: the word scrolls through the screen, and
-  // its end is what stays on it.
-  testing::ScreenFixture f;
-  std::string word(10 << 20, 'w');
-  word.back() = 'z';
-  recordWord(f.a.wordTable, word, kCommonWord);
-  f.a.listing = firstPage(1);
-  drawPage(f.a);
-  EXPECT_TRUE(testing::screenHas(f.con.screen, "wwwwz"));
-}
-
-}  // namespace
-}  // namespace lexomat
