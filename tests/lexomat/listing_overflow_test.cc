@@ -40,6 +40,13 @@ void expectHelpBarInPlace(const testing::ScreenFixture& f) {
   EXPECT_EQ(f.con.scrollCount, 0u);
 }
 
+// "w" and the number p in `digits` digits: words that sort by p.
+std::string numbered(int p, int digits) {
+  char head[16];
+  std::snprintf(head, sizeof head, "w%0*d", digits, p);
+  return head;
+}
+
 // A letter then `n - 1` copies of a filler, so words sort by their letter.
 std::string longWord(char first, std::size_t n, char filler = 'x') {
   std::string w(n, filler);
@@ -69,9 +76,7 @@ TEST(ListingOverflow, TwentyTwoLinesFitTwentyThreeAreCut) {
     testing::ScreenFixture f;
     std::vector<std::string> words;
     for (int p = 0; p < 61; ++p) {
-      char head[8];
-      std::snprintf(head, sizeof head, "w%02d", p);
-      std::string w = head;
+      std::string w = numbered(p, 2);
       if (p % 3 == 1 && p / 3 < longRows) w += std::string(27, 'y');
       words.push_back(w);
     }
@@ -122,12 +127,8 @@ TEST(ListingOverflow, ManyLongWordsTakeOneLineARow) {
 TEST(ListingOverflow, ShortWordsOnACutPageStayWhole) {
   testing::ScreenFixture f;
   std::vector<std::string> words;
-  for (int p = 0; p < 60; ++p) {
-    char head[8];
-    std::snprintf(head, sizeof head, "w%02d", p);
-    // Every middle word long enough to take a second line.
-    words.push_back(p % 3 == 1 ? head + std::string(40, 'm') : head);
-  }
+  for (int p = 0; p < 60; ++p)  // every middle word takes a second line
+    words.push_back(numbered(p, 2) + std::string(p % 3 == 1 ? 40 : 0, 'm'));
   fill(f.a, words);
   const Screen& s = drawFirstPage(f);
   expectHelpBarInPlace(f);
@@ -151,11 +152,7 @@ TEST(ListingOverflow, PagingThroughPagesThatDoNotFit) {
   // Three pages of long words; every page drawn keeps its rows on screen.
   testing::ScreenFixture f;
   std::vector<std::string> words;
-  for (int p = 0; p < 150; ++p) {
-    char head[8];
-    std::snprintf(head, sizeof head, "w%03d", p);
-    words.push_back(head + std::string(100, 'q'));
-  }
+  for (int p = 0; p < 150; ++p) words.push_back(numbered(p, 3) + std::string(100, 'q'));
   fill(f.a, words);
   drawFirstPage(f);
   for (int turn = 0; turn < 3; ++turn) {
@@ -163,9 +160,8 @@ TEST(ListingOverflow, PagingThroughPagesThatDoNotFit) {
     drawPage(f.a);
     expectHelpBarInPlace(f);
     const int first = f.a.listing.firstRow;
-    char head[8];
-    std::snprintf(head, sizeof head, "w%03d", 3 * first - 3);
-    EXPECT_EQ(textAt(f.con.screen, 1, 9, 4), head) << "page from row " << first;
+    EXPECT_EQ(textAt(f.con.screen, 1, 9, 4), numbered(3 * first - 3, 3))
+        << "page from row " << first;
   }
 }
 
