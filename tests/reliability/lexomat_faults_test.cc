@@ -244,12 +244,12 @@ TEST(LexomatFaults, OneWordOfTenMebibytesIsOneWord) {
   console::scriptKeys(keys, {console::key::PgDn, console::key::Esc});
   showResults(a);
   closeDocument(a.document);
-  // The word is listed whole, however many rows it takes: its end stays on
-  // the screen.
-  bool endShown = false;
-  for (int row = 0; row < console::kRows; ++row)
-    endShown = endShown || console::rowText(con, row).find("wwwz") != std::string::npos;
-  EXPECT_TRUE(endShown);
+  // Its row would take far more lines than the screen holds: the word is
+  // shown cut to its column with the mark, the help bar stays in place.
+  EXPECT_EQ(console::rowText(con, 0).substr(0, 28),
+            "     1  " + std::string(18, 'w') + "\u00bb");
+  EXPECT_EQ(console::rowText(con, 1), std::string(80, ' '));
+  EXPECT_NE(console::rowText(con, 22).find(" Use PgDn, PgUp"), std::string::npos);
 }
 
 }  // namespace
