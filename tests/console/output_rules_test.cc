@@ -158,7 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{-999, "-999 ", "-999"},
                       NumberCase{-1000, "-1000 ", "%-1000"},
                       NumberCase{INT64_MIN, "-9223372036854775808 ",
-                                 "%-9223372036854775808"}));
+                                 "%-9223372036854775808"}),
+    // Named by the value: "value_minus7" for -7.
+    [](const auto& info) {
+      std::string value = std::to_string(info.param.value);
+      return "value_" + (value[0] == '-' ? "minus" + value.substr(1) : value);
+    });
 
 TEST_F(OutputTest, IntegerIsOneItemForTheNextRowRule) {
   locate(con, 2, 76);
@@ -226,7 +231,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{16, 7, 0xF0}, ColourCase{31, 0, 0x8F},
                       ColourCase{11, 9, 0x1B},  // background 9 counts as 1
                       ColourCase{std::nullopt, 4, 0x47},
-                      ColourCase{9, std::nullopt, 0x09}));
+                      ColourCase{9, std::nullopt, 0x09}),
+    // Named by what is given: "fg1_bg3", "fgNone_bg4".
+    [](const auto& info) {
+      auto given = [](const char* what, std::optional<int> v) {
+        return what + (v ? std::to_string(*v) : std::string("None"));
+      };
+      return given("fg", info.param.fg) + "_" + given("bg", info.param.bg);
+    });
 
 TEST_F(OutputTest, ColoursKeepWhatIsNotGiven) {
   setColours(con, 17, 3);

@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Layout{"first", drawWhatItDoesScreen, {4, 9}, 4, {}},
         Layout{"second", drawPotentialProblemsScreen, {4, 12}, 4, {}},
-        Layout{"third", drawClosingScreen, {8, 13}, 2, {7, 17, 18, 19, 20, 21, 22}}));
+        Layout{"third", drawClosingScreen, {8, 13}, 2, {7, 17, 18, 19, 20, 21, 22}}),
+    [](const auto& info) { return std::string(info.param.screen); });
 
 // Which screen the run ended on, told by a text only that screen has.
 std::string screenShown(const console::Console& con) {

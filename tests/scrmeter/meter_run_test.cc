@@ -29,7 +29,12 @@ TEST_P(EndKeys, EndTheRulerAndLeaveTheScreenAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EndKeys,
-                         ::testing::Values(key::Esc, keyOf('e'), keyOf('E')));
+                         ::testing::Values(key::Esc, keyOf('e'), keyOf('E')),
+                         [](const auto& info) {
+                           if (info.param == key::Esc) return std::string("Esc");
+                           return std::string(console::charCode(info.param) == 'E' ? "UpperE"
+                                                                                   : "LowerE");
+                         });
 
 TEST_F(MeterTest, ASessionOfMovesCountsSkipsAndACopy) {
   m.amounts.pending = "  25 cells\n-2\n";
