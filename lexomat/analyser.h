@@ -43,7 +43,12 @@ struct Analyser {
   // adapter test found a monochrome display (segment 0xB000).
   bool monochrome = false;
 
-  // The document as typed at the prompt, and the open document.
+  // A document named on the command line: opened in place of the first
+  // file-name prompt.
+  bool fileGiven = false;
+  std::string givenFile;
+  // The document as typed at the prompt (a leading ~ expanded), and the
+  // open document.
   std::string documentName;
   DocumentReader document;
   // Word extraction and case treatment across pieces (extraction.h).
@@ -53,6 +58,8 @@ struct Analyser {
   // Reading ended on a failure other than the end of the document: the
   // results cover only the part read.
   bool problemFlag = false;
+  // The problem was the word table being full (the summary says so).
+  bool tableFull = false;
   // The listing page on show (paging.h).
   ListingPage listing;
 };

@@ -49,17 +49,24 @@ FailureCode fillBlock(DocumentReader& r) {
 }  // namespace
 
 FailureCode openDocument(DocumentReader& r, const std::string& name) {
+  r.openError = 0;
   if (r.fd >= 0) return kFileAlreadyOpen;
   if (name.empty()) return kBadFileName;
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return failureForOpenErrno(errno);
+  if (fd < 0) {
+    r.openError = errno;
+    return failureForOpenErrno(errno);
+  }
   // A directory opens for reading on Linux but is no document.
   struct stat st;
   FailureCode code = kNoFailure;
-  if (fstat(fd, &st) != 0)
+  if (fstat(fd, &st) != 0) {
+    r.openError = errno;
     code = failureForOpenErrno(errno);
-  else if (S_ISDIR(st.st_mode))
+  } else if (S_ISDIR(st.st_mode)) {
+    r.openError = EISDIR;
     code = kBadFileName;
+  }
   if (code != kNoFailure) {
     close(fd);
     return code;

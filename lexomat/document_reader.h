@@ -23,6 +23,7 @@ struct DocumentReader {
   bool afterCarriageReturn = false;  // the last piece ended at a CR
   std::size_t blockSize = 1 << 18;
   int readError = 0;  // errno of the read that failed, for a message
+  int openError = 0;  // errno of the open that failed (0: no system reason)
   // Called before a read of the document that would have to wait (a pipe,
   // a slow device), so the screen can be brought up to date first.
   std::function<void()> beforeWait;

@@ -6,6 +6,7 @@
 
 #include "lexomat/accept_table.h"
 #include "lexomat/dialogue.h"
+#include "lexomat/file_name.h"
 #include "lexomat/recovery.h"
 #include "lexomat/results.h"
 #include "lexomat/screen_text.h"
@@ -27,8 +28,16 @@ FailureCode askFileName(Analyser& a) {
   // it is typed.
   console::LineInput how;
   how.maxLength = PATH_MAX - 1;
-  a.documentName = console::readLine(*a.con, how);
+  a.documentName = expandHome(console::readLine(*a.con, how));
   // Opening may wait (a pipe with no writer yet): show the typed name first.
+  console::present(*a.con);
+  return openDocument(a.document, a.documentName);
+}
+
+FailureCode openFirstDocument(Analyser& a) {
+  if (!a.fileGiven) return askFileName(a);
+  a.fileGiven = false;
+  a.documentName = a.givenFile;
   console::present(*a.con);
   return openDocument(a.document, a.documentName);
 }
@@ -68,7 +77,7 @@ void runAnalyser(Analyser& a) {
   for (;;) {
     FailureCode code;
     try {
-      code = askFileName(a);
+      code = openFirstDocument(a);
       if (code == kNoFailure) code = processDocument(a);
     } catch (const std::bad_alloc&) {
       code = kOutOfMemory;

@@ -19,6 +19,9 @@ void runAnalyser(Analyser& a);
 
 // The prompt at the cursor, the typed name, and the opening of the document.
 FailureCode askFileName(Analyser& a);
+// The document named on the command line opened in place of the prompt,
+// once; then the prompt as usual.
+FailureCode openFirstDocument(Analyser& a);
 // The processing screen: the banner, the two texts, the cursor where the
 // dots begin.
 void showProcessingScreen(Analyser& a);

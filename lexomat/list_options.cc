@@ -49,6 +49,8 @@ std::string checkChars(std::string_view option, std::string_view chars) {
   return {};
 }
 
+}  // namespace
+
 std::string readCapacity(std::string_view text, int& capacity) {
   const auto notNumber = [&text] {
     return "--capacity: '" + std::string(text) +
@@ -68,8 +70,6 @@ std::string readCapacity(std::string_view text, int& capacity) {
   capacity = static_cast<int>(value);
   return {};
 }
-
-}  // namespace
 
 bool wantsList(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
@@ -160,12 +160,15 @@ void applyListOptions(Analyser& a, const ListOptions& o) {
   a.excludeDigits = o.excludeDigits;
   buildAcceptTable(a);
 
-  WordTable& t = a.wordTable;
-  if (o.capacity >= 1 && o.capacity <= kDefaultTableCapacity) {
-    t.tableCapacity = o.capacity;
+  applyCapacity(a.wordTable, o.capacity);
+}
+
+void applyCapacity(WordTable& t, int capacity) {
+  if (capacity >= 1 && capacity <= kDefaultTableCapacity) {
+    t.tableCapacity = capacity;
     t.search = TableSearch::bisection;
   } else {
-    t.tableCapacity = o.capacity == 0 ? INT_MAX : o.capacity;
+    t.tableCapacity = capacity == 0 ? INT_MAX : capacity;
     t.search = TableSearch::hashed;
   }
 }

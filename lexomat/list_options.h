@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lexomat/analyser.h"
@@ -32,6 +33,14 @@ bool wantsList(const std::vector<std::string>& args);
 // --version nothing else is required.
 std::string parseListOptions(const std::vector<std::string>& args,
                              ListOptions& o);
+
+// Reads the value of --capacity (digits only, at most INT_MAX; 0 for no
+// limit) into `capacity`; an empty text or a one-line message.
+std::string readCapacity(std::string_view text, int& capacity);
+
+// The word table holds `capacity` different words (0: no limit): the
+// 2900-word table and smaller ones search by bisection, larger ones by hash.
+void applyCapacity(WordTable& t, int capacity);
 
 // The acceptance table and the word table the options ask for. A character
 // named both for the beginning and for the end is kept at either end. The

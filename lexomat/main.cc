@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "lexomat/analyser.h"
+#include "lexomat/command_line.h"
 #include "lexomat/driver.h"
 #include "lexomat/list_options.h"
 #include "lexomat/list_run.h"
@@ -30,18 +31,26 @@ int main(int argc, char** argv) {
       std::printf("lexomat (textkit) %s\n", TEXTKIT_VERSION);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    const char* bad = (arg == "--help" || arg == "--version") ? argv[2] : argv[1];
-    std::fprintf(stderr,
-                 "lexomat: unrecognised argument '%s' (try 'lexomat --help')\n",
-                 bad);
+    if (arg == "--help" || arg == "--version") {
+      std::fprintf(stderr,
+                   "lexomat: unrecognised argument '%s' (try 'lexomat --help')\n",
+                   argv[2]);
+      return 2;
+    }
+  }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  lexomat::InteractiveOptions options;
+  if (const std::string problem = lexomat::parseInteractiveOptions(args, options);
+      !problem.empty()) {
+    std::fprintf(stderr, "lexomat: %s (try 'lexomat --help')\n", problem.c_str());
     return 2;
   }
 
   std::string error;
-  console::TerminalOptions options;
-  options.placement = console::Placement::topLeft;
+  console::TerminalOptions terminal;
+  terminal.placement = console::Placement::topLeft;
   std::unique_ptr<console::Backend> backend =
-      console::openTerminal(options, error);
+      console::openTerminal(terminal, error);
   if (!backend) {
     std::fprintf(stderr, "lexomat: %s\n", error.c_str());
     return 1;
@@ -50,6 +59,7 @@ int main(int argc, char** argv) {
   console::attachBackend(con, std::move(backend));
   lexomat::Analyser a;
   a.con = &con;
+  lexomat::applyInteractiveOptions(a, options);
 
   int status = 0;
   std::string failure;

@@ -10,6 +10,10 @@ constexpr unsigned char kScanPgUp = 73;
 constexpr unsigned char kScanPgDn = 81;
 constexpr unsigned char kScanCtrlPgUp = 132;
 constexpr unsigned char kScanCtrlPgDn = 118;
+// Many terminals keep Ctrl-PgUp and Ctrl-PgDn for their own tabs: Home and
+// End reach the first and the last page as well.
+constexpr unsigned char kScanHome = 71;
+constexpr unsigned char kScanEnd = 79;
 
 }  // namespace
 
@@ -25,7 +29,9 @@ bool turnPage(ListingPage& p, std::string_view key) {
   // Only extended keys page: a typed "Q", "I" or "v" carries the same code
   // in its single character.
   if (key.size() != 2 || key[0] != '\0') return false;
-  const auto scan = static_cast<unsigned char>(key[1]);
+  auto scan = static_cast<unsigned char>(key[1]);
+  if (scan == kScanHome) scan = kScanCtrlPgUp;
+  if (scan == kScanEnd) scan = kScanCtrlPgDn;
   if (scan == kScanCtrlPgUp && p.firstRow != 1) {
     p.firstRow = 1;
     p.lastRow = std::min(kPageRows, p.fullRows);

@@ -23,8 +23,9 @@ ListingPage firstPage(int uniqueWords);
 // True on the last page: it alone shows the remainder row.
 inline bool isLastPage(const ListingPage& p) { return p.lastRow == p.fullRows; }
 
-// Applies a paging key (PgDn, PgUp, Ctrl-PgDn, Ctrl-PgUp, each as the
-// two-character key text "\0" + scan code). True when the page changed and
+// Applies a paging key (PgDn, PgUp, Ctrl-PgDn, Ctrl-PgUp, and Home and End
+// as Ctrl-PgUp and Ctrl-PgDn, each as the two-character key text "\0" +
+// scan code). True when the page changed and
 // must be drawn; every other key, and a paging key with nowhere to go,
 // changes nothing.
 bool turnPage(ListingPage& p, std::string_view key);

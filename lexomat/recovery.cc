@@ -1,13 +1,17 @@
 #include "lexomat/recovery.h"
 
+#include <cstring>
+#include <string>
+
+#include "lexomat/listing_layout.h"
 #include "lexomat/screen_text.h"
 
 namespace lexomat {
 
 namespace {
 
-// A cleared screen with the message on row 2 from `column`, the cursor on
-// row 4 ready for the prompt.
+// A cleared screen with the message on row 2 from `column`, the system's
+// reason on row 3, the cursor on row 4 ready for the prompt.
 void showRetryMessage(Analyser& a, int column, std::string_view message) {
   normalColours(a);
   console::clearScreen(*a.con);
@@ -17,6 +21,9 @@ void showRetryMessage(Analyser& a, int column, std::string_view message) {
   say(a, message);
   newLine(a);
   normalColours(a);
+  // One line at most (79 cells, so the cursor stays on the row); the name
+  // comes in UTF-8 from the typed line.
+  sayUtf8(a, cutToCells(failureReason(a), console::kCols - 1, true));
   newLine(a);
 }
 
@@ -34,9 +41,32 @@ AfterFailure handleFailure(Analyser& a, FailureCode code) {
       return AfterFailure::showResults;
     case FailureKind::problem:
       a.problemFlag = true;
+      a.tableFull = code == kTableFull;
       return AfterFailure::showResults;
   }
   return AfterFailure::showResults;
+}
+
+std::string failureReason(const Analyser& a) {
+  if (a.document.openError != 0)
+    return std::string(std::strerror(a.document.openError)) + ": " + a.documentName;
+  if (a.documentName.empty()) return "No file name was typed.";
+  return {};
+}
+
+std::string tableFullLine(int capacity) {
+  const std::string n = std::to_string(capacity);
+  std::string line = "The word table is full (" + n +
+                     " words); lexomat --capacity 0 holds any number.";
+  if (line.size() >= console::kCols)
+    line = "The word table is full (" + n + " words); --capacity 0 holds any number.";
+  return line;
+}
+
+void showTableFullLine(Analyser& a) {
+  locateAt(a, 25, 1);
+  normalColours(a);
+  say(a, tableFullLine(a.wordTable.tableCapacity));
 }
 
 void showProblemNotice(Analyser& a) {

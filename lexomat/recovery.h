@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "lexomat/analyser.h"
@@ -41,5 +42,14 @@ AfterFailure handleFailure(Analyser& a, FailureCode code);
 
 // The notice, in black on white on rows 11-21 from column 7.
 void showProblemNotice(Analyser& a);
+
+// Why the document could not be opened, for row 3 under the message: the
+// system's reason and the name ("No such file or directory: report.txt"),
+// or empty when there is none to give.
+std::string failureReason(const Analyser& a);
+// The line of the summary's row 25 after the table filled up, naming the way
+// out; shorter than a row.
+std::string tableFullLine(int capacity);
+void showTableFullLine(Analyser& a);
 
 }  // namespace lexomat

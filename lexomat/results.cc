@@ -65,6 +65,7 @@ void showSummary(Analyser& a) {
   locateAt(a, 23, 20);
   promptBar(a, kSummaryPrompt);
   if (a.problemFlag) showProblemNotice(a);
+  if (a.tableFull) showTableFullLine(a);
 }
 
 void drawPage(Analyser& a) {
@@ -111,6 +112,7 @@ void showTotalsBar(Analyser& a) {
 }
 
 void showResults(Analyser& a) {
+  putInOrder(a.wordTable);  // a table of any size (--capacity) is hashed
   recapitalise(a.wordTable);
   console::beep(*a.con);
   console::beep(*a.con);

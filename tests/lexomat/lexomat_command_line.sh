@@ -1,7 +1,8 @@
 #!/bin/sh
 # lexomat's command line: --help and --version on standard output with exit
-# status 0; any other argument a one-line message naming it on standard
-# error with exit status 2, without touching the terminal.
+# status 0; an argument it does not take (a second FILE, a bad --capacity,
+# an unknown option) a one-line message naming it on standard error with
+# exit status 2, without touching the terminal.
 # Usage: lexomat_command_line.sh LEXOMAT-BINARY
 set -u
 bin=$1
@@ -19,7 +20,8 @@ grep -q '^Usage: lexomat' "$dir/out" || fail "--help: no usage on standard outpu
 [ "$rc" = 0 ] || fail "--version: exit status $rc"
 grep -qE '^lexomat .*[0-9]+\.[0-9]+\.[0-9]+$' "$dir/out" || fail "--version: $(cat "$dir/out")"
 
-for args in "--bogus" "file.txt" "--help extra" "-h"; do
+for args in "--bogus" "a.txt b.txt" "--help extra" "-h" "--capacity many" \
+    "--unicode --capacity" "a.txt --bogus"; do
   # shellcheck disable=SC2086
   "$bin" $args >"$dir/out" 2>"$dir/err" </dev/null; rc=$?
   [ "$rc" = 2 ] || fail "$args: exit status $rc, wanted 2"
@@ -28,4 +30,10 @@ for args in "--bogus" "file.txt" "--help extra" "-h"; do
   last=${args##* }
   grep -qF -- "'$last'" "$dir/err" || fail "$args: message does not name '$last': $(cat "$dir/err")"
 done
+
+# A FILE is taken; with no terminal to run on, that is the one complaint.
+"$bin" --unicode --capacity 0 file.txt >"$dir/out" 2>"$dir/err" </dev/null; rc=$?
+[ "$rc" = 1 ] || fail "FILE without a terminal: exit status $rc, wanted 1"
+[ "$(wc -l <"$dir/err")" = 1 ] || fail "FILE without a terminal: $(cat "$dir/err")"
+grep -q 'unrecognised\|unexpected' "$dir/err" && fail "FILE refused: $(cat "$dir/err")"
 echo "ok"

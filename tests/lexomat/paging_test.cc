@@ -12,6 +12,8 @@ const std::string kPgDn("\0\x51", 2);
 const std::string kPgUp("\0\x49", 2);
 const std::string kCtrlPgDn("\0\x76", 2);
 const std::string kCtrlPgUp("\0\x84", 2);
+const std::string kHome("\0\x47", 2);
+const std::string kEnd("\0\x4f", 2);
 
 struct Step {
   std::string key;
@@ -58,6 +60,17 @@ TEST(Paging, PagesAsTheKeysTurnThem) {
        {{kPgDn, 20, 39, true}, {kPgDn, 39, 58, true},
         {kCtrlPgDn, 951, 966, true}, {kPgUp, 932, 951, true},
         {kPgDn, 951, 966, true}}},
+      // Home and End act as Ctrl-PgUp and Ctrl-PgDn, on the first and the
+      // last page doing nothing alike.
+      {150, 50, 20,
+       {{kHome, 1, 20, false}, {kEnd, 39, 50, true}, {kEnd, 39, 50, false},
+        {kPgUp, 20, 39, true}, {kHome, 1, 20, true}}},
+      {114, 38, 20, {{kEnd, 19, 38, true}, {kHome, 1, 20, true}}},
+      {60, 20, 20, {{kEnd, 1, 20, false}, {kHome, 1, 20, false}}},
+      // Far beyond the design's 2900 words (--capacity 0).
+      {3000000, 1000000, 20,
+       {{kEnd, 999990, 1000000, true}, {kPgUp, 999971, 999990, true},
+        {kHome, 1, 20, true}, {kPgDn, 20, 39, true}}},
   };
   for (const PagingCase& c : cases) {
     ListingPage p = firstPage(c.uniqueWords);

@@ -26,23 +26,7 @@ using testing::textAt;
 
 constexpr std::string_view kPrompt = kFileNamePrompt;
 
-class TempFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/lexomat-screens-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
-  }
-  std::string file(const std::string& name, const std::string& bytes) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  std::string dir;
-};
+using testing::TempFiles;
 
 using FileNamePrompt = TempFiles;
 

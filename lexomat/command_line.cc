@@ -1,0 +1,53 @@
+#include "lexomat/command_line.h"
+
+#include "lexomat/list_options.h"
+
+namespace lexomat {
+
+std::string parseInteractiveOptions(const std::vector<std::string>& args,
+                                    InteractiveOptions& o) {
+  std::vector<std::string> files;
+  bool onlyFiles = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    if (arg == "--unicode") {
+      o.unicode = true;
+      continue;
+    }
+    std::string value;
+    if (arg.rfind("--capacity=", 0) == 0) {
+      value = arg.substr(11);
+    } else if (arg == "--capacity") {
+      if (i + 1 == args.size()) return "option '--capacity' needs a number";
+      value = args[++i];
+    } else {
+      return "unrecognised argument '" + arg + "'";
+    }
+    if (std::string problem = readCapacity(value, o.capacity); !problem.empty())
+      return problem;
+  }
+  if (files.size() > 1)
+    return "unexpected argument '" + files[1] + "' (lexomat analyses one FILE)";
+  if (!files.empty()) {
+    o.fileGiven = true;
+    o.file = files[0];
+  }
+  return {};
+}
+
+void applyInteractiveOptions(Analyser& a, const InteractiveOptions& o) {
+  a.unicode = o.unicode;
+  applyCapacity(a.wordTable, o.capacity);
+  a.fileGiven = o.fileGiven;
+  a.givenFile = o.file;
+}
+
+}  // namespace lexomat

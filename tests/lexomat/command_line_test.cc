@@ -1,0 +1,129 @@
+// The interactive program's command line and the file name typed at its
+// prompt.
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lexomat/command_line.h"
+#include "lexomat/file_name.h"
+
+namespace lexomat {
+namespace {
+
+struct ParseCase {
+  std::vector<std::string> args;
+  std::string problem;  // a part of the message; empty when accepted
+  bool unicode;
+  int capacity;
+  std::string file;  // "" when none is given
+};
+
+TEST(InteractiveOptions, ParsedOrRefusedWithTheArgumentNamed) {
+  const std::vector<ParseCase> cases = {
+      {{}, "", false, 2900, ""},
+      {{"report.txt"}, "", false, 2900, "report.txt"},
+      {{"--unicode", "r.txt"}, "", true, 2900, "r.txt"},
+      {{"--capacity", "0", "r.txt"}, "", false, 0, "r.txt"},
+      {{"r.txt", "--capacity=50000"}, "", false, 50000, "r.txt"},
+      {{"--", "--unicode"}, "", false, 2900, "--unicode"},
+      {{"-"}, "", false, 2900, "-"},
+      {{"--capacity"}, "needs a number", false, 2900, ""},
+      {{"--capacity", "many"}, "'many' is not a number", false, 2900, ""},
+      {{"--capacity", "99999999999"}, "more than", false, 2900, ""},
+      {{"--bogus"}, "'--bogus'", false, 2900, ""},
+      {{"-h"}, "'-h'", false, 2900, ""},
+      {{"a.txt", "b.txt"}, "'b.txt'", false, 2900, ""},
+  };
+  for (const ParseCase& c : cases) {
+    std::string name;
+    for (const std::string& a : c.args) name += a + " ";
+    InteractiveOptions o;
+    const std::string problem = parseInteractiveOptions(c.args, o);
+    if (!c.problem.empty()) {
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << name << problem;
+      continue;
+    }
+    EXPECT_EQ(problem, "") << name;
+    EXPECT_EQ(o.unicode, c.unicode) << name;
+    EXPECT_EQ(o.capacity, c.capacity) << name;
+    EXPECT_EQ(o.fileGiven, !c.file.empty()) << name;
+    EXPECT_EQ(o.file, c.file) << name;
+  }
+}
+
+TEST(InteractiveOptions, CapacityReachesTheWordTable) {
+  struct Sized {
+    int capacity;
+    int tableCapacity;
+    TableSearch search;
+  };
+  for (const Sized& c : {Sized{2900, 2900, TableSearch::bisection},
+                         Sized{10, 10, TableSearch::bisection},
+                         Sized{0, INT_MAX, TableSearch::hashed},
+                         Sized{100000, 100000, TableSearch::hashed}}) {
+    InteractiveOptions o;
+    o.capacity = c.capacity;
+    o.unicode = true;
+    o.fileGiven = true;
+    o.file = "doc.txt";
+    Analyser a;
+    applyInteractiveOptions(a, o);
+    EXPECT_EQ(a.wordTable.tableCapacity, c.tableCapacity) << c.capacity;
+    EXPECT_EQ(a.wordTable.search, c.search) << c.capacity;
+    EXPECT_TRUE(a.unicode);
+    EXPECT_TRUE(a.fileGiven);
+    EXPECT_EQ(a.givenFile, "doc.txt");
+  }
+}
+
+// HOME set for one test, put back after it.
+class HomeSet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* home = std::getenv("HOME")) saved = home, had = true;
+    setenv("HOME", "/home/tester", 1);
+  }
+  void TearDown() override {
+    if (had)
+      setenv("HOME", saved.c_str(), 1);
+    else
+      unsetenv("HOME");
+  }
+  std::string saved;
+  bool had = false;
+};
+
+TEST_F(HomeSet, TildeAsAShellReadsIt) {
+  const passwd* me = getpwuid(getuid());
+  ASSERT_NE(me, nullptr);
+  const std::string myName = me->pw_name;
+  const std::string myHome = me->pw_dir;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"~", "/home/tester"},
+      {"~/report.txt", "/home/tester/report.txt"},
+      {"~/", "/home/tester/"},
+      {"~" + myName + "/a/b.txt", myHome + "/a/b.txt"},
+      {"~" + myName, myHome},
+      {"~no-such-user-here/x.txt", "~no-such-user-here/x.txt"},
+      {"report~.txt", "report~.txt"},
+      {"./~/x", "./~/x"},
+      {"", ""},
+  };
+  for (const auto& [typed, path] : cases) EXPECT_EQ(expandHome(typed), path) << typed;
+}
+
+TEST_F(HomeSet, WithoutHomeThePasswordDatabaseSays) {
+  unsetenv("HOME");
+  const passwd* me = getpwuid(getuid());
+  ASSERT_NE(me, nullptr);
+  EXPECT_EQ(expandHome("~/x"), std::string(me->pw_dir) + "/x");
+}
+
+}  // namespace
+}  // namespace lexomat
