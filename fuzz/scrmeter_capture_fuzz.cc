@@ -1,4 +1,5 @@
-// scrmeter's reading of `tmux capture-pane -p -e` output, over any bytes.
+// scrmeter's reading of `tmux capture-pane -p -e` output (and of kitty's
+// get-text and GNU screen's hardcopy, which go through it), over any bytes.
 // Whatever tmux (or anything in its place) prints, the result is a whole
 // screen of known cells: no control character in a cell, every cell a
 // Unicode scalar value or the right half of a wide character standing to
@@ -59,14 +60,12 @@ void checkPlainText(std::string_view text, const console::Screen& screen) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const console::Screen screen = scrmeter::parseCapture(text);
+// Every cell a Unicode scalar value that takes a cell, or the right half of
+// a wide character standing to its left; `known` as the parser promises.
+void checkCells(const console::Screen& screen, bool known) {
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
-      FUZZ_CHECK(screen.known[r][c]);
+      FUZZ_CHECK(screen.known[r][c] == known);
       const char32_t ch = screen.cells[r][c].ch;
       if (ch == console::kWideTail) {
         FUZZ_CHECK(c > 0 && widthOf(screen.cells[r][c - 1].ch) == 2);
@@ -77,6 +76,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(screen.cells[r][c + 1].ch == console::kWideTail);
     }
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const console::Screen screen = scrmeter::parseCapture(text);
+  checkCells(screen, true);
   if (isPlainText(text)) checkPlainText(text, screen);
+  // kitty's text: the same reader, with carriage returns ending rows; plain
+  // text without them comes out as tmux's does.
+  const console::Screen kitty = scrmeter::parseKittyText(text);
+  checkCells(kitty, true);
+  if (isPlainText(text)) checkPlainText(text, kitty);
+  // GNU screen's hardcopy: nothing known, every cell still sound.
+  const console::Screen hardcopy = scrmeter::parseHardcopy(text);
+  checkCells(hardcopy, false);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) FUZZ_CHECK(hardcopy.cells[r][c].attr == 0x07);
   return 0;
 }

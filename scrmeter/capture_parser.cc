@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "console/char_width.h"
 #include "scrmeter/pc_colours.h"
@@ -281,6 +282,65 @@ Screen parseCapture(std::string_view text) {
     }
     col += width;
   }
+  return screen;
+}
+
+Screen parseKittyText(std::string_view text) {
+  std::string rows;
+  rows.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') continue;  // one row end, not two
+      rows += '\n';
+    } else {
+      rows += text[i];
+    }
+  }
+  return parseCapture(rows);
+}
+
+namespace {
+
+bool isValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = 1;
+    if (decodeUtf8(text, i, length) == 0xFFFD) return false;
+    i += length;
+  }
+  return true;
+}
+
+// GNU screen 4 writes only the low byte of each cell's character into a
+// hardcopy, and 0xFF in the right half of a wide one. A byte beyond ASCII,
+// and a byte before such a right half, cannot be turned back into its
+// character: each of those cells becomes U+FFFD, so the columns still line
+// up.
+std::string hardcopyAsUtf8(std::string_view text) {
+  if (isValidUtf8(text)) return std::string(text);  // a screen that writes UTF-8
+  constexpr const char* kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto b = static_cast<unsigned char>(text[i]);
+    bool beforeRightHalf =
+        b != '\n' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xFF;
+    if (b >= 0x80 || beforeRightHalf)
+      out += kReplacement;
+    else
+      out += static_cast<char>(b);
+  }
+  return out;
+}
+
+}  // namespace
+
+Screen parseHardcopy(std::string_view text) {
+  Screen screen = parseCapture(hardcopyAsUtf8(text));
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      screen.cells[r][c].attr = 0x07;
+      screen.known[r][c] = false;
+    }
   return screen;
 }
 

@@ -18,4 +18,18 @@ namespace scrmeter {
 // Every cell is known. Any text at all gives a whole screen.
 console::Screen parseCapture(std::string_view text);
 
+// The text of `kitty @ get-text --extent screen --ansi --add-wrap-markers`:
+// read like tmux's capture, with the colours by the same SGR reader; a
+// carriage return marks where kitty wrapped a long line, so it ends a row
+// as a line end does.
+console::Screen parseKittyText(std::string_view text);
+
+// A GNU screen hardcopy: the window's rows as plain text, without colours.
+// The characters are placed as parseCapture places them, but every cell is
+// marked unknown: the terminal shows it in colours this program cannot
+// know, so it must keep them and never redraw the cell. GNU screen 4 keeps
+// only the low byte of a character there: text that is not UTF-8 has each
+// cell of a character beyond ASCII as U+FFFD.
+console::Screen parseHardcopy(std::string_view text);
+
 }  // namespace scrmeter

@@ -38,7 +38,12 @@ constexpr const char* kUsage =
     "before the ruler starts; a FILE whose name begins with \"-\" is given as\n"
     "./-name. When standard input is not a terminal, each skip takes its\n"
     "amount from the next line of it.\n"
-    "Run it inside tmux to take over the text and colours already shown.\n";
+    "\n"
+    "The text already shown is read back inside tmux (with its colours), GNU\n"
+    "screen (text only; the colours shown stay) and kitty (with its colours,\n"
+    "when remote control is allowed; when it is refused the cells stay\n"
+    "unknown), and on a Linux virtual console. Elsewhere the cells stay\n"
+    "unknown: nothing is redrawn, and a copy of the screen holds blank rows.\n";
 
 void complain(const std::string& message) {
   std::fprintf(stderr, "scrmeter: %s\n", message.c_str());

@@ -1,6 +1,8 @@
 // Reading a tmux pane's text and colours back into cells.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -161,6 +163,79 @@ TEST(CaptureParser, AnyInputGivesAConsistentScreen) {
       }
     }
   }
+}
+
+// ---- kitty's get-text and GNU screen's hardcopy ----
+
+std::string recorded(const std::string& name) {
+  std::ifstream in(std::string(SCRMETER_RECORDED_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// `kitty @ get-text --extent screen --ansi --add-wrap-markers` as kitty
+// 0.26 printed it: every row ends in CR LF, except where a long line was
+// wrapped, which ends in CR alone.
+TEST(KittyText, RecordedOutputGivesTheRowsAsShown) {
+  const std::string text = recorded("kitty_get_text_wrapped.ansi");
+  ASSERT_FALSE(text.empty());
+  console::Screen s = parseKittyText(text);
+  EXPECT_EQ(rowText(s, 0), "red plain bold blue 漢字 x" + std::string(54, ' '));
+  EXPECT_EQ(rowText(s, 1), std::string(80, '0'));  // the 150 zeros, wrapped
+  EXPECT_EQ(rowText(s, 2), std::string(70, '0') + std::string(10, ' '));
+  EXPECT_EQ(rowText(s, 3).substr(0, 23), "TERM=xterm-kitty WIN=1 ");
+  EXPECT_EQ(rowText(s, 24), std::string(80, ' '));
+  EXPECT_EQ(s.cells[0][0].attr, 0x04);   // red
+  EXPECT_EQ(s.cells[0][3].attr, 0x07);   // 39: the default again
+  EXPECT_EQ(s.cells[0][10].attr, 0x09);  // bold blue
+  EXPECT_EQ(s.cells[0][19].attr, 0x07);  // 22;39
+  EXPECT_EQ(s.cells[0][20].ch, U'漢');
+  EXPECT_EQ(s.cells[0][21].ch, kWideTail);
+  for (int r = 0; r < 25; ++r) ASSERT_TRUE(s.known[r][79]);
+}
+
+TEST(KittyText, RecordedColoursReadLikeTmuxs) {
+  const std::string text = recorded("kitty_get_text_colours.ansi");
+  ASSERT_FALSE(text.empty());
+  console::Screen s = parseKittyText(text);
+  EXPECT_EQ(rowText(s, 0).substr(0, 31), "orange true rev bg link end    ");
+  EXPECT_EQ(s.cells[0][0].attr, pcFrom256(208));          // 38:5:208
+  EXPECT_EQ(s.cells[0][7].attr, nearestPc(10, 200, 10));  // 38:2:10:200:10
+  EXPECT_EQ(s.cells[0][12].attr, 0x70);                   // reverse video
+  EXPECT_EQ(s.cells[0][16].attr, 0x20);                   // black on green
+  EXPECT_EQ(s.cells[0][19].attr, 0x07);                   // a hyperlink's text
+  EXPECT_EQ(rowText(s, 1), std::string(80, ' '));
+}
+
+TEST(KittyText, CarriageReturnsEndRowsOnce) {
+  // A wrap (CR), a row end (CR LF), a plain LF: one row each.
+  console::Screen s = parseKittyText("a\rb\r\nc\nd\r\n");
+  EXPECT_EQ(rowText(s, 21).substr(0, 2), "a ");
+  EXPECT_EQ(rowText(s, 22).substr(0, 2), "b ");
+  EXPECT_EQ(rowText(s, 23).substr(0, 2), "c ");
+  EXPECT_EQ(rowText(s, 24).substr(0, 2), "d ");
+}
+
+TEST(Hardcopy, CharactersArePlacedButNoCellIsKnown) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "row " + std::to_string(i) + " 漢字\n";
+  console::Screen s = parseHardcopy(text);
+  EXPECT_EQ(rowText(s, 0).substr(0, 13), "row 5 漢字 ");
+  EXPECT_EQ(rowText(s, 24).substr(0, 14), "row 29 漢字 ");
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) {
+      ASSERT_FALSE(s.known[r][c]);
+      ASSERT_EQ(s.cells[r][c].attr, 0x07);
+    }
+}
+
+// What GNU screen 4.9 wrote for "YELLOW 漢字 ↑ plain" in a UTF-8 window:
+// the low byte of each character, 0xFF in the right half of a wide one.
+TEST(Hardcopy, LowBytesOfCharactersBeyondAsciiBecomeReplacements) {
+  console::Screen s = parseHardcopy("YELLOW \x22\xff\x57\xff \x91 plain\n");
+  EXPECT_EQ(rowText(s, 24).substr(0, 30), "YELLOW \uFFFD\uFFFD\uFFFD\uFFFD \uFFFD plain ");
+  // Text that is UTF-8 is taken as it is.
+  s = parseHardcopy("caf\xc3\xa9 \xe6\xbc\xa2\n");
+  EXPECT_EQ(rowText(s, 24).substr(0, 10), "café 漢 ");
 }
 
 TEST(PcColours, AnsiOrderAndNearest) {

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# scrmeter inside GNU screen: the window's text is read back through
+# screen's hardcopy. Keys are typed into the window with `screen -X stuff`
+# and what the window shows is read with `screen -X hardcopy`. A detached
+# session's window is 80x24, too small for the ruler, so the session runs
+# attached in a 100x30 pane of a private tmux server, without TMUX in its
+# environment, so that scrmeter cannot ask tmux instead.
+set -u
+scrmeter=$1
+. "$(dirname "$0")/../support/tmux_harness.sh"
+harness_init scrmeter-screen
+command -v screen >/dev/null 2>&1 || { echo "GNU screen is not installed: skipped"; exit 77; }
+
+export SCREENDIR=$tmpdir/sockets
+mkdir -m 700 "$SCREENDIR"
+session=scrmeter-e2e-$$
+s() { screen -S "$session" "$@"; }
+# The window's text into $tmpdir/window, trailing blanks cut.
+window() {
+  rm -f "$tmpdir/hardcopy"
+  s -X hardcopy "$tmpdir/hardcopy" >/dev/null 2>&1
+  for _ in $(seq 100); do [ -s "$tmpdir/hardcopy" ] && break; sleep 0.02; done
+  sleep 0.05  # screen writes it from its own process
+  sed 's/ *$//' "$tmpdir/hardcopy" >"$tmpdir/window" 2>/dev/null
+}
+window_matches() { window && grep -Eq -- "$1" "$tmpdir/window"; }
+wait_window() { wait_until "the window never showed /$1/" window_matches "$1"; }
+stuff() { s -X stuff "$1"; }
+status_is() { wait_window "Count:$1 offset $2 \\($3\\)\$"; }
+
+printf '#!/bin/sh\nexec bash --norc --noprofile\n' >"$tmpdir/shell"
+chmod +x "$tmpdir/shell"
+printf 'startup_message off\ndefutf8 on\nhardstatus off\nshell %s\n' "$tmpdir/shell" >"$tmpdir/screenrc"
+start_session -x 100 -y 30 \
+  "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color SCREENDIR='$SCREENDIR' PS1='$ ' screen -c '$tmpdir/screenrc' -S '$session'"
+t set-option -g status off
+wait_until "screen did not start" s -X select 0
+wait_window '^\$ ?$'
+
+# The earlier output: 29 numbered, coloured lines, so that the ruler's work
+# area is the window's rows 5-28; the last one has wide characters.
+cat >"$tmpdir/show.sh" <<'SHOW'
+clear
+for i in $(seq 0 27); do printf '\e[3%dmline %02d\e[0m in colour %s\n' $((i % 8)) "$i" "$(printf '%*s' "$i" '' | tr ' ' .)"; done
+printf '\e[1;33;44mYELLOW ON BLUE\e[0m 漢字 plain\n'
+while [ ! -e "$1/go" ]; do sleep 0.05; done
+SHOW
+# The ruler starts only once screen has taken in the whole output, as it
+# would have long since when a person starts it.
+stuff "bash $tmpdir/show.sh $tmpdir; $scrmeter $tmpdir/out; echo MAIN=\$?
+"
+wait_window '^YELLOW ON BLUE'
+touch "$tmpdir/go"
+status_is '-OFF-' 0 ' 0, 0'
+t capture-pane -p -e >"$tmpdir/started.e"
+# What the window shows, in UTF-8 (screen's hardcopy keeps only the low
+# byte of each character).
+t capture-pane -p | sed 's/ *$//' >"$tmpdir/started"
+grep -q '^YELLOW ON BLUE 漢字 plain$' "$tmpdir/started" || fail "the earlier text is gone"
+# Nothing was redrawn: the colours shown are the shell's own.
+grep -q "$(printf '\033')\\[1;33;44mYELLOW ON BLUE" "$tmpdir/started.e" ||
+  grep -q "$(printf '\033')\\[1m$(printf '\033')\\[33m$(printf '\033')\\[44mYELLOW ON BLUE" "$tmpdir/started.e" ||
+  fail "the colours were redrawn: $(grep YELLOW "$tmpdir/started.e" | cat -v)"
+
+stuff c
+status_is '    0' 0 ' 0, 0'
+stuff "$(printf '\033[B\033[B\033[C')"
+status_is '  161' 0 ' 2, 1'
+stuff w
+stuff '*'
+sleep 0.2
+stuff "$(printf '\033')"
+wait_window '^MAIN=0$'
+# The list, then the work area's 24 rows as the window showed them; each
+# cell of a character beyond ASCII is U+FFFD, as the hardcopy cannot name it.
+{ printf '161'; sed -n 6,29p "$tmpdir/started" | sed 's/漢字/����/'; } >"$tmpdir/want"
+cmp -s "$tmpdir/want" "$tmpdir/out" || {
+  diff "$tmpdir/want" "$tmpdir/out" | tail -5
+  cat -A "$tmpdir/out" | head -3
+  fail "the copy differs from the window's text"
+}
+# The private hardcopy was removed at once.
+ls -d "${TMPDIR:-/tmp}"/scrmeter-* 2>/dev/null | while read -r d; do
+  [ "$(stat -c %U "$d")" = "$(id -un)" ] && [ -e "$d/hardcopy" ] && fail "left behind: $d"
+done
+s -X quit >/dev/null 2>&1
+echo "PASS"
