@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""Writes deterministic English-like text with CR-LF line ends for the
-permutix benchmark: words drawn with Zipf-like weights, sentences with
-capitals, commas and full stops, lines of about 70 characters, and a rare
-11-byte phrase ("azure kayak") about once every 100 KiB.
+"""Writes deterministic input for the permutix benchmark.
 
-usage: permutix_textgen.py OUTPUT MEBIBYTES
+text (the default): English-like text with CR-LF line ends: words drawn with
+  Zipf-like weights, sentences with capitals, commas and full stops, lines of
+  about 70 characters, and a rare 11-byte phrase ("azure kayak") about once
+  every 100 KiB.
+dense: the same words cut into lines of 6 bytes, so a CR-LF every 8 bytes.
+runs: long runs of "a" with a "b" about every 4 KiB, at random places, so
+  runs of odd and even length alternate at random.
+
+usage: permutix_textgen.py OUTPUT MEBIBYTES [text|dense|runs]
 """
 import random
 import sys
@@ -32,9 +37,39 @@ sometimes mountain cut young talk soon list song being leave family it's""".spli
 PHRASE = "azure kayak"
 
 
+def write_dense(out_path, target):
+    rng = random.Random(20240612)
+    letters = "".join(rng.choices(WORDS, k=200000)).encode()
+    with open(out_path, "wb") as out:
+        written = 0
+        while written < target:
+            start = rng.randrange(0, len(letters) - 6 * 4096)
+            chunk = b"".join(letters[i : i + 6] + b"\r\n"
+                             for i in range(start, start + 6 * 4096, 6))
+            chunk = chunk[: target - written]
+            out.write(chunk)
+            written += len(chunk)
+
+
+def write_runs(out_path, target):
+    rng = random.Random(20240613)
+    with open(out_path, "wb") as out:
+        written = 0
+        while written < target:
+            chunk = b"a" * rng.randrange(1, 8192) + b"b"
+            chunk = chunk[: target - written]
+            out.write(chunk)
+            written += len(chunk)
+
+
 def main():
     out_path, mebibytes = sys.argv[1], float(sys.argv[2])
     target = int(mebibytes * 1024 * 1024)
+    kind = sys.argv[3] if len(sys.argv) > 3 else "text"
+    if kind == "dense":
+        return write_dense(out_path, target)
+    if kind == "runs":
+        return write_runs(out_path, target)
     rng = random.Random(20240611)
     weights = [1.0 / (rank + 1) for rank in range(len(WORDS))]
     written = 0

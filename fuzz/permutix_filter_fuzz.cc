@@ -6,8 +6,9 @@
 // many as asked), [2] flags, [3] search length, [4] replacement length.
 // Flag 1 keeps the portable search loops; flag 2 folds every byte of the
 // strings and the input onto "ab" so that occurrences, partial ones and
-// overlaps are dense; flag 4 lengthens the search string by 256 bytes, past
-// the length up to which held-back tails are trimmed.
+// overlaps are dense (and "aa" meets runs of a); flag 8 folds them onto
+// CR, LF and x, for dense line ends; flag 4 lengthens the search string by
+// 256 bytes, past the length up to which held-back tails are trimmed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,9 +21,11 @@
 namespace {
 
 std::size_t blockSizeFor(std::uint8_t selector) {
-  // Mostly tiny blocks, so every boundary position is met; now and then
-  // one of the sizes the program uses.
-  if (selector < 240) return 1 + selector % 40;
+  // Mostly tiny blocks, so every boundary position is met; blocks of a few
+  // steps of 32, where the dense methods take over inside a block; now and
+  // then one of the sizes the program uses.
+  if (selector < 160) return 1 + selector % 40;
+  if (selector < 240) return 33 + (selector - 160) * 4u;
   return selector % 2 == 0 ? 4096 : permutix::kDefaultBlockSize;
 }
 
@@ -38,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string rest(reinterpret_cast<const char*>(data) + 5, size - 5);
   if (flags & 2)
     for (char& c : rest) c = (static_cast<unsigned char>(c) & 1) ? 'b' : 'a';
+  else if (flags & 8)
+    for (char& c : rest) c = "\r\nx"[static_cast<unsigned char>(c) % 3];
   searchLength = std::min(searchLength, rest.size());
   replaceLength = std::min(replaceLength, rest.size() - searchLength);
   const std::string searchStr = rest.substr(0, searchLength);

@@ -3,10 +3,7 @@
 #include <array>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define PERMUTIX_HAVE_AVX2_PATH 1
-#endif
+#include "permutix/vector_probes.h"
 
 namespace permutix {
 
@@ -81,44 +78,6 @@ void findScalar(const PreparedSearch& search, const char* hay, size_t last, Batc
 }
 
 #ifdef PERMUTIX_HAVE_AVX2_PATH
-struct VectorProbes {
-  const char* at0;  // hay shifted by each probe offset
-  const char* at1;
-  const char* at2;
-  __m256i want0;  // the needle's byte at that offset, in every lane
-  __m256i want1;
-  __m256i want2;
-};
-
-__attribute__((target("avx2"))) inline VectorProbes makeVectorProbes(const PreparedSearch& search,
-                                                                     const char* hay) {
-  const size_t* offsets = search.probeOffsets;
-  return VectorProbes{hay + offsets[0],
-                      hay + offsets[1],
-                      hay + offsets[2],
-                      _mm256_set1_epi8(search.needle[offsets[0]]),
-                      _mm256_set1_epi8(search.needle[offsets[1]]),
-                      _mm256_set1_epi8(search.needle[offsets[2]])};
-}
-
-__attribute__((target("avx2"), always_inline)) inline __m256i bytesEqual(const char* at,
-                                                                         __m256i want) {
-  return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), want);
-}
-
-// Bit i set: the first `Probes` probes agree for a candidate starting at
-// pos + i.
-template <int Probes>
-__attribute__((target("avx2"), always_inline)) inline unsigned candidateMask(
-    const VectorProbes& probes, size_t pos) {
-  __m256i all = bytesEqual(probes.at0 + pos, probes.want0);
-  if constexpr (Probes >= 2)
-    all = _mm256_and_si256(all, bytesEqual(probes.at1 + pos, probes.want1));
-  if constexpr (Probes >= 3)
-    all = _mm256_and_si256(all, bytesEqual(probes.at2 + pos, probes.want2));
-  return static_cast<unsigned>(_mm256_movemask_epi8(all));
-}
-
 // Takes the candidates of one 32-position step; false once the batch is full.
 inline bool takeCandidates(const PreparedSearch& search, const char* hay, size_t pos, unsigned mask,
                            Batch& batch) {
@@ -169,15 +128,34 @@ __attribute__((target("avx2"))) void findDisjointVector(const PreparedSearch& se
                                                         const char* hay, size_t last,
                                                         Batch& batch) {
   const VectorProbes probes = makeVectorProbes(search, hay);
+  // The batch is worked on in locals: through the reference every step
+  // would reload it from memory, since the positions stored could alias it.
+  size_t* const found = batch.found;
+  size_t count = batch.count;
+  const size_t roomUpTo = batch.capacity - 32;  // a whole step still fits below this
   size_t pos = batch.nextAllowed;
+  bool full = false;
   for (; pos <= last && last - pos >= 31; pos += 32) {
-    if (batch.capacity - batch.count < 32) return;
+    if (count > roomUpTo) {
+      full = true;
+      break;
+    }
     unsigned mask = candidateMask<Probes>(probes, pos);
+    // The first position is stored whether there is one or not, and only
+    // the real ones counted: whether a step holds one is a guess a branch
+    // would often lose when occurrences are about as far apart as a step is
+    // long. (The top bit keeps the count of trailing zeros defined.)
+    size_t* slot = found + count;
+    count += static_cast<unsigned>(__builtin_popcount(mask));
+    *slot++ = pos + static_cast<size_t>(__builtin_ctz(mask | 0x80000000u));
+    mask &= mask - 1;
     while (mask != 0) {
-      batch.found[batch.count++] = pos + static_cast<size_t>(__builtin_ctz(mask));
+      *slot++ = pos + static_cast<size_t>(__builtin_ctz(mask));
       mask &= mask - 1;
     }
   }
+  batch.count = count;
+  if (full) return;
   if (batch.count > 0) batch.nextAllowed = batch.found[batch.count - 1] + search.needle.size();
   if (batch.nextAllowed < pos) batch.nextAllowed = pos;
   findScalar(search, hay, last, batch);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "permutix/byte_map.h"
+#include "permutix/byte_runs.h"
 #include "permutix/byte_search.h"
+#include "permutix/dense_replace.h"
 #include "permutix/output_gather.h"
 
 namespace permutix {
@@ -33,9 +35,17 @@ enum class FilterMode {
 struct FilterRun {
   std::string_view searchStr;
   std::string_view replaceStr;
+  // The replacement followed by kCopySlack zero bytes, for copies in steps.
+  std::string paddedReplace;
   FilterMode mode = FilterMode::replace;
   PreparedSearch search;
   bool allowVector = true;
+  bool denseReady = false;  // the dense method can run for these strings
+  // The search string is one byte repeated (at least twice): its runs can
+  // be followed. Then `repeatedReplace` holds the replacement over and over,
+  // enough times to be written from where it lies.
+  bool runsReady = false;
+  std::string repeatedReplace;
   // Room for the held-back bytes, then the read area. Reads go to an address
   // aligned for the kernel's copy, which is several times slower into an
   // unaligned one; held-back bytes sit just before it.
@@ -68,6 +78,82 @@ size_t holdBackStart(const FilterRun& run, const char* block, size_t from, size_
   return length;
 }
 
+// A batch of at least kDenseBatch occurrences this close together on average
+// makes what follows in the block go to a dense method. Where occurrences
+// are a line apart, finding them in batches and gathering the runs between
+// them measured faster than the dense pass; a few bytes apart, the dense
+// pass is faster.
+constexpr size_t kDenseBatch = 8;
+constexpr size_t kDenseSpacing = 16;
+// Runs of one repeated byte are worth following while occurrences are this
+// close together on average.
+constexpr size_t kRunsSpacing = 64;
+
+bool isDense(const size_t* found, size_t count, size_t spacing) {
+  return count >= kDenseBatch && found[count - 1] - found[0] <= (count - 1) * spacing;
+}
+
+// Replaces from `written` on by the dense method, for as long as it goes,
+// writing out the staging buffer whenever it fills. Returns 0, or the errno
+// of a failed write.
+int replaceDenseStretch(FilterRun& run, const FilterStreams& streams, const char* block,
+                        size_t length, size_t& written) {
+  for (;;) {
+    StagingSpace space = stagingSpace(run.out);
+    DenseRun done = space.room == 0 ? DenseRun{written, 0, 0, true}
+                                    : replaceDense(run.search, block, length, written,
+                                                   run.replaceStr, space.at, space.room);
+    if (space.room != 0) commitStaging(run.out, done.produced);
+    run.replaceTally += done.replaced;
+    written = done.consumed;
+    if (!done.outOfRoom) return 0;
+    if (int error = flushOutput(run.out, streams)) return error;
+  }
+}
+
+// Gathers `count` replacements, the long part from `repeatedReplace` in
+// place.
+int gatherRepeatedReplace(FilterRun& run, const FilterStreams& streams, uint64_t count) {
+  const size_t m = run.replaceStr.size();
+  if (m == 0) return 0;
+  const uint64_t perPiece = run.repeatedReplace.size() / m;
+  for (; count >= perPiece; count -= perPiece)
+    if (int error = gatherBytes(run.out, streams, run.repeatedReplace.data(),
+                                run.repeatedReplace.size()))
+      return error;
+  return gatherBytes(run.out, streams, run.repeatedReplace.data(), static_cast<size_t>(count) * m);
+}
+
+// Replaces from `written` on run by run, for a search string of one byte
+// repeated n times: in a run of L such bytes that starts where scanning
+// does, the occurrences are the L / n that follow one another from the
+// run's start, and the L % n bytes after them stay. Goes on to the block's
+// end, or until occurrences have become rare; then `written` is the end of
+// the last occurrence, where scanning goes on. Returns 0, or the errno of a
+// failed write.
+int replaceRunsStretch(FilterRun& run, const FilterStreams& streams, const char* block,
+                       size_t length, size_t& written) {
+  const size_t n = run.searchStr.size();
+  const char byte = run.searchStr[0];
+  size_t pos = written;
+  while (pos < length) {
+    const size_t start = findByte(block, pos, length, byte);
+    if (start - written > kRunsSpacing * kDenseBatch) break;  // rare again
+    if (start == length) break;
+    const size_t end = findOtherByte(block, start, length, byte, run.allowVector);
+    const size_t count = (end - start) / n;
+    if (count > 0) {
+      if (int error = gatherBytes(run.out, streams, block + written, start - written))
+        return error;
+      if (int error = gatherRepeatedReplace(run, streams, count)) return error;
+      run.replaceTally += count;
+      written = start + count * n;
+    }
+    pos = end;
+  }
+  return 0;
+}
+
 // Gathers block[0, length) with every occurrence from `scan` on replaced,
 // except what follows the last one; sets `scan` past the last occurrence and
 // `written` to the end of what was gathered. Returns 0, or the errno of a
@@ -78,15 +164,17 @@ int gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* blo
   for (;;) {
     size_t count =
         findOccurrences(run.search, block, length, scan, run.found.data(), run.found.size());
-    run.replaceTally += count;
-    for (size_t i = 0; i < count; ++i) {
-      size_t at = run.found[i];
-      if (int error = gatherBytes(run.out, streams, block + written, at - written)) return error;
-      if (int error = gatherBytes(run.out, streams, run.replaceStr.data(), run.replaceStr.size()))
-        return error;
-      written = scan = at + n;
-    }
     if (count == 0) return 0;
+    run.replaceTally += count;
+    if (int error = gatherReplacedRuns(run.out, streams, block, written, run.found.data(), count,
+                                       n, run.replaceStr))
+      return error;
+    if (run.denseReady && isDense(run.found.data(), count, kDenseSpacing)) {
+      if (int error = replaceDenseStretch(run, streams, block, length, written)) return error;
+    } else if (run.runsReady && isDense(run.found.data(), count, kRunsSpacing)) {
+      if (int error = replaceRunsStretch(run, streams, block, length, written)) return error;
+    }
+    scan = written;
   }
 }
 
@@ -138,17 +226,30 @@ FilterOutcome runFilter(const FilterSettings& settings, const FilterStreams& str
   FilterRun run;
   run.searchStr = untilNul(settings.searchStr);
   run.replaceStr = untilNul(settings.replaceStr);
+  run.paddedReplace = std::string(run.replaceStr) + std::string(kCopySlack, '\0');
+  run.replaceStr = std::string_view(run.paddedReplace).substr(0, run.replaceStr.size());
   run.mode = chooseMode(run.searchStr, run.replaceStr);
   run.allowVector = settings.allowVector;
-  if (!run.searchStr.empty()) run.search = prepareSearch(run.searchStr, settings.allowVector);
+  if (!run.searchStr.empty()) {
+    run.search = prepareSearch(run.searchStr, settings.allowVector);
+    run.denseReady = canReplaceDense(run.search, run.replaceStr);
+    run.runsReady = run.searchStr.size() >= 2 &&
+                    run.searchStr.find_first_not_of(run.searchStr[0]) == std::string_view::npos;
+    if (run.runsReady && !run.replaceStr.empty()) {
+      // Long enough to be written from where it lies, not copied.
+      const size_t times = kCopyBelow / run.replaceStr.size() + 1;
+      for (size_t i = 0; i < times; ++i) run.repeatedReplace += run.replaceStr;
+    }
+  }
   const size_t blockSize = std::clamp<size_t>(settings.blockSize, 1, kMaxBlockSize);
   const size_t mostHeld = run.searchStr.empty() ? 0 : run.searchStr.size() - 1;
   const size_t holdRoom = (mostHeld + kReadAlignment - 1) / kReadAlignment * kReadAlignment;
-  run.storage.resize(kReadAlignment + holdRoom + blockSize);
+  // Copies in steps read up to kCopySlack bytes past the block's end.
+  run.storage.resize(kReadAlignment + holdRoom + blockSize + kCopySlack);
   char* base = run.storage.data();
   base += (kReadAlignment - reinterpret_cast<uintptr_t>(base) % kReadAlignment) % kReadAlignment;
   run.readArea = base + holdRoom;
-  run.out = makeOutputGather();
+  run.out = makeOutputGather(settings.allowVector);
 
   FilterOutcome outcome;
   for (;;) {

@@ -5,9 +5,14 @@
 
 namespace permutix {
 
-OutputGather makeOutputGather() {
+OutputGather makeOutputGather(bool allowVector) {
   OutputGather out;
-  out.staging.resize(kStagingSize);
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  out.wideCopies = allowVector && __builtin_cpu_supports("avx2");
+#else
+  (void)allowVector;
+#endif
+  out.staging.resize(kStagingSize + kCopySlack);
   out.pieces.reserve(kMaxGatherPieces);
   return out;
 }
@@ -17,7 +22,7 @@ int gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const cha
   if (length == 0) return 0;
   const bool copy = length < kCopyBelow;
   bool full = out.pieces.size() == kMaxGatherPieces ||
-              (copy && out.staging.size() - out.stagingUsed < length);
+              (copy && kStagingSize - out.stagingUsed < length);
   if (full) {
     if (int error = flushOutput(out, streams)) return error;
   }
@@ -38,6 +43,96 @@ int gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const cha
   }
   out.pieces.push_back({slot, length});
   return 0;
+}
+
+namespace {
+
+// The body of gatherReplacedRuns, compiled once for any x86-64 or other
+// processor and once more with AVX2, where each step of a copy is one wide
+// move instead of two.
+__attribute__((always_inline)) inline int gatherReplacedRunsBody(
+    OutputGather& out, const FilterStreams& streams, const char* block, size_t& written,
+    const size_t* found, size_t count, size_t searchLength, std::string_view replacement) {
+  char* const stagingStart = out.staging.data();
+  char* const stagingEnd = stagingStart + kStagingSize;
+  const size_t m = replacement.size();
+  size_t i = 0;
+  while (i < count) {
+    char* slot = stagingStart + out.stagingUsed;
+    if (!out.pieces.empty() && static_cast<char*>(out.pieces.back().iov_base) +
+                                       out.pieces.back().iov_len ==
+                                   slot) {
+      // Copy while the runs are short and the staging buffer has room; all
+      // of it joins the last piece.
+      char* const pieceStart = static_cast<char*>(out.pieces.back().iov_base);
+      size_t from = written;
+      for (; i < count; ++i) {
+        const size_t at = found[i];
+        const size_t run = at - from;
+        if (run >= kCopyBelow || static_cast<size_t>(stagingEnd - slot) < run + m) break;
+        copyInSteps(slot, block + from, run);
+        slot += run;
+        copyInSteps(slot, replacement.data(), m);
+        slot += m;
+        from = at + searchLength;
+      }
+      out.pieces.back().iov_len = static_cast<size_t>(slot - pieceStart);
+      out.stagingUsed = static_cast<size_t>(slot - stagingStart);
+      written = from;
+      if (i == count) break;
+    }
+    // One occurrence the general way: a long run referenced, a full staging
+    // buffer written out, or a new piece begun.
+    const size_t at = found[i++];
+    if (int error = gatherBytes(out, streams, block + written, at - written)) return error;
+    if (int error = gatherBytes(out, streams, replacement.data(), m)) return error;
+    written = at + searchLength;
+  }
+  return 0;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PERMUTIX_HAVE_AVX2_COPIES 1
+__attribute__((target("avx2"))) int gatherReplacedRunsWide(
+    OutputGather& out, const FilterStreams& streams, const char* block, size_t& written,
+    const size_t* found, size_t count, size_t searchLength, std::string_view replacement) {
+  return gatherReplacedRunsBody(out, streams, block, written, found, count, searchLength,
+                                replacement);
+}
+#endif
+
+}  // namespace
+
+int gatherReplacedRuns(OutputGather& out, const FilterStreams& streams, const char* block,
+                       size_t& written, const size_t* found, size_t count, size_t searchLength,
+                       std::string_view replacement) {
+#ifdef PERMUTIX_HAVE_AVX2_COPIES
+  if (out.wideCopies)
+    return gatherReplacedRunsWide(out, streams, block, written, found, count, searchLength,
+                                  replacement);
+#endif
+  return gatherReplacedRunsBody(out, streams, block, written, found, count, searchLength,
+                                replacement);
+}
+
+StagingSpace stagingSpace(OutputGather& out) {
+  char* slot = out.staging.data() + out.stagingUsed;
+  const bool joins = !out.pieces.empty() && static_cast<char*>(out.pieces.back().iov_base) +
+                                                    out.pieces.back().iov_len ==
+                                                slot;
+  if (!joins) {
+    if (out.pieces.size() == kMaxGatherPieces) return {};
+    out.pieces.push_back({slot, 0});
+  }
+  return {slot, kStagingSize - out.stagingUsed};
+}
+
+void commitStaging(OutputGather& out, size_t used) {
+  out.pieces.back().iov_len += used;
+  out.stagingUsed += used;
+  // An empty piece would make a write of nothing, which looks like a
+  // failed one.
+  if (out.pieces.back().iov_len == 0) out.pieces.pop_back();
 }
 
 int flushOutput(OutputGather& out, const FilterStreams& streams) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "permutix/filter_streams.h"
@@ -13,9 +14,11 @@
 namespace permutix {
 
 struct OutputGather {
-  std::vector<char> staging;  // fixed size, never reallocated
+  // kStagingSize bytes and kCopySlack more; never reallocated.
+  std::vector<char> staging;
   size_t stagingUsed = 0;
   std::vector<iovec> pieces;  // at most kMaxGatherPieces
+  bool wideCopies = false;    // copies in steps use AVX2 moves
 };
 
 // Runs shorter than this are copied; longer ones are referenced in place and
@@ -24,7 +27,21 @@ inline constexpr size_t kCopyBelow = 2048;
 inline constexpr size_t kStagingSize = 64 * 1024;
 inline constexpr size_t kMaxGatherPieces = 1024;  // the most one writev takes on Linux
 
-OutputGather makeOutputGather();
+// How far a copy in steps may read past the end of its source and write past
+// the end of its destination.
+inline constexpr size_t kCopySlack = 32;
+
+// Copies `length` bytes in whole steps of 32, so that a short run costs one
+// or two wide moves and no call: up to kCopySlack - 1 bytes past the end of
+// both are read and written (the bytes written there are overwritten by
+// whatever is gathered next, or never sent).
+__attribute__((always_inline)) inline void copyInSteps(char* to, const char* from,
+                                                       size_t length) {
+  for (size_t i = 0; i < length; i += 32) std::memcpy(to + i, from + i, 32);
+}
+
+// Without `allowVector`, copies use only what every processor has.
+OutputGather makeOutputGather(bool allowVector = true);
 
 // Adds bytes to the output, writing what was gathered first when there is
 // no room. Returns 0, or the errno of a failed write.
@@ -47,6 +64,29 @@ inline int gatherBytes(OutputGather& out, const FilterStreams& streams, const ch
   }
   return gatherBytesSlowly(out, streams, bytes, length);
 }
+
+// Gathers, for each occurrence at found[0, count) in turn, the bytes of
+// `block` from `written` up to it and then `replacement`, and sets `written`
+// just past the last one (`searchLength` bytes after it). The innermost step
+// of dense replacing: both are copied in steps, with the gathering state
+// kept in registers; long runs are still referenced in place. `block` and
+// `replacement` must be readable kCopySlack bytes past their ends. Returns 0,
+// or the errno of a failed write.
+int gatherReplacedRuns(OutputGather& out, const FilterStreams& streams, const char* block,
+                       size_t& written, const size_t* found, size_t count, size_t searchLength,
+                       std::string_view replacement);
+
+// The free part of the staging buffer, for bytes made in place there: they
+// join the last piece when it ends where they begin. `room` is 0 when no
+// piece can be begun before a flushOutput. Up to kCopySlack bytes past
+// `room` may be written over.
+struct StagingSpace {
+  char* at = nullptr;
+  size_t room = 0;
+};
+StagingSpace stagingSpace(OutputGather& out);
+// Adds the first `used` bytes of the last stagingSpace to the output.
+void commitStaging(OutputGather& out, size_t used);
 
 // Writes everything gathered, resuming after interruptions and short writes.
 // Returns 0, or the errno of the failed write.

@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "permutix/reference_filter.h"
 
@@ -159,6 +160,97 @@ TEST(FilterDifferential, SearchStringsLongerThanABlock) {
     auto result = filterBuffer(input, settings, random() % 50);
     ASSERT_EQ(result.output, expected.output) << "round " << round;
     ASSERT_EQ(result.replaceTally, expected.replaceTally) << "round " << round;
+  }
+}
+
+// Inputs where occurrences lie close together, so that the dense methods
+// take over from the search: a few bytes apart, one after another in runs
+// of one byte, and mixed with stretches that hold none, read in blocks of
+// every size from a few steps of 32 to the ordinary one.
+struct DenseWorkload {
+  const char* what;
+  std::string searchStr;
+  std::vector<std::string> replacements;
+  // Pieces the input is made of, drawn at random.
+  std::vector<std::string> pieces;
+};
+
+const DenseWorkload kDenseWorkloads[] = {
+    {"CR-LF every few bytes", "\r\n", {"", "\n", "<>", std::string(32, 'L'), std::string(33, 'L')},
+     {"abcdef\r\n", "ab\r\n", "\r\n", "\r", "\n", "\r\r\n", "xyz"}},
+    {"a line feed made longer", "\n", {"\r\n", "", "\n", "."}, {"abc\n", "\n", "a", "\n\n\n"}},
+    {"three bytes, dense", "abc", {"", "X", "abcabc"}, {"abc", "ab", "c", "abcabc", "xx"}},
+    {"aa in runs of a", "aa", {"b", "", "aa", "a", "xyz", std::string(300, 'r')},
+     {"a", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaa", "b", "ab"}},
+    {"aaa in runs of a", "aaa", {"", "aa", "Q"}, {"a", "aaaaaaaaaaaaaaaa", "b", "aaab"}},
+    {"two blanks", "  ", {" ", ""}, {" ", "  ", "word", "   "}},
+    {"dense, then none for a while", "\r\n",
+     {"", "-"},
+     {"ab\r\n", "ab\r\n", "ab\r\n", std::string(3000, 'z'), std::string(5000, 'a')}},
+};
+
+void PrintTo(const DenseWorkload& w, std::ostream* out) { *out << w.what; }
+
+std::string denseInput(std::mt19937& random, const std::vector<std::string>& pieces,
+                       size_t size) {
+  std::string input;
+  while (input.size() < size) input += pieces[random() % pieces.size()];
+  return input;
+}
+
+class DenseFilterTest : public testing::TestWithParam<DenseWorkload> {};
+
+TEST_P(DenseFilterTest, MatchesTheWindow) {
+  const DenseWorkload& w = GetParam();
+  std::mt19937 random(77);
+  for (int round = 0; round < 24; ++round) {
+    std::string input = denseInput(random, w.pieces, 2000 + random() % 30000);
+    for (const std::string& replaceStr : w.replacements) {
+      auto expected = referenceFilter(input, w.searchStr, replaceStr);
+      size_t blockSize = round % 4 == 0 ? permutix::kDefaultBlockSize : 33 + random() % 3000;
+      for (bool vector : {true, false}) {
+        FilterSettings settings{w.searchStr, replaceStr, blockSize, vector};
+        size_t chunk = round % 3 == 0 ? 0 : 1 + random() % 5000;
+        auto result = filterBuffer(input, settings, chunk);
+        ASSERT_EQ(result.replaceTally, expected.replaceTally)
+            << w.what << ", replacement '" << replaceStr << "', block " << blockSize << ", chunk "
+            << chunk << ", vector " << vector;
+        ASSERT_EQ(result.output, expected.output)
+            << w.what << ", replacement '" << replaceStr << "', block " << blockSize << ", chunk "
+            << chunk << ", vector " << vector;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DenseFilterTest, testing::ValuesIn(kDenseWorkloads));
+
+// A run of the repeated byte that goes on across many blocks: the bytes
+// that could still begin an occurrence wait for the next block, and the
+// count goes on from the run's start, not from each block's.
+TEST(FilterDense, ARunLongerThanManyBlocks) {
+  for (size_t runLength : {size_t{99999}, size_t{100000}, size_t{100001}}) {
+    std::string input = "b" + std::string(runLength, 'a') + "b";
+    auto expected = referenceFilter(input, "aa", "c");
+    for (size_t blockSize : {size_t{33}, size_t{1000}, size_t{4096}, permutix::kDefaultBlockSize}) {
+      auto result = filterBuffer(input, FilterSettings{"aa", "c", blockSize});
+      EXPECT_EQ(result.output, expected.output) << runLength << " a's, block " << blockSize;
+      EXPECT_EQ(result.replaceTally, runLength / 2);
+    }
+  }
+}
+
+// Reads shorter than a step with occurrences dense enough for the dense
+// method, which then has nothing whole to work on: it must leave the output
+// as it found it, with no empty piece to write (a write of nothing looks
+// like a failed one). Found by the fuzz target.
+TEST(FilterDense, ReadsShorterThanAStep) {
+  std::string input = std::string(22, 'x') + std::string(37, '\r') + "x\n\r\rx";
+  auto expected = referenceFilter(input, "\r", "");
+  for (size_t chunk : {size_t{1}, size_t{12}, size_t{31}}) {
+    auto result = filterBuffer(input, FilterSettings{"\r", "", 33}, chunk);
+    EXPECT_EQ(result.output, expected.output) << "reads of " << chunk;
+    EXPECT_EQ(result.replaceTally, 39u) << "reads of " << chunk;
   }
 }
 

@@ -1,0 +1,109 @@
+#include "permutix/dense_replace.h"
+
+#include "permutix/vector_probes.h"
+
+namespace permutix {
+
+namespace {
+
+// Steps without an occurrence after which the dense method gives way.
+constexpr unsigned kStepsWithoutOccurrence = 64;
+
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+__attribute__((target("avx2"), always_inline)) inline void copy32(char* to, const char* from) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+}
+
+// Each step handles the start positions [step, step + 32). At its start the
+// next byte to copy, `next`, lies in [step, step + n): the needle cannot
+// overlap itself, so no occurrence starts inside the one before it, and
+// every run between two occurrences, or from one to the step's end, is at
+// most 32 bytes: one wide copy each, whose excess the next copy overwrites.
+// The first occurrence of a step is handled without a branch (a step holds
+// one or none about equally often where they are ~50 bytes apart); further
+// ones loop.
+template <int Probes>
+__attribute__((target("avx2,bmi"))) DenseRun replaceDenseVector(const PreparedSearch& search,
+                                                               const char* hay, size_t length,
+                                                               size_t from,
+                                                               std::string_view replacement,
+                                                               char* out, size_t room) {
+  const VectorProbes probes = makeVectorProbes(search, hay);
+  const size_t n = search.needle.size();
+  const size_t m = replacement.size();
+  const char* const with = replacement.data();
+  // The most one step writes: its 32 positions and the needle's tail, and a
+  // replacement for each position.
+  const size_t stepRoom = 32 + n + 32 * m;
+  DenseRun result;
+  size_t next = from;
+  size_t written = 0;
+  uint64_t replaced = 0;
+  unsigned stepsWithout = 0;
+  size_t step = from;
+  for (; length - step >= 32 + n - 1; step += 32) {
+    if (room - written < stepRoom) {
+      result.outOfRoom = true;
+      break;
+    }
+    if (stepsWithout > kStepsWithoutOccurrence) break;
+    unsigned mask = candidateMask<Probes>(probes, step);
+    replaced += static_cast<unsigned>(__builtin_popcount(mask));
+    const bool hit = mask != 0;
+    stepsWithout = hit ? 0 : stepsWithout + 1;
+    // No occurrence: the run reaches the step's end and nothing is replaced.
+    size_t at = step + static_cast<size_t>(__builtin_ctzll(mask | (uint64_t{1} << 32)));
+    copy32(out + written, hay + next);
+    written += at - next;
+    copy32(out + written, with);
+    written += hit ? m : 0;
+    next = hit ? at + n : at;
+    mask &= mask - 1;
+    while (mask != 0) {
+      at = step + static_cast<size_t>(__builtin_ctz(mask));
+      copy32(out + written, hay + next);
+      written += at - next;
+      copy32(out + written, with);
+      written += m;
+      next = at + n;
+      mask &= mask - 1;
+    }
+    // The rest of the step, if the last occurrence did not reach past it.
+    const size_t end = step + 32;
+    copy32(out + written, hay + next);
+    const size_t rest = end > next ? end - next : 0;
+    written += rest;
+    next += rest;
+  }
+  result.consumed = next;
+  result.produced = written;
+  result.replaced = replaced;
+  return result;
+}
+#endif
+
+}  // namespace
+
+bool canReplaceDense(const PreparedSearch& search, std::string_view replacement) {
+  return search.method == SearchMethod::vector && search.probesAreExact &&
+         !search.canOverlapItself && replacement.size() <= 32;
+}
+
+DenseRun replaceDense(const PreparedSearch& search, const char* hay, size_t length, size_t from,
+                      std::string_view replacement, char* out, size_t room) {
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+  if (search.vectorProbes == 1)
+    return replaceDenseVector<1>(search, hay, length, from, replacement, out, room);
+  if (search.vectorProbes == 2)
+    return replaceDenseVector<2>(search, hay, length, from, replacement, out, room);
+  return replaceDenseVector<3>(search, hay, length, from, replacement, out, room);
+#else
+  (void)search, (void)hay, (void)length, (void)replacement, (void)out, (void)room;
+  DenseRun none;
+  none.consumed = from;
+  return none;
+#endif
+}
+
+}  // namespace permutix
