@@ -4,9 +4,10 @@
 // Input layout: eleven header bytes, then the document. Header: [0] flags
 // (1: digits excluded, 2: a small table), [1] the small table's capacity,
 // [2] the read block size, [3..10] the chooser's choice for each of the 29
-// special characters, two bits each. The document is read three times: in
-// blocks of the header's size, in the program's own, and into the hashed
-// table of the listing for scripts; all three must give the same table.
+// special characters, two bits each. Under each rule set (the classic rules
+// and today's, --unicode) the document is read three times: in blocks of the
+// header's size, in the program's own, and into the hashed table of the
+// listing for scripts; all three must give the same table.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
 #include "lexomat/extraction.h"
+#include "lexomat/unicode_text.h"
 #include "lexomat/word_path.h"
 
 namespace {
@@ -45,9 +47,10 @@ struct Run {
 };
 
 void analyse(Run& run, const std::uint8_t* header, std::string_view document,
-             std::size_t blockSize,
+             bool unicode, std::size_t blockSize,
              lexomat::TableSearch search = lexomat::TableSearch::bisection) {
   lexomat::Analyser& a = run.a;
+  a.unicode = unicode;
   lexomat::loadSpecialChars(a);
   // What the chooser leaves, then the table as the driver completes it.
   for (std::size_t i = 0; i < a.specialChars.size(); ++i) {
@@ -63,6 +66,26 @@ void analyse(Run& run, const std::uint8_t* header, std::string_view document,
   run.code = lexomat::analyseDocument(a);
   lexomat::closeDocument(a.document);
   lexomat::putInOrder(a.wordTable);
+}
+
+// A word stored by today's rules: whole characters acceptable at its ends,
+// no line end, no white space and no typographic form inside, in NFC.
+void checkUnicodeWord(const lexomat::Analyser& a, const std::string& w) {
+  std::size_t length = 0;
+  const std::uint8_t first = lexomat::unicodeAccept(a, w, 0, length);
+  FUZZ_CHECK(first == lexomat::kEitherEnd || first == lexomat::kBeginOnly);
+  const std::uint8_t last = lexomat::unicodeAccept(a, w, lexomat::lastCharStart(w), length);
+  FUZZ_CHECK(last == lexomat::kEitherEnd || last == lexomat::kEndOnly);
+  char32_t ch;
+  for (std::size_t at = 0; at < w.size();) {
+    at += lexomat::decodeAt(w, at, ch);
+    FUZZ_CHECK(ch != 0 && ch != '\r' && ch != '\n' && !lexomat::isUnicodeLineEnd(ch));
+    FUZZ_CHECK(ch == lexomat::kInvalidByte || !lexomat::isWhiteSpace(ch));
+    FUZZ_CHECK(ch == lexomat::kInvalidByte || lexomat::asciiForm(ch).empty());
+  }
+  std::string composed = w;
+  lexomat::composeNfc(composed);
+  FUZZ_CHECK(composed == w);
 }
 
 void checkTable(const Run& run) {
@@ -84,11 +107,15 @@ void checkTable(const Run& run) {
     seen[e] = 1;
     const std::string& w = t.wordText[e];
     FUZZ_CHECK(!w.empty());
-    FUZZ_CHECK(lexomat::acceptableAtBeginning(a.acceptTable, static_cast<unsigned char>(w.front())));
-    FUZZ_CHECK(lexomat::acceptableAtEnd(a.acceptTable, static_cast<unsigned char>(w.back())));
-    // Pieces end at line ends, NULs are dropped, a Ctrl-Z ends the document,
-    // and words are split at blanks.
-    FUZZ_CHECK(w.find_first_of(std::string_view("\0\r\n\x1a ", 5)) == std::string::npos);
+    if (a.unicode) {
+      checkUnicodeWord(a, w);
+    } else {
+      FUZZ_CHECK(lexomat::acceptableAtBeginning(a.acceptTable, static_cast<unsigned char>(w.front())));
+      FUZZ_CHECK(lexomat::acceptableAtEnd(a.acceptTable, static_cast<unsigned char>(w.back())));
+      // Pieces end at line ends, NULs are dropped, a Ctrl-Z ends the
+      // document, and words are split at blanks.
+      FUZZ_CHECK(w.find_first_of(std::string_view("\0\r\n\x1a ", 5)) == std::string::npos);
+    }
     if (p > 1) FUZZ_CHECK(std::string_view(lexomat::wordAt(t, p - 1)) < std::string_view(w));
     FUZZ_CHECK(t.alphaPrefix[p] == lexomat::prefixKey(w));
     FUZZ_CHECK(t.wordFreq[e] >= 1);
@@ -108,22 +135,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < kHeader) return 0;
   const std::string_view document(reinterpret_cast<const char*>(data) + kHeader, size - kHeader);
 
-  Run small;
-  analyse(small, data, document, 1 + data[2] % 64);
-  checkTable(small);
+  for (const bool unicode : {false, true}) {
+    Run small;
+    analyse(small, data, document, unicode, 1 + data[2] % 64);
+    checkTable(small);
 
-  // Read in the program's own blocks, and again into the hashed table that
-  // the listing for scripts uses: the same entries, tallies and order.
-  for (const lexomat::TableSearch search :
-       {lexomat::TableSearch::bisection, lexomat::TableSearch::hashed}) {
-    Run whole;
-    analyse(whole, data, document, lexomat::DocumentReader().blockSize, search);
-    FUZZ_CHECK(whole.code == small.code);
-    const lexomat::WordTable& s = small.a.wordTable;
-    const lexomat::WordTable& w = whole.a.wordTable;
-    FUZZ_CHECK(s.totalWords == w.totalWords && s.uniqueWords == w.uniqueWords);
-    FUZZ_CHECK(s.wordText == w.wordText && s.wordFreq == w.wordFreq && s.wordCase == w.wordCase &&
-               s.alphaOrder == w.alphaOrder && s.alphaPrefix == w.alphaPrefix);
+    // Read in the program's own blocks, and again into the hashed table that
+    // the listing for scripts uses: the same entries, tallies and order.
+    for (const lexomat::TableSearch search :
+         {lexomat::TableSearch::bisection, lexomat::TableSearch::hashed}) {
+      Run whole;
+      analyse(whole, data, document, unicode, lexomat::DocumentReader().blockSize, search);
+      FUZZ_CHECK(whole.code == small.code);
+      const lexomat::WordTable& s = small.a.wordTable;
+      const lexomat::WordTable& w = whole.a.wordTable;
+      FUZZ_CHECK(s.totalWords == w.totalWords && s.uniqueWords == w.uniqueWords);
+      FUZZ_CHECK(s.wordText == w.wordText && s.wordFreq == w.wordFreq && s.wordCase == w.wordCase &&
+                 s.alphaOrder == w.alphaOrder && s.alphaPrefix == w.alphaPrefix);
+    }
   }
   return 0;
 }

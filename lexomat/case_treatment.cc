@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lexomat/unicode_text.h"
+
 namespace lexomat {
 
 CaseState normaliseWord(CaseState& caseState, std::string& word) {
@@ -15,6 +17,42 @@ CaseState normaliseWord(CaseState& caseState, std::string& word) {
   if (isCapital(static_cast<unsigned char>(word[0])))
     word[0] = static_cast<char>(word[0] + 32);
   return caseState;
+}
+
+CaseState normaliseUnicodeWord(CaseState& caseState, std::string& word) {
+  // Two ASCII characters first: the classic answer is today's answer.
+  if (static_cast<unsigned char>(word[0]) < 0x80 &&
+      (word.size() == 1 || static_cast<unsigned char>(word[1]) < 0x80))
+    return normaliseWord(caseState, word);
+  char32_t first;
+  const std::size_t firstLength = decodeAt(word, 0, first);
+  if (firstLength < word.size()) {
+    char32_t second;
+    decodeAt(word, firstLength, second);
+    if (isCapitalLetter(second)) return kCommonWord;
+  }
+  const bool capital = isCapitalLetter(first);
+  if (caseState != kUndecidedWord) caseState = capital ? kProperWord : kCommonWord;
+  if (capital) {
+    std::string lowered;
+    appendChar(lowered, simpleLower(first));
+    word.replace(0, firstLength, lowered);
+  }
+  return caseState;
+}
+
+void capitaliseFirst(std::string& word, bool unicode) {
+  if (word.empty()) return;
+  if (!unicode) {
+    word[0] = static_cast<char>(word[0] & 223);
+    return;
+  }
+  char32_t first;
+  const std::size_t length = decodeAt(word, 0, first);
+  if (first == kInvalidByte) return;
+  std::string title;
+  appendChar(title, simpleTitle(first));
+  word.replace(0, length, title);
 }
 
 CaseState mergeCase(CaseState stored, CaseState incoming) {

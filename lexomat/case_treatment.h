@@ -21,6 +21,16 @@ inline bool isCapital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 // case state to record with it; may change caseState.
 CaseState normaliseWord(CaseState& caseState, std::string& word);
 
+// normaliseWord by today's rules (--unicode): a capital is an upper-case or
+// title-case letter of any script, lowered by its simple lower-case
+// mapping; the word is UTF-8 (an invalid byte is no letter).
+CaseState normaliseUnicodeWord(CaseState& caseState, std::string& word);
+
+// The stored form of a proper word as listed: its first letter by the
+// simple title-case mapping (today's rules) or with bit 5 cleared (the
+// classic rules, which turns a-z into A-Z).
+void capitaliseFirst(std::string& word, bool unicode);
+
 // The stored state of an entry met again with the state `incoming`: a common
 // word never becomes proper; a proper or undecided one becomes common once
 // seen in lower case inside a sentence; an undecided one becomes proper once

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "lexomat/unicode_text.h"
 
 namespace lexomat {
 
@@ -23,18 +26,27 @@ bool wouldWait(int fd) {
   return n == 0;
 }
 
-// Refills the block. kNoFailure with bytes, kInputPastEnd at the file's end.
-FailureCode fillBlock(DocumentReader& r) {
-  if (r.block.size() != r.blockSize) r.block.resize(r.blockSize);
-  r.next = r.filled = 0;
+// Refills the block, the `keep` unused bytes at its end (the start of a
+// character cut by the block's end) moved to its front first. kNoFailure
+// with more bytes, kInputPastEnd at the file's end.
+FailureCode fillBlock(DocumentReader& r, std::size_t keep = 0) {
+  if (keep > 0) std::memmove(r.block.data(), r.block.data() + r.filled - keep, keep);
+  // Room for at least one byte more than is kept, however small the block.
+  const std::size_t size = std::max(r.blockSize, keep + 1);
+  if (r.block.size() != size) r.block.resize(size);
+  r.next = 0;
+  r.filled = keep;
   if (r.beforeWait && wouldWait(r.fd)) r.beforeWait();
   for (;;) {
-    const ssize_t n = read(r.fd, r.block.data(), r.block.size());
+    const ssize_t n = read(r.fd, r.block.data() + keep, r.block.size() - keep);
     if (n > 0) {
-      r.filled = static_cast<std::size_t>(n);
+      r.filled = keep + static_cast<std::size_t>(n);
       return kNoFailure;
     }
-    if (n == 0) return kInputPastEnd;
+    if (n == 0) {
+      r.filled = keep;
+      return kInputPastEnd;
+    }
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       // A descriptor left non-blocking by whoever opened it: wait properly.
@@ -43,6 +55,107 @@ FailureCode fillBlock(DocumentReader& r) {
     }
     r.readError = errno;
     return failureForReadErrno(errno);
+  }
+}
+
+// Makes a byte of the document ready at r.next: the block refilled when it
+// is used up, and the line feed of a CR LF passed even when it arrives with
+// the next block. kNoFailure with a byte ready, kInputPastEnd when the file
+// (or the document, after a Ctrl-Z) is used up, or a read failure.
+FailureCode readyByte(DocumentReader& r) {
+  for (;;) {
+    if (r.next == r.filled) {
+      if (r.ended) return kInputPastEnd;
+      const FailureCode code = fillBlock(r);
+      if (code == kInputPastEnd) {
+        r.ended = true;
+        continue;
+      }
+      if (code != kNoFailure) return code;
+    }
+    if (r.afterCarriageReturn) {
+      r.afterCarriageReturn = false;
+      if (r.block[r.next] == '\n') {
+        ++r.next;
+        continue;
+      }
+    }
+    return kNoFailure;
+  }
+}
+
+// True when bytes follow in the file (after a Ctrl-Z that ended it): in the
+// block, or in a regular file beyond it. A pipe is not read on to find out.
+bool moreFollows(const DocumentReader& r) {
+  if (r.next < r.filled) return true;
+  struct stat st;
+  if (fstat(r.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const off_t at = lseek(r.fd, 0, SEEK_CUR);
+  return at >= 0 && at < st.st_size;
+}
+
+// Notes a valid multi-byte UTF-8 letter in a piece read by the classic
+// rules; once one is seen, nothing more is looked at.
+void noteUtf8Letters(DocumentReader& r, std::string_view piece) {
+  if (r.sawUtf8Letter) return;
+  bool high = false;
+  for (const char c : piece) high |= static_cast<unsigned char>(c) >= 0x80;
+  if (!high) return;
+  char32_t ch;
+  for (std::size_t at = 0; at < piece.size();) {
+    at += decodeAt(piece, at, ch);
+    if (ch >= 0x80 && ch != kInvalidByte && isLetterOrMark(ch)) {
+      r.sawUtf8Letter = true;
+      return;
+    }
+  }
+}
+
+// readPiece by today's rules.
+FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
+  piece.clear();
+  std::size_t chars = 0;
+  for (;;) {
+    const FailureCode ready = readyByte(r);
+    if (ready == kInputPastEnd) return piece.empty() ? kInputPastEnd : kNoFailure;
+    if (ready != kNoFailure) return ready;
+    // ASCII runs at a byte each; a byte above 127 starts a character that
+    // may take up to four.
+    const char* p = r.block.data();
+    while (r.next < r.filled && chars < kPieceLimit) {
+      const auto b = static_cast<unsigned char>(p[r.next]);
+      if (b < 0x80) {
+        if (b == '\r' || b == '\n') break;
+        ++r.next;
+        if (b != 0) {
+          piece += static_cast<char>(b);
+          ++chars;
+        }
+        continue;
+      }
+      const std::string_view rest(p + r.next, r.filled - r.next);
+      char32_t ch;
+      const std::size_t n = decodeAt(rest, 0, ch);
+      if (ch == kInvalidByte && rest.size() < 4 && !r.ended) {
+        // Perhaps a character cut by the block's end: read on and look again.
+        const FailureCode code = fillBlock(r, rest.size());
+        if (code == kInputPastEnd) r.ended = true;
+        else if (code != kNoFailure) return code;
+        p = r.block.data();
+        continue;
+      }
+      if (isUnicodeLineEnd(ch)) {
+        r.next += n;
+        return kNoFailure;
+      }
+      piece.append(rest.data(), n);
+      r.next += n;
+      ++chars;
+    }
+    if (chars == kPieceLimit) return kNoFailure;  // the line goes on
+    if (r.next == r.filled) continue;
+    r.afterCarriageReturn = r.block[r.next++] == '\r';
+    return kNoFailure;
   }
 }
 
@@ -88,26 +201,15 @@ void closeDocument(DocumentReader& r) {
 }
 
 FailureCode readPiece(DocumentReader& r, std::string& piece) {
+  if (r.unicode) return readUnicodePiece(r, piece);
   piece.clear();
   for (;;) {
-    if (r.next == r.filled) {
-      if (r.ended) return piece.empty() ? kInputPastEnd : kNoFailure;
-      const FailureCode code = fillBlock(r);
-      if (code == kInputPastEnd) {
-        r.ended = true;
-        continue;
-      }
-      if (code != kNoFailure) return code;
+    const FailureCode ready = readyByte(r);
+    if (ready == kInputPastEnd) {
+      noteUtf8Letters(r, piece);
+      return piece.empty() ? kInputPastEnd : kNoFailure;
     }
-    if (r.afterCarriageReturn) {
-      // A line feed right after a carriage return belongs to the same line
-      // end, even when it arrives with the next block.
-      r.afterCarriageReturn = false;
-      if (r.block[r.next] == '\n') {
-        ++r.next;
-        continue;
-      }
-    }
+    if (ready != kNoFailure) return ready;
     // Take ordinary characters up to the next byte that needs a decision,
     // or until the piece is full.
     const char* p = r.block.data() + r.next;
@@ -120,12 +222,17 @@ FailureCode readPiece(DocumentReader& r, std::string& piece) {
       ++i;
     piece.append(p, i);
     r.next += i;
-    if (piece.size() == kPieceLimit) return kNoFailure;  // the line goes on
+    if (piece.size() == kPieceLimit) {  // the line goes on
+      noteUtf8Letters(r, piece);
+      return kNoFailure;
+    }
     if (r.next == r.filled) continue;
     const char c = r.block[r.next++];
     if (c == '\0') continue;  // dropped, takes no room
+    noteUtf8Letters(r, piece);
     if (c == kCtrlZ) {
       // Nothing after a Ctrl-Z belongs to the document.
+      r.ctrlZBeforeEnd = moreFollows(r);
       r.ended = true;
       r.next = r.filled;
       return piece.empty() ? kInputPastEnd : kNoFailure;

@@ -24,6 +24,15 @@ struct DocumentReader {
   std::size_t blockSize = 1 << 18;
   int readError = 0;  // errno of the read that failed, for a message
   int openError = 0;  // errno of the open that failed (0: no system reason)
+  // Today's rules (--unicode): the text is UTF-8, a piece holds at most 255
+  // characters, U+0085, U+2028 and U+2029 end a line too, and a Ctrl-Z is an
+  // ordinary character.
+  bool unicode = false;
+  // Seen by the classic rules, for the hints of the listing for scripts: a
+  // valid multi-byte UTF-8 letter, and a Ctrl-Z with more of the file after
+  // it.
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
   // Called before a read of the document that would have to wait (a pipe,
   // a slow device), so the screen can be brought up to date first.
   std::function<void()> beforeWait;
@@ -41,7 +50,8 @@ void closeDocument(DocumentReader& r);
 // the piece) or after 255 characters; NULs are dropped; a Ctrl-Z or the end
 // of the file ends the document, the characters before it still forming a
 // last piece. Returns kNoFailure with a piece (possibly empty),
-// kInputPastEnd when nothing is left, or a read failure code.
+// kInputPastEnd when nothing is left, or a read failure code. With
+// r.unicode, the rules of today's text (above) apply.
 FailureCode readPiece(DocumentReader& r, std::string& piece);
 
 }  // namespace lexomat

@@ -2,6 +2,7 @@
 
 #include "lexomat/analyser.h"
 #include "lexomat/document_reader.h"
+#include "lexomat/unicode_text.h"
 
 namespace lexomat {
 
@@ -9,14 +10,119 @@ namespace {
 
 using std::string;
 
-// The first position from `from` where `mark` stands followed by two blanks.
-std::size_t findSentenceMark(const string& piece, char mark, std::size_t from) {
+// A sentence mark found in a piece: where it stands and where the text after
+// it (the mark and its blanks passed) begins.
+struct MarkAt {
+  std::size_t q = string::npos;
+  std::size_t after = 0;
+};
+
+// The first position from `from` where `mark` stands followed by two blanks
+// (by today's rules, one).
+MarkAt findSentenceMark(const string& piece, char mark, std::size_t from,
+                        std::size_t blanks) {
   for (std::size_t q = piece.find(mark, from); q != string::npos;
        q = piece.find(mark, q + 1)) {
-    if (q + 2 < piece.size() && piece[q + 1] == ' ' && piece[q + 2] == ' ')
-      return q;
+    if (q + blanks < piece.size() && piece[q + 1] == ' ' &&
+        (blanks == 1 || piece[q + 2] == ' '))
+      return {q, q + 1 + blanks};
   }
-  return string::npos;
+  return {};
+}
+
+// Today's rules, after the three ASCII marks: any other Sentence_Terminal
+// character followed by a blank.
+MarkAt findOtherTerminal(const string& piece, std::size_t from) {
+  char32_t ch;
+  for (std::size_t q = from; q < piece.size();) {
+    const std::size_t n = decodeAt(piece, q, ch);
+    if (ch >= 0x80 && ch != kInvalidByte && q + n < piece.size() &&
+        piece[q + n] == ' ' && isSentenceTerminal(ch))
+      return {q, q + n + 1};
+    q += n;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::uint8_t unicodeAccept(const Analyser& a, std::string_view text,
+                           std::size_t at, std::size_t& length) {
+  char32_t ch;
+  length = decodeAt(text, at, ch);
+  if (ch < 0x80) return a.acceptTable[ch];
+  if (ch == kInvalidByte) return kStripped;
+  if (isLetterOrMark(ch)) return kEitherEnd;
+  if (isDecimalDigit(ch)) return a.excludeDigits ? kStripped : kEitherEnd;
+  return kStripped;
+}
+
+namespace {
+
+bool beginsWord(std::uint8_t accept) { return accept == kEitherEnd || accept == kBeginOnly; }
+bool endsWord(std::uint8_t accept) { return accept == kEitherEnd || accept == kEndOnly; }
+
+// The token with unacceptable characters removed from its ends, by today's
+// rules; whole characters at a time.
+std::string_view stripUnicodeToken(const Analyser& a, std::string_view token) {
+  std::size_t begin = 0;
+  std::size_t length = 0;
+  while (begin < token.size()) {
+    const auto b = static_cast<unsigned char>(token[begin]);
+    if (b < 0x80) {  // most characters: the table alone
+      if (beginsWord(a.acceptTable[b])) break;
+      ++begin;
+    } else {
+      if (beginsWord(unicodeAccept(a, token, begin, length))) break;
+      begin += length;
+    }
+  }
+  token.remove_prefix(begin);
+  while (!token.empty()) {
+    const auto b = static_cast<unsigned char>(token.back());
+    if (b < 0x80) {
+      if (endsWord(a.acceptTable[b])) break;
+      token.remove_suffix(1);
+      continue;
+    }
+    const std::size_t last = lastCharStart(token);
+    if (endsWord(unicodeAccept(a, token, last, length))) break;
+    token.remove_suffix(token.size() - last);
+  }
+  return token;
+}
+
+// Today's typographic forms as their ASCII ones, and every White_Space
+// character that does not end a line (tab, NBSP, ...) as a blank.
+void mapUnicodePiece(string& piece) {
+  bool wide = false;
+  for (char& c : piece) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\t' || b == '\v' || b == '\f') c = ' ';
+    wide |= b >= 0x80;
+  }
+  if (!wide) return;
+  string out;
+  out.reserve(piece.size() + 8);
+  char32_t ch;
+  for (std::size_t at = 0; at < piece.size();) {
+    const std::size_t n = decodeAt(piece, at, ch);
+    if (ch >= 0x80 && ch != kInvalidByte) {
+      if (const std::string_view ascii = asciiForm(ch); !ascii.empty()) {
+        out += ascii;
+        at += n;
+        continue;
+      }
+      if (isWhiteSpace(ch)) {
+        out += ' ';
+        at += n;
+        continue;
+      }
+    }
+    out.append(piece, at, n);
+    at += n;
+  }
+  piece.swap(out);
 }
 
 // Every "--" becomes one blank, leftmost first: "---" leaves " -". A blank
@@ -78,32 +184,47 @@ bool joinCarriedFragment(Analyser& a, string& piece) {
 bool takeSentenceStarts(Analyser& a, string& piece) {
   ExtractionState& x = a.extraction;
   x.inMarkPhase = true;
-  for (x.markIndex = 0; x.markIndex < 3; ++x.markIndex) {
-    const char mark = kSentenceMarks[x.markIndex];
+  // Today's rules take one blank after a mark, and the other
+  // Sentence_Terminal characters after the three.
+  const bool unicode = a.unicode;
+  const int marks = unicode ? 4 : 3;
+  const std::size_t blanks = unicode ? 1 : 2;
+  for (x.markIndex = 0; x.markIndex < marks; ++x.markIndex) {
     std::size_t from = 0;
     for (;;) {
-      const std::size_t q = findSentenceMark(piece, mark, from);
-      if (q == string::npos) break;
-      std::size_t k = q + 3;
-      while (k < piece.size() &&
-             !acceptableAtBeginning(a.acceptTable,
-                                    static_cast<unsigned char>(piece[k])))
-        ++k;
+      const MarkAt m = x.markIndex < 3
+                           ? findSentenceMark(piece, kSentenceMarks[x.markIndex], from, blanks)
+                           : findOtherTerminal(piece, from);
+      if (m.q == string::npos) break;
+      const std::size_t q = m.q;
+      std::size_t k = m.after;
+      if (unicode) {
+        std::size_t length = 0;
+        while (k < piece.size() && !beginsWord(unicodeAccept(a, piece, k, length)))
+          k += length;
+      } else {
+        while (k < piece.size() &&
+               !acceptableAtBeginning(a.acceptTable,
+                                      static_cast<unsigned char>(piece[k])))
+          ++k;
+      }
       // Nothing acceptable follows: the mark stays for the token phase, and
       // no later mark of this kind can have anything after it either.
       if (k == piece.size()) break;
-      if (isCapital(static_cast<unsigned char>(piece[k])))
+      char32_t first = static_cast<unsigned char>(piece[k]);
+      if (unicode) decodeAt(piece, k, first);
+      if (unicode ? isCapitalLetter(first) : isCapital(static_cast<unsigned char>(first)))
         x.caseState = kUndecidedWord;
       const std::size_t blank = piece.find(' ', k);
       const std::size_t stop = blank == string::npos ? piece.size() : blank;
       const Delivery d =
-          deliverToken(a, std::string_view(piece).substr(q + 3, stop - q - 3));
+          deliverToken(a, std::string_view(piece).substr(m.after, stop - m.after));
       if (d == Delivery::tableFull) return false;
-      // The mark, its two blanks and the token leave; the blank at `stop`
-      // stays. The joint can bring a new mark together, at q - 2 at the
-      // earliest, as nothing before q changed.
+      // The mark, its blanks and the token leave; the blank at `stop`
+      // stays. The joint can bring a new mark together, at q - 4 at the
+      // earliest (a mark of up to four bytes), as nothing before q changed.
       piece.erase(q, stop - q);
-      from = q >= 2 ? q - 2 : 0;
+      from = q >= 4 ? q - 4 : 0;
     }
   }
   x.inMarkPhase = false;
@@ -150,11 +271,22 @@ std::string_view stripToken(const AcceptTable& t, std::string_view token) {
 }
 
 Delivery deliverToken(Analyser& a, std::string_view token) {
-  const std::string_view stripped = stripToken(a.acceptTable, token);
+  const std::string_view stripped =
+      a.unicode ? stripUnicodeToken(a, token) : stripToken(a.acceptTable, token);
   if (stripped.empty()) return Delivery::dropped;
   ExtractionState& x = a.extraction;
   x.word.assign(stripped);
-  const CaseState s = normaliseWord(x.caseState, x.word);
+  CaseState s;
+  if (a.unicode) {
+    // One stored form for a precomposed and a decomposed letter; ASCII is
+    // in that form already.
+    bool ascii = true;
+    for (const char c : x.word) ascii &= static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) composeNfc(x.word);
+    s = normaliseUnicodeWord(x.caseState, x.word);
+  } else {
+    s = normaliseWord(x.caseState, x.word);
+  }
   if (recordWord(a.wordTable, x.word, s) == RecordResult::tableFull)
     return Delivery::tableFull;
   return Delivery::recorded;
@@ -162,7 +294,13 @@ Delivery deliverToken(Analyser& a, std::string_view token) {
 
 FailureCode processPiece(Analyser& a, string& piece) {
   ExtractionState& x = a.extraction;
-  x.fullPiece = piece.size() == kPieceLimit;
+  if (a.unicode) {
+    // 255 characters, before any of them turns into its ASCII form.
+    x.fullPiece = piece.size() >= kPieceLimit && countChars(piece) == kPieceLimit;
+    mapUnicodePiece(piece);
+  } else {
+    x.fullPiece = piece.size() == kPieceLimit;
+  }
 
   if (x.fragmentPending) {
     if (!joinCarriedFragment(a, piece)) return kTableFull;

@@ -48,6 +48,14 @@ inline bool acceptableAtEnd(const AcceptTable& t, unsigned char c) {
 // from its end; empty when nothing is left (the token is dropped).
 std::string_view stripToken(const AcceptTable& t, std::string_view token);
 
+// Today's rules (--unicode): the acceptTable value of the character at byte
+// `at` of `text`. Letters and marks of every script are kept at either end,
+// the digits of every script as the digits answer says, ASCII by the table,
+// anything else (an invalid byte included) is stripped. Sets `length` to
+// the character's bytes.
+std::uint8_t unicodeAccept(const Analyser& a, std::string_view text,
+                           std::size_t at, std::size_t& length);
+
 enum class Delivery { recorded, dropped, tableFull };
 // Strips a token and, if a word is left, normalises and records it.
 Delivery deliverToken(Analyser& a, std::string_view token);

@@ -98,9 +98,10 @@ std::string parseListOptions(const std::vector<std::string>& args,
     const std::string name = arg.substr(0, equals);
     const bool joined = equals != std::string::npos;
     if (name == "--list" || name == "--no-digits" || name == "--help" ||
-        name == "--version") {
+        name == "--version" || name == "--unicode") {
       if (joined) return "option '" + name + "' takes no value";
       if (name == "--no-digits") o.excludeDigits = true;
+      if (name == "--unicode") o.unicode = true;
       if (name == "--help") o.help = true;
       if (name == "--version") o.version = true;
       continue;
@@ -158,6 +159,7 @@ void applyListOptions(Analyser& a, const ListOptions& o) {
     }
   }
   a.excludeDigits = o.excludeDigits;
+  a.unicode = o.unicode;
   buildAcceptTable(a);
 
   applyCapacity(a.wordTable, o.capacity);

@@ -20,6 +20,7 @@ struct ListOptions {
   std::string endChars;
   std::string eitherChars;
   bool excludeDigits = false;
+  bool unicode = false;  // today's text rules (--unicode)
   int capacity = kDefaultTableCapacity;  // different words; 0: no limit
   bool help = false;
   bool version = false;

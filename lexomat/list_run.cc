@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "lexomat/analyser.h"
 #include "lexomat/list_options.h"
@@ -65,6 +67,22 @@ std::string totals(const WordTable& t) {
          "\n";
 }
 
+// What the classic rules did to a document written today, for a reader who
+// may not expect it; the listing itself stays as those rules give it.
+std::vector<std::string> classicRuleHints(const DocumentReader& r) {
+  std::vector<std::string> hints;
+  if (r.unicode) return hints;
+  if (r.sawUtf8Letter)
+    hints.push_back(
+        "the document holds UTF-8 letters, which these rules cut out of words; "
+        "--unicode reads it as UTF-8 text");
+  if (r.ctrlZBeforeEnd)
+    hints.push_back(
+        "a Ctrl-Z ended the document before the end of the file, and the rest "
+        "was not read; --unicode reads on");
+  return hints;
+}
+
 int listDocument(const ListOptions& o, const ListStreams& io) {
   Analyser a;
   applyListOptions(a, o);
@@ -80,7 +98,7 @@ int listDocument(const ListOptions& o, const ListStreams& io) {
   // Whatever was read is listed, as the interactive results do after a
   // problem; the status and the notice tell a script it is partial.
   putInOrder(a.wordTable);
-  recapitalise(a.wordTable);
+  recapitalise(a.wordTable, a.unicode);
   OutputStream out{io.out, {}, 0};
   if (!writeListing(out, a.wordTable) || !flushOutput(out)) {
     complain(io, std::string("write error: ") + std::strerror(out.error));
@@ -89,6 +107,7 @@ int listDocument(const ListOptions& o, const ListStreams& io) {
   OutputStream err{io.err, {}, 0};
   putText(err, totals(a.wordTable));
   if (!flushOutput(err)) return kListFailed;
+  for (const std::string& hint : classicRuleHints(a.document)) complain(io, hint);
 
   switch (code) {
     case kInputPastEnd:

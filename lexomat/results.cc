@@ -43,11 +43,10 @@ std::int64_t asShown(std::uint64_t tally) {
 
 }  // namespace
 
-void recapitalise(WordTable& t) {
+void recapitalise(WordTable& t, bool unicode) {
   for (int p = 1; p <= t.uniqueWords; ++p) {
     const int e = t.alphaOrder[p];
-    if (t.wordCase[e] == kProperWord)
-      t.wordText[e][0] = static_cast<char>(t.wordText[e][0] & 223);
+    if (t.wordCase[e] == kProperWord) capitaliseFirst(t.wordText[e], unicode);
   }
 }
 
@@ -113,7 +112,7 @@ void showTotalsBar(Analyser& a) {
 
 void showResults(Analyser& a) {
   putInOrder(a.wordTable);  // a table of any size (--capacity) is hashed
-  recapitalise(a.wordTable);
+  recapitalise(a.wordTable, a.unicode);
   console::beep(*a.con);
   console::beep(*a.con);
   showSummary(a);

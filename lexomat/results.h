@@ -16,7 +16,8 @@ inline constexpr std::string_view kListingHelp =
 
 // Words are stored with a lower-case first letter; those of state 1 get
 // their capital back (in place, keeping their alphabetical place).
-void recapitalise(WordTable& t);
+// By today's rules (`unicode`) the first letter takes its title-case form.
+void recapitalise(WordTable& t, bool unicode = false);
 // The two totals, the prompt bar, and the problem notice when problemFlag
 // is set; does not wait.
 void showSummary(Analyser& a);

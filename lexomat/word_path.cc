@@ -9,6 +9,7 @@ namespace lexomat {
 
 FailureCode analyseDocument(Analyser& a,
                             const std::function<void()>& afterPiece) {
+  a.document.unicode = a.unicode;
   try {
     std::string piece;
     piece.reserve(kPieceLimit);

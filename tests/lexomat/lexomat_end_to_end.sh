@@ -1,21 +1,17 @@
 #!/bin/sh
 # lexomat in a real terminal (a private tmux server): through the dialogue
-# with Esc, Esc and "y", a bad file name, then a small document from the
+# with Esc, Esc and "y", a bad file name (and the system's reason under the
+# message), then a small document from the
 # prompt to the summary, the listing, the totals bar and Esc, after which
 # the listing stays on the terminal with the cursor below it.
 # Usage: lexomat_end_to_end.sh LEXOMAT-BINARY
 set -u
 bin=$1
 . "$(dirname "$0")/../support/tmux_harness.sh"
+. "$(dirname "$0")/lexomat_terminal_steps.sh"
 harness_init lexomat-e2e
 pane=lex
 
-# Row N of the last capture, trailing blanks removed.
-row() { sed -n "$1p" "$tmpdir/screen" | sed 's/ *$//'; }
-expect_row() {
-  got=$(row "$1")
-  [ "$got" = "$2" ] || fail "row $1: '$got', want '$2'"
-}
 
 printf 'The cat sat.  The dog saw the cat\nwe met Smith\n' > "$tmpdir/doc.txt"
 
@@ -24,12 +20,7 @@ printf 'The cat sat.  The dog saw the cat\nwe met Smith\n' > "$tmpdir/doc.txt"
 start_session -s lex -x 100 -y 30 \
   "env TERM=tmux-256color LANG=C.UTF-8 \"$bin\"; echo \$? > \"$tmpdir/status\"; exec sleep 300"
 
-wait_for_text "to bypass introduction"
-t send-keys -t lex Escape
-wait_for_text "SPECIAL CHARACTERS"
-t send-keys -t lex Escape
-wait_for_text "(y/n)?"
-t send-keys -t lex y
+through_dialogue
 wait_for_text "NAME OF FILE TO BE PROCESSED"
 
 t send-keys -t lex -l "$tmpdir/missing.txt"
@@ -41,6 +32,7 @@ capture -e
 sed -n 2p "$tmpdir/screen" | grep -q "$(printf '\033')\[30m$(printf '\033')\[47mBAD FILE" ||
   fail "the message is not black on white"
 capture
+expect_row 3 "No such file or directory: $tmpdir/missing.txt"
 expect_row 4 "NAME OF FILE TO BE PROCESSED (INCLUDE DRIVE IF B:):"
 
 t send-keys -t lex -l "$tmpdir/doc.txt"

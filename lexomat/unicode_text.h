@@ -1,0 +1,66 @@
+// The Unicode facts today's text rules (--unicode) ask about one character:
+// what kind of character it is, its simple case mappings, whether it ends a
+// line, separates words or ends a sentence, and its ASCII form when it is a
+// typographic one. The data come from utf8proc, except the two binary
+// properties it does not carry (White_Space, Sentence_Terminal).
+//
+// A document is UTF-8 in which a byte that is not part of a valid sequence
+// stands as a character of its own, never a letter.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lexomat {
+
+// What decodeAt found for a byte that starts no valid sequence.
+inline constexpr char32_t kInvalidByte = 0xFFFFFFFF;
+
+// The character at byte `at` of `text` (at < size): its value, or
+// kInvalidByte for a byte of its own; returns its length in bytes.
+inline std::size_t decodeAt(std::string_view text, std::size_t at, char32_t& ch);
+// Where the last character of a non-empty text begins.
+std::size_t lastCharStart(std::string_view text);
+// Characters in the text, each invalid byte counted as one.
+std::size_t countChars(std::string_view text);
+void appendChar(std::string& out, char32_t ch);
+
+bool isLetterOrMark(char32_t ch);   // general categories L and M
+bool isDecimalDigit(char32_t ch);   // Nd
+// Lu, Lt: isCapitalLetter, below.
+char32_t simpleLower(char32_t ch);
+char32_t simpleTitle(char32_t ch);
+
+bool isWhiteSpace(char32_t ch);
+// U+0085, U+2028 and U+2029 end a line like a line feed.
+inline bool isUnicodeLineEnd(char32_t ch) {
+  return ch == 0x85 || ch == 0x2028 || ch == 0x2029;
+}
+bool isSentenceTerminal(char32_t ch);
+
+// The ASCII text a typographic character counts as ("'" for a curly
+// apostrophe, "--" for an em dash, ...), or empty.
+std::string_view asciiForm(char32_t ch);
+
+// The text in Normalization Form C; invalid bytes stay as they are and
+// break it into runs composed each on its own.
+void composeNfc(std::string& text);
+
+// -------- inline, on the hot path --------
+bool isNonAsciiCapital(char32_t ch);
+inline bool isCapitalLetter(char32_t ch) {
+  return ch < 0x80 ? (ch >= 'A' && ch <= 'Z') : isNonAsciiCapital(ch);
+}
+
+std::size_t decodeMultiByte(std::string_view text, std::size_t at, char32_t& ch);
+inline std::size_t decodeAt(std::string_view text, std::size_t at, char32_t& ch) {
+  const auto b = static_cast<unsigned char>(text[at]);
+  if (b < 0x80) {
+    ch = b;
+    return 1;
+  }
+  return decodeMultiByte(text, at, ch);
+}
+
+}  // namespace lexomat

@@ -1,0 +1,230 @@
+// Today's text rules (--unicode): documents written in UTF-8, through the
+// word path with the analyser's bisection table, through the hashed table of
+// the listing for scripts, and on the interactive listing of the headless
+// console. The classic rules' answer for the same text stands beside where
+// it shows what the rules change.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/char_width.h"
+#include "lexomat/listing_layout.h"
+#include "lexomat/results.h"
+#include "lexomat/unicode_text.h"
+#include "screen_fixture.h"
+#include "word_fixture.h"
+
+namespace lexomat {
+namespace {
+
+struct Listed {
+  std::uint64_t freq;
+  std::string word;
+  bool operator==(const Listed&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Listed& l) {
+  return out << l.freq << " " << l.word;
+}
+
+// The listing of a document read with the given rules and table.
+std::vector<Listed> listingOf(std::string_view doc, bool unicode,
+                              TableSearch search = TableSearch::bisection,
+                              bool excludeDigits = false) {
+  Analyser a = testing::defaultAnalyser(excludeDigits);
+  a.unicode = unicode;
+  a.wordTable.search = search;
+  testing::analyseBytes(a, doc);
+  putInOrder(a.wordTable);
+  recapitalise(a.wordTable, unicode);
+  std::vector<Listed> out;
+  for (int p = 1; p <= a.wordTable.uniqueWords; ++p)
+    out.push_back({a.wordTable.wordFreq[a.wordTable.alphaOrder[p]], wordAt(a.wordTable, p)});
+  return out;
+}
+
+std::vector<Listed> once(const std::vector<std::string>& words) {
+  std::vector<Listed> out;
+  for (const std::string& w : words) out.push_back({1, w});
+  return out;
+}
+
+struct UnicodeCase {
+  const char* name;
+  std::string doc;
+  std::vector<Listed> listed;  // by today's rules, in listing order
+};
+
+// Each document's first word is "x", which the first-word rule makes
+// undecided, so that the words under test stand inside a sentence.
+const std::vector<UnicodeCase>& unicodeCases() {
+  static const std::vector<UnicodeCase> cases = {
+      {"accented Latin", "x caf\u00e9 \u00c9cole na\u00efve\n",
+       once({"caf\u00e9", "na\u00efve", "x", "\u00c9cole"})},
+      {"Greek", "x \u0391\u03b8\u03ae\u03bd\u03b1 \u03b5\u03af\u03bd\u03b1\u03b9\n",
+       once({"x", "\u0391\u03b8\u03ae\u03bd\u03b1", "\u03b5\u03af\u03bd\u03b1\u03b9"})},
+      {"Cyrillic", "x \u041c\u043e\u0441\u043a\u0432\u0430 \u0441\u0442\u043e\u043b\u0438\u0446\u0430\n",
+       once({"x", "\u041c\u043e\u0441\u043a\u0432\u0430", "\u0441\u0442\u043e\u043b\u0438\u0446\u0430"})},
+      {"CJK", "x \u6771\u4eac \u306f\n", once({"x", "\u306f", "\u6771\u4eac"})},
+      {"combining marks, NFD and NFC", "x cafe\u0301 caf\u00e9 e\u0301\n",
+       {{2, "caf\u00e9"}, {1, "x"}, {1, "\u00e9"}}},
+      {"curly apostrophes and quotes", "x don\u2019t don't \u2018quoted\u2019 \u201cyes\u201d\n",
+       {{2, "don't"}, {1, "quoted"}, {1, "x"}, {1, "yes"}}},
+      {"dashes", "x well\u2014known a\u2013b c\u2010d\n",
+       once({"a-b", "c-d", "known", "well", "x"})},
+      {"ellipsis", "x wait\u2026 what\n", once({"wait", "what", "x"})},
+      {"NBSP, tab and other white space", "x a\u00a0b c\td e\u2003f\n",
+       once({"a", "b", "c", "d", "e", "f", "x"})},
+      {"one blank after a sentence mark", "x It ended. The end\n",
+       once({"end", "ended", "It", "the", "x"})},
+      {"other sentence terminals", "x \u7d42\u308f\u308a\u3002 Tokyo\n",
+       once({"tokyo", "x", "\u7d42\u308f\u308a"})},
+      {"invalid bytes", "x ab\xff" "cd \xff \xc3\n", once({"ab\xff" "cd", "x"})},
+      {"capitals of other scripts", "x \u00c9lan \u00c9LAN \u01c5emal\n",
+       once({"x", "\u00c9LAN", "\u00c9lan", "\u01c5emal"})},
+      {"line ends U+0085, U+2028, U+2029",
+       "x one\u2028Two x\u2029Three x\xc2\x85" "Four\n",
+       {{1, "four"}, {1, "one"}, {1, "three"}, {1, "two"}, {3, "x"}}},
+      {"Ctrl-Z is an ordinary character", "x a \x1a c\n", once({"a", "c", "x"})},
+      {"digits of other scripts", "x \u0661\u0662\u0663 abc\n",
+       once({"abc", "x", "\u0661\u0662\u0663"})},
+  };
+  return cases;
+}
+
+TEST(UnicodeRules, WordsAReaderSees) {
+  for (const UnicodeCase& c : unicodeCases())
+    EXPECT_EQ(listingOf(c.doc, true), c.listed) << c.name;
+}
+
+TEST(UnicodeRules, HashedTableOfTheListingForScriptsAgrees) {
+  for (const UnicodeCase& c : unicodeCases())
+    EXPECT_EQ(listingOf(c.doc, true, TableSearch::hashed), c.listed) << c.name;
+}
+
+TEST(UnicodeRules, WhatTheClassicRulesGiveForTheSameText) {
+  // Bytes above 127 are never acceptable at an end; one blank is no
+  // sentence mark; a tab sits inside a word; a Ctrl-Z ends the document.
+  EXPECT_EQ(listingOf("x caf\u00e9 \u00c9cole\n", false), once({"caf", "cole", "x"}));
+  EXPECT_EQ(listingOf("x It ended. The end\n", false),
+            once({"end", "ended", "It", "The", "x"}));
+  EXPECT_EQ(listingOf("x c\td\n", false), once({"c\td", "x"}));
+  EXPECT_EQ(listingOf("x a \x1a c\n", false), once({"a", "x"}));
+}
+
+TEST(UnicodeRules, DigitsAnswerCoversEveryScript) {
+  EXPECT_EQ(listingOf("x \u0661\u0662\u0663 a7\n", true, TableSearch::bisection, true),
+            once({"a", "x"}));
+}
+
+TEST(UnicodeRules, APieceHoldsTwoHundredFiftyFiveCharacters) {
+  // 300 two-byte letters with no blank: a piece of 255 characters (510
+  // bytes), held back and joined with the remaining 45.
+  std::string word;
+  for (int i = 0; i < 300; ++i) word += "\u00e9";
+  Analyser a = testing::defaultAnalyser();
+  a.unicode = true;
+  const testing::DocumentRun run = testing::analyseBytes(a, "x " + word + "\n");
+  EXPECT_EQ(run.pieces, 2);
+  ASSERT_EQ(a.wordTable.uniqueWords, 2);
+  EXPECT_EQ(wordAt(a.wordTable, 2), word);
+  // Four-byte characters: 255 of them make a full piece too.
+  std::string wide;
+  for (int i = 0; i < 255; ++i) wide += "\U0001F600";
+  Analyser b = testing::defaultAnalyser();
+  b.unicode = true;
+  EXPECT_EQ(testing::analyseBytes(b, wide + "z\n").pieces, 2);
+}
+
+TEST(UnicodeRules, CharactersCutByTheReadersBlocks) {
+  // Every block boundary, through a multi-byte character's bytes too.
+  const std::string doc = "x \u00e9t\u00e9 \u6771\u4eac \U0001F600a\u2028b\n";
+  Analyser whole = testing::defaultAnalyser();
+  whole.unicode = true;
+  testing::analyseBytes(whole, doc);
+  for (std::size_t block = 1; block <= 5; ++block) {
+    Analyser a = testing::defaultAnalyser();
+    a.unicode = true;
+    a.document.blockSize = block;
+    testing::analyseBytes(a, doc);
+    EXPECT_EQ(testing::entries(a), testing::entries(whole)) << "blocks of " << block;
+  }
+}
+
+TEST(UnicodeText, CharactersAndTheirProperties) {
+  char32_t ch;
+  EXPECT_EQ(decodeAt("\xc3\xa9", 0, ch), 2u);
+  EXPECT_EQ(ch, 0xE9u);
+  EXPECT_EQ(decodeAt("\xc3", 0, ch), 1u);
+  EXPECT_EQ(ch, kInvalidByte);
+  EXPECT_EQ(decodeAt("\xed\xa0\x80", 0, ch), 1u);  // a surrogate is no character
+  EXPECT_EQ(ch, kInvalidByte);
+  EXPECT_EQ(lastCharStart("ab\xc3\xa9"), 2u);
+  EXPECT_EQ(lastCharStart("ab\xa9"), 2u);
+  EXPECT_EQ(lastCharStart("a\xe6\x9d"), 2u);  // a cut sequence: bytes alone
+  EXPECT_EQ(countChars("a\xc3\xa9\xff\xe6\x9d\xb1"), 4u);
+  EXPECT_TRUE(isCapitalLetter(0xC9));
+  EXPECT_TRUE(isCapitalLetter(0x1C5));  // title case
+  EXPECT_FALSE(isCapitalLetter(0xE9));
+  EXPECT_EQ(simpleLower(0x130), U'i');  // the simple mapping of dotted I
+  EXPECT_EQ(simpleTitle(0x1C6), 0x1C5u);
+  EXPECT_TRUE(isWhiteSpace(0xA0));
+  EXPECT_TRUE(isWhiteSpace(0x3000));
+  EXPECT_FALSE(isWhiteSpace(0x200B));  // zero width space is not White_Space
+  EXPECT_TRUE(isSentenceTerminal(0x3002));
+  EXPECT_TRUE(isSentenceTerminal(0x203C));
+  EXPECT_FALSE(isSentenceTerminal(0x2026));
+  std::string nfd = "e\xcc\x81\xff" "a\xcc\x8a";
+  composeNfc(nfd);
+  EXPECT_EQ(nfd, "\u00e9\xff\u00e5");
+}
+
+TEST(UnicodeRules, InteractiveListingShowsUtf8InDisplayWidths) {
+  // The words on the headless console: each at its column, wide characters
+  // in two cells, an invalid byte as its code page 437 glyph.
+  Analyser a = testing::defaultAnalyser();
+  a.unicode = true;
+  testing::analyseBytes(a, "x \u00c9cole \u6771\u4eac\u5927\u5b66 \u0391\u03b8\u03ae\u03bd\u03b1 ab\xff" "cd\n");
+  testing::ScreenFixture f;
+  f.a.unicode = true;
+  f.a.wordTable = a.wordTable;
+  recapitalise(f.a.wordTable, true);
+  f.a.listing = firstPage(f.a.wordTable.uniqueWords);
+  drawPage(f.a);
+  const console::Screen& s = f.con.screen;
+  // ab?cd  x  École / Αθήνα  東京大学
+  EXPECT_EQ(testing::textAt(s, 1, 9, 6), "ab" + testing::glyph(0xFF) + "cd ");
+  EXPECT_EQ(testing::textAt(s, 1, 34, 2), "x ");
+  EXPECT_EQ(testing::textAt(s, 1, 60, 6), "\u00c9cole ");
+  EXPECT_EQ(testing::textAt(s, 2, 9, 6), "\u0391\u03b8\u03ae\u03bd\u03b1 ");
+  EXPECT_EQ(testing::textAt(s, 2, 34, 9), "\u6771\u4eac\u5927\u5b66 ");
+  EXPECT_EQ(s.cells[1][34].ch, console::kWideTail);  // 東 takes two cells
+  EXPECT_EQ(testing::textAt(s, 23, 4, 74), kListingHelp);
+}
+
+TEST(UnicodeRules, LongWideWordsAreCutInCells) {
+  // A page that cannot fit: the cut is measured in cells, the mark in the
+  // last one, a wide character never split.
+  testing::ScreenFixture f;
+  f.a.unicode = true;
+  std::vector<std::string> words;
+  for (int p = 0; p < 60; ++p) {
+    std::string w = "w" + std::to_string(10 + p);
+    for (int i = 0; i < 40; ++i) w += "\u6771";
+    recordWord(f.a.wordTable, w, kCommonWord);
+  }
+  f.a.listing = firstPage(60);
+  drawPage(f.a);
+  const console::Screen& s = f.con.screen;
+  EXPECT_EQ(f.con.scrollCount, 0u);
+  // Left column: 19 cells from column 9: "w10", 7 wide characters (14
+  // cells), the mark in column 26: another wide one would leave it no room.
+  std::string shown = "w10";
+  for (int i = 0; i < 7; ++i) shown += "\u6771";
+  EXPECT_EQ(testing::textAt(s, 1, 9, 19), shown + testing::glyph(175) + " ");
+  EXPECT_EQ(cutToCells(wordAt(f.a.wordTable, 1), 19, true), shown + kCutMarkUtf8.data());
+  EXPECT_EQ(testing::textAt(s, 23, 4, 74), kListingHelp);
+}
+
+}  // namespace
+}  // namespace lexomat
