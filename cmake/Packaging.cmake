@@ -1,14 +1,33 @@
 # Installation and the Debian package of the toolkit.
 #
 # `cmake --install <build> --prefix <dir>` puts the three programs in
-# <dir>/bin and their manual pages in <dir>/share/man/man1. `cpack` (or the
-# `package` target) makes textkit_<version>_<arch>.deb of the same files
-# under /usr.
+# <dir>/bin, their manual pages in <dir>/share/man/man1, their bash
+# completions in <dir>/share/bash-completion/completions and the copyright
+# and changelog in <dir>/share/doc/textkit. `cpack` (or the `package`
+# target) makes textkit_<version>_<arch>.deb of the same files under /usr,
+# with the package's lintian overrides.
 
 include(GNUInstallDirs)
 
 install(TARGETS lexomat scrmeter permutix
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripping install (`cmake --install --strip`, and CPack, which strips
+# the package's files) also drops the compilers' .comment and .note
+# sections, which a program never reads, as Debian's own stripping does.
+if(CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(program lexomat scrmeter permutix)
+        execute_process(COMMAND \"${CMAKE_STRIP}\"
+            --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+          RESULT_VARIABLE stripped)
+        if(NOT stripped EQUAL 0)
+          message(FATAL_ERROR \"cannot strip \${program}\")
+        endif()
+      endforeach()
+    endif()")
+endif()
 
 # ---- Manual pages ----
 # Debian ships manual pages compressed with `gzip -9n`: -n leaves the name and
@@ -28,58 +47,133 @@ else()
   message(STATUS "gzip not found: the manual pages are installed uncompressed")
 endif()
 
-set(_textkit_man_outputs)
-foreach(page IN LISTS TEXTKIT_MAN_PAGES)
-  set(_src ${TEXTKIT_MAN_SOURCE_DIR}/${page}.1)
+# Compresses SRC into OUT_DIR/NAME.gz (or copies it there as NAME without
+# gzip) at build time; the file made is appended to the list OUTPUTS.
+function(textkit_compressed src out_dir name outputs)
   if(TEXTKIT_GZIP)
-    set(_out ${TEXTKIT_MAN_BUILD_DIR}/${page}.1.gz)
+    set(_out ${out_dir}/${name}.gz)
     add_custom_command(
       OUTPUT ${_out}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${TEXTKIT_MAN_BUILD_DIR}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
       # Written to a temporary name first, so that an interrupted build never
-      # leaves a truncated page that looks up to date.
-      COMMAND ${TEXTKIT_GZIP} -9n -c ${_src} > ${_out}.tmp
+      # leaves a truncated file that looks up to date.
+      COMMAND ${TEXTKIT_GZIP} -9n -c ${src} > ${_out}.tmp
       COMMAND ${CMAKE_COMMAND} -E rename ${_out}.tmp ${_out}
-      DEPENDS ${_src}
-      COMMENT "Compressing manual page ${page}(1)"
+      DEPENDS ${src}
+      COMMENT "Compressing ${name}"
       VERBATIM)
   else()
-    set(_out ${TEXTKIT_MAN_BUILD_DIR}/${page}.1)
+    set(_out ${out_dir}/${name})
     add_custom_command(
       OUTPUT ${_out}
-      COMMAND ${CMAKE_COMMAND} -E copy ${_src} ${_out}
-      DEPENDS ${_src}
+      COMMAND ${CMAKE_COMMAND} -E copy ${src} ${_out}
+      DEPENDS ${src}
       VERBATIM)
   endif()
-  list(APPEND _textkit_man_outputs ${_out})
+  set(${outputs} ${${outputs}} ${_out} PARENT_SCOPE)
+endfunction()
+
+set(_textkit_man_outputs)
+foreach(page IN LISTS TEXTKIT_MAN_PAGES)
+  textkit_compressed(${TEXTKIT_MAN_SOURCE_DIR}/${page}.1 ${TEXTKIT_MAN_BUILD_DIR}
+    ${page}.1 _textkit_man_outputs)
 endforeach()
 add_custom_target(textkit_manpages ALL DEPENDS ${_textkit_man_outputs})
 
 install(FILES ${_textkit_man_outputs}
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# ---- Bash completion ----
+# Where bash-completion looks for a command's completion on demand: under
+# /usr/share for the package, and beside the prefix's bin for a plain
+# install (bash-completion also looks in <bin>/../share/bash-completion).
+install(FILES
+    ${PROJECT_SOURCE_DIR}/completions/lexomat
+    ${PROJECT_SOURCE_DIR}/completions/scrmeter
+    ${PROJECT_SOURCE_DIR}/completions/permutix
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# ---- Copyright and changelog ----
+# share/doc/textkit/copyright in Debian's machine-readable format, made from
+# LICENSE at configure time so the two can never disagree: the holder and
+# year from its copyright line, the licence's text below it (Debian's name
+# for this MIT text is "Expat").
+set(_textkit_licence_file ${PROJECT_SOURCE_DIR}/LICENSE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_textkit_licence_file})
+file(READ ${_textkit_licence_file} _licence)
+if(NOT _licence MATCHES "\nCopyright \\(c\\) ([0-9]+) ([^\n]+)\n")
+  message(FATAL_ERROR "LICENSE has no line 'Copyright (c) YEAR HOLDER'")
+endif()
+set(_licence_year ${CMAKE_MATCH_1})
+set(_licence_holder ${CMAKE_MATCH_2})
+string(FIND "${_licence}" "Permission is hereby granted" _at)
+if(_at LESS 0)
+  message(FATAL_ERROR "LICENSE does not hold the MIT licence's text")
+endif()
+string(SUBSTRING "${_licence}" ${_at} -1 _licence_text)
+string(STRIP "${_licence_text}" _licence_text)
+# Continuation lines start with a blank; an empty line is written " .".
+string(REPLACE "\n\n" "\n.\n" _licence_text "${_licence_text}")
+string(REPLACE "\n" "\n " _licence_text "${_licence_text}")
+set(TEXTKIT_COPYRIGHT_FILE ${PROJECT_BINARY_DIR}/doc/copyright)
+file(CONFIGURE OUTPUT ${TEXTKIT_COPYRIGHT_FILE} CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: textkit
+
+Files: *
+Copyright: ${_licence_year} ${_licence_holder}
+License: Expat
+
+License: Expat
+ ${_licence_text}
+" @ONLY)
+
+# The Debian changelog, compressed as Debian ships it. Its newest entry
+# names this version (the package test checks that it does).
+set(_textkit_doc_outputs)
+textkit_compressed(${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+  ${PROJECT_BINARY_DIR}/doc changelog _textkit_doc_outputs)
+add_custom_target(textkit_docs ALL DEPENDS ${_textkit_doc_outputs})
+install(FILES ${TEXTKIT_COPYRIGHT_FILE} ${_textkit_doc_outputs}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# lintian's overrides, with the reason for each: in the package only, as
+# the component "debian", which a plain `cmake --install` leaves out.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME textkit
+  COMPONENT debian
+  EXCLUDE_FROM_ALL)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${PROJECT_BINARY_DIR};textkit;Unspecified;/"
+  "${PROJECT_BINARY_DIR};textkit;debian;/")
+
 # ---- Debian package ----
 set(CPACK_PACKAGE_NAME textkit)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "textkit developers")
 set(CPACK_PACKAGE_CONTACT "textkit developers <textkit@localhost>")
+# Debian's form: a synopsis (a phrase, no full stop, under 80 characters),
+# then a long description for someone choosing a package; lines that start
+# with a blank (the list below) are shown as they are.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "terminal text utilities: word frequencies, screen ruler, byte replacer")
+  "text utilities for the terminal: word frequencies, screen ruler, replacer")
 set(CPACK_PACKAGE_DESCRIPTION
-"textkit is a toolkit of three small text utilities for the terminal.
+"textkit gathers three small, independent utilities for people who work
+with plain text documents in a terminal:
 
-lexomat is an interactive word-frequency analyser: it reads a plain text
-document, extracts its words, puts their capitals right, and pages through
-the alphabetical list of the different words with their frequencies. With
---list it writes the same listing for scripts.
+ * lexomat, an interactive word-frequency analyser: it extracts the words
+   of a document, puts their capitals right, and pages through the
+   alphabetical list of the different words with their frequencies;
+   with --list it writes the same listing for scripts.
+ * scrmeter, an on-screen ruler over the text already on the terminal: it
+   moves a cursor over the screen, shows rows, columns and the number of
+   cells travelled, records counts and keeps a copy of the screen's text.
+ * permutix, a binary-safe streaming search-and-replace filter for pipes,
+   with its own quoting and escapes: it strips CR-LF pairs, counts a byte
+   sequence or replaces one string with another.
 
-scrmeter is an on-screen ruler over the text already on the terminal: it
-moves a cursor over the screen, shows rows, columns and the number of cells
-travelled, records counts and saves a copy of the screen text.
-
-permutix is a binary-safe streaming search-and-replace filter with its own
-quoting and escapes, for stripping CR-LF pairs, counting a byte sequence or
-replacing text in a pipe.")
+Each program has a manual page and bash completion.")
 set(CPACK_STRIP_FILES ON)
 
 find_program(TEXTKIT_DPKG dpkg)

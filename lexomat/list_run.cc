@@ -148,7 +148,7 @@ int runListCommand(const std::vector<std::string>& args, const ListStreams& io,
     if (o.help)
       putText(out, kUsage);
     else
-      putText(out, "lexomat (textkit) " + std::string(version) + "\n");
+      putText(out, "lexomat (textkit) " + std::string(version) + "\n" TEXTKIT_LICENCE "\n");
     if (flushOutput(out)) return kListDone;
     complain(io, std::string("write error: ") + std::strerror(out.error));
     return kListFailed;

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (arg == "--version" && argc == 2) {
-      std::printf("lexomat (textkit) %s\n", TEXTKIT_VERSION);
+      std::printf("lexomat (textkit) %s\n%s\n", TEXTKIT_VERSION, TEXTKIT_LICENCE);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (arg == "--help" || arg == "--version") {

@@ -56,7 +56,9 @@ std::string ignoredStringWarning(std::string_view ignored) {
   return "permutix: the third string '" + shown + "' is ignored; permutix reads standard input\n";
 }
 
-std::string versionText() { return std::string("permutix (textkit) ") + TEXTKIT_VERSION + "\n"; }
+std::string versionText() {
+  return std::string("permutix (textkit) ") + TEXTKIT_VERSION + "\n" TEXTKIT_LICENCE "\n";
+}
 
 int runPermutix(std::span<const std::string_view> words, const ProgramStreams& streams) {
   // Only these exact single words: any other single word, however much it

@@ -42,7 +42,7 @@ std::string replacementReport(uint64_t replaceTally, bool forTerminal = false);
 // printable ASCII shown as permutix's decimal escapes.
 std::string ignoredStringWarning(std::string_view ignored);
 
-// "permutix (textkit) <version>\n"
+// "permutix (textkit) <version>\n" and the licence line
 std::string versionText();
 
 }  // namespace permutix

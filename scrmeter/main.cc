@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (cl.action == scrmeter::CommandLine::Action::version) {
-    std::printf("scrmeter (textkit) %s\n", TEXTKIT_VERSION);
+    std::printf("scrmeter (textkit) %s\n%s\n", TEXTKIT_VERSION, TEXTKIT_LICENCE);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (cl.full) {

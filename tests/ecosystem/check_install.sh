@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build tree into a fresh prefix, and once more staged under
-# DESTDIR as a packager does, and checks that exactly the three programs and
-# their manual pages land there, unchanged, where man finds them.
+# DESTDIR as a packager does, and checks that exactly the three programs,
+# their manual pages and bash completions, and the copyright and changelog
+# land there, unchanged, where man and bash-completion find them (the
+# package's lintian overrides stay out of a plain install).
 # Usage: check_install.sh CMAKE BUILD_DIR SOURCE_DIR
 set -uo pipefail
 export LC_ALL=C.UTF-8
@@ -21,12 +23,18 @@ listTree() { (cd "$1" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort); }
 checkTree() {
   local root=$1 what=$2 expected actual p src inst
   expected=$(
-    for p in "${programs[@]}"; do
-      echo "bin/$p"
-      # Compressed or not, as gzip was found when the tree was configured.
-      if [ -e "$root/share/man/man1/$p.1.gz" ]; then echo "share/man/man1/$p.1.gz"
-      else echo "share/man/man1/$p.1"; fi
-    done | LC_ALL=C sort)
+    {
+      for p in "${programs[@]}"; do
+        echo "bin/$p"
+        # Compressed or not, as gzip was found when the tree was configured.
+        if [ -e "$root/share/man/man1/$p.1.gz" ]; then echo "share/man/man1/$p.1.gz"
+        else echo "share/man/man1/$p.1"; fi
+        echo "share/bash-completion/completions/$p"
+      done
+      echo share/doc/textkit/copyright
+      if [ -e "$root/share/doc/textkit/changelog.gz" ]; then echo share/doc/textkit/changelog.gz
+      else echo share/doc/textkit/changelog; fi
+    } | LC_ALL=C sort)
   actual=$(listTree "$root")
   [ "$actual" = "$expected" ] ||
     fail "$what installed"$'\n'"$actual"$'\n'"wanted"$'\n'"$expected"
@@ -43,7 +51,15 @@ checkTree() {
       cmp -s "$root/share/man/man1/$p.1" "$src" ||
         fail "$what: share/man/man1/$p.1 differs from man/$p.1"
     fi
+    cmp -s "$root/share/bash-completion/completions/$p" "$source/completions/$p" ||
+      fail "$what: share/bash-completion/completions/$p differs from completions/$p"
   done
+  cmp -s "$root/share/doc/textkit/copyright" "$build/doc/copyright" ||
+    fail "$what: share/doc/textkit/copyright differs from the one made from LICENSE"
+  if [ -e "$root/share/doc/textkit/changelog.gz" ]; then
+    gzip -dc "$root/share/doc/textkit/changelog.gz" | cmp -s - "$source/packaging/debian/changelog" ||
+      fail "$what: share/doc/textkit/changelog.gz does not hold packaging/debian/changelog"
+  fi
 }
 
 if ! "$cmake" --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1; then
