@@ -31,8 +31,8 @@ offers() {
     . "$1" || exit 2
     . "$2/completions/$3" || exit 2
     shift 2
-    spec=$(complete -p "$1" 2>/dev/null) || { echo "no completion for $1" >&2; exit 2; }
-    fn=$(printf "%s\n" "$spec" | sed -E "s/.*-F ([^ ]+).*/\1/")
+    compspec=$(complete -p "$1" 2>/dev/null) || { echo "no completion for $1" >&2; exit 2; }
+    fn=$(printf "%s\n" "$compspec" | sed -E "s/.*-F ([^ ]+).*/\1/")
     COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
     COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
     COMPREPLY=()
@@ -71,13 +71,13 @@ done
 
 # Where permutix's function offers nothing, bash must not fall back on file
 # names: its compspec asks for no default completion.
-spec=$(bash --norc --noprofile -c '. "$1"; . "$2"; complete -p permutix' x \
+compspec=$(bash --norc --noprofile -c '. "$1"; . "$2"; complete -p permutix' x \
   "$helpers" "$source/completions/permutix" 2>&1)
-case $spec in
+case $compspec in
   *"-o default"* | *"-o bashdefault"* | *"-o filenames"*)
-    fail "permutix's completion falls back on file names: $spec" ;;
+    fail "permutix's completion falls back on file names: $compspec" ;;
   "complete -F "*" permutix") ;;
-  *) fail "permutix's completion is not a function: $spec" ;;
+  *) fail "permutix's completion is not a function: $compspec" ;;
 esac
 
 # ---- Typed lines: the line (the last word is completed) and the offers ----
