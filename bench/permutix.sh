@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# permutix against cat (the floor), GNU sed, perl, sd and python's
-# bytes.replace on generated text with CR-LF line ends: median wall times of
+# permutix against cat (the floor), GNU sed, perl, sd, python's
+# bytes.replace (and tr where it is the peer) on generated files in the page
+# cache of the file system under bench/data: median wall times of
 # interleaved runs, ratios to cat, peak memory, and whether permutix meets
 # its targets. Prints figures; it is no test and fails on nothing but a
 # broken set-up.
 #
-# usage: bench/permutix.sh            (environment: ROUNDS=7 MEBIBYTES=100
+# usage: bench/permutix.sh            (environment: ROUNDS=9 MEBIBYTES=200
 #                                      PERMUTIX=path/to/permutix)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rounds=${ROUNDS:-7}
-mebibytes=${MEBIBYTES:-100}
+rounds=${ROUNDS:-9}
+mebibytes=${MEBIBYTES:-200}
 data_dir=bench/data
-text=$data_dir/permutix-${mebibytes}M.txt
-small=$data_dir/permutix-1M.txt
+text=$data_dir/permutix-${mebibytes}M.txt          # CR-LF every ~70 bytes
+dense=$data_dir/permutix-dense-${mebibytes}M.txt   # CR-LF every 8 bytes
+runs=$data_dir/permutix-runs-${mebibytes}M.txt     # runs of a, a b every ~4 KiB
 
 say() { printf '%s\n' "$*" >&2; }
 
@@ -53,23 +55,43 @@ python=$(python3 -c 'import sys; print(sys.executable)')
 
 mkdir -p "$data_dir"
 want_bytes=$((mebibytes * 1024 * 1024))
-if [ ! -f "$text" ] || [ "$(stat -c %s "$text")" -ne "$want_bytes" ]; then
-  say "generating $mebibytes MiB of text in $text"
-  "$python" bench/permutix_textgen.py "$text" "$mebibytes"
-fi
-[ -f "$small" ] || head -c $((1024 * 1024)) "$text" > "$small"
+for kind in text dense runs; do
+  file=${!kind}
+  if [ ! -f "$file" ] || [ "$(stat -c %s "$file")" -ne "$want_bytes" ]; then
+    say "generating $mebibytes MiB ($kind) in $file"
+    "$python" bench/permutix_textgen.py "$file" "$mebibytes" "$kind"
+  fi
+  small=$data_dir/$(basename "$file" "-${mebibytes}M.txt")-1M.txt
+  [ -f "$small" ] || head -c $((1024 * 1024)) "$file" > "$small"
+done
 
 # --- the workloads ---------------------------------------------------------
 
-workloads=(a b c d)
+workloads=(a a8 b c d e f)
 declare -A title=(
   [a]="(a) strip CR-LF pairs"
+  [a8]="(a) CR-LF every 8 bytes"
   [b]="(b) rare 11-byte phrase"
   [c]="(c) every blank to _"
   [d]="(d) count \"the\""
+  [e]="(e) LF to CR-LF"
+  [f]="(f) aa to b in runs of a"
 )
-tools=(cat permutix sed perl python)
-[ "$have_sd" = 1 ] && tools=(cat permutix sed perl sd python)
+declare -A input=([a]=$text [a8]=$dense [b]=$text [c]=$text [d]=$text [e]=$text [f]=$runs)
+# The targets: at most this many times cat's time, at least this many times
+# faster than the fastest peer.
+declare -A limit=([a]=1.8 [a8]=3 [b]=1.15 [c]=1.15 [d]=1.15 [e]=2 [f]=5)
+declare -A lead=([a]=10 [a8]=10 [b]=10 [c]=5 [d]=10 [e]=10 [f]=10)
+memory_limit=1536  # KiB, "about 1.5 MiB"
+all_tools=(cat permutix sed perl python tr)
+[ "$have_sd" = 1 ] && all_tools=(cat permutix sed perl sd python tr)
+tools_for() {  # workload: the tools that run it (tr only where it is the peer)
+  tools=()
+  for tool in "${all_tools[@]}"; do
+    [ "$tool" = tr ] && [ "$1" != c ] && continue
+    tools+=("$tool")
+  done
+}
 
 py_replace() {  # search replace (python bytes literals)
   echo "import sys; d = sys.stdin.buffer.read(); sys.stdout.buffer.write(d.replace($1, $2))"
@@ -86,6 +108,7 @@ set_command() {  # workload tool
     a/perl) cmd=(perl -pe 's/\r\n//g') ;;
     a/sd) cmd=(sd -s $'\r\n' '') ;;
     a/python) cmd=("$python" -c "$(py_replace 'b"\r\n"' 'b""')") ;;
+    a8/*) set_command a "$2" ;;
     b/permutix) cmd=("$PERMUTIX" 'azure kayak' 'AZURE KAYAK') ;;
     b/sed) cmd=(sed 's/azure kayak/AZURE KAYAK/g') ;;
     b/perl) cmd=(perl -pe 's/azure kayak/AZURE KAYAK/g') ;;
@@ -96,11 +119,22 @@ set_command() {  # workload tool
     c/perl) cmd=(perl -pe 'tr/ /_/') ;;
     c/sd) cmd=(sd -s ' ' '_') ;;
     c/python) cmd=("$python" -c "$(py_replace 'b" "' 'b"_"')") ;;
+    c/tr) cmd=(tr ' ' '_') ;;
     d/permutix) cmd=("$PERMUTIX" the the) ;;
     d/sed) cmd=(sed 's/the/the/g') ;;  # cannot count
     d/perl) cmd=(perl -pe '$n += s/the/the/g; END { print STDERR "$n\n" }') ;;
     d/sd) cmd=(sd -s the the) ;;       # cannot count
     d/python) cmd=("$python" -c "$py_count") ;;
+    e/permutix) cmd=("$PERMUTIX" '\n' '\r\n') ;;
+    e/sed) cmd=(sed 's/$/\r/') ;;
+    e/perl) cmd=(perl -pe 's/\n/\r\n/') ;;
+    e/sd) cmd=(sd -s $'\n' $'\r\n') ;;
+    e/python) cmd=("$python" -c "$(py_replace 'b"\n"' 'b"\r\n"')") ;;
+    f/permutix) cmd=("$PERMUTIX" aa b) ;;
+    f/sed) cmd=(sed 's/aa/b/g') ;;
+    f/perl) cmd=(perl -pe 's/aa/b/g') ;;
+    f/sd) cmd=(sd -s aa b) ;;
+    f/python) cmd=("$python" -c "$(py_replace 'b"aa"' 'b"b"')") ;;
   esac
 }
 
@@ -110,24 +144,25 @@ now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
 
 say "checking that permutix and python give the same output"
 for w in "${workloads[@]}"; do
-  set_command "$w" permutix; mine=$("${cmd[@]}" < "$text" 2>/dev/null | md5sum)
-  set_command "$w" python; theirs=$("${cmd[@]}" < "$text" 2>/dev/null | md5sum)
+  set_command "$w" permutix; mine=$("${cmd[@]}" < "${input[$w]}" 2>/dev/null | md5sum)
+  set_command "$w" python; theirs=$("${cmd[@]}" < "${input[$w]}" 2>/dev/null | md5sum)
   if [ "$mine" != "$theirs" ]; then say "${title[$w]}: permutix and python disagree"; exit 1; fi
 done
 
 # --- timing: every round runs every tool on every workload -----------------
 
 declare -A times=()
-say "timing: $rounds rounds of ${#workloads[@]} workloads x ${#tools[@]} tools"
+say "timing: $rounds rounds of ${#workloads[@]} workloads x ${#all_tools[@]} tools"
 for ((round = 1; round <= rounds; round++)); do
   for w in "${workloads[@]}"; do
     # Rotate the order each round so no tool always runs on a warm or cold cache.
+    tools_for "$w"
     n=${#tools[@]}
     for ((k = 0; k < n; k++)); do
       tool=${tools[$(((k + round) % n))]}
       set_command "$w" "$tool"
       start=$(now_us)
-      "${cmd[@]}" < "$text" > /dev/null 2>&1
+      "${cmd[@]}" < "${input[$w]}" > /dev/null 2>&1
       end=$(now_us)
       times[$w/$tool]+="$((end - start)) "
     done
@@ -154,15 +189,16 @@ peak_kib() {  # file, then the command
 
 declare -A median=() memory=()
 for w in "${workloads[@]}"; do
+  tools_for "$w"
   for tool in "${tools[@]}"; do
     median[$w/$tool]=$(median_ms "${times[$w/$tool]}")
     set_command "$w" "$tool"
-    memory[$w/$tool]=$(peak_kib "$text" "${cmd[@]}")
+    memory[$w/$tool]=$(peak_kib "${input[$w]}" "${cmd[@]}")
   done
 done
 
 echo
-echo "permutix benchmark: $mebibytes MiB of generated text with CR-LF line ends, output to /dev/null"
+echo "permutix benchmark: $mebibytes MiB files in the page cache ($(df -T "$data_dir" | awk 'NR == 2 { print $2 }') under $data_dir), output to /dev/null"
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), Linux $(uname -r)"
 echo "medians of $rounds interleaved runs"
 echo
@@ -170,6 +206,7 @@ printf '%-26s %-9s %10s %8s %10s\n' workload tool "median ms" "x cat" "peak KiB"
 for w in "${workloads[@]}"; do
   label=${title[$w]}
   cat_ms=${median[$w/cat]}
+  tools_for "$w"
   for tool in "${tools[@]}"; do
     ms=${median[$w/$tool]}
     ratio=$(awk -v a="$ms" -v b="$cat_ms" 'BEGIN { printf "%.2f", a / b }')
@@ -188,10 +225,11 @@ printf '%-26s %12s %12s\n' workload "1 MiB KiB" "1 GiB KiB"
 declare -A big_memory=()
 for w in "${workloads[@]}"; do
   set_command "$w" permutix
-  at_small=$(peak_kib "$small" "${cmd[@]}")
+  file=${input[$w]}
+  at_small=$(peak_kib "$data_dir/$(basename "$file" "-${mebibytes}M.txt")-1M.txt" "${cmd[@]}")
   if [ -x /usr/bin/time ]; then
     out=$(mktemp)
-    { for ((i = 0; i * mebibytes < 1024 + mebibytes; i++)); do cat "$text"; done; } 2>/dev/null |
+    { for ((i = 0; i * mebibytes < 1024 + mebibytes; i++)); do cat "$file"; done; } 2>/dev/null |
       head -c $((1024 * 1024 * 1024)) |
       /usr/bin/time -f %M -o "$out" "${cmd[@]}" > /dev/null 2>&1 || true
     at_big=$(tail -n 1 "$out")
@@ -209,10 +247,9 @@ echo
 echo "targets"
 verdict() { if awk -v v="$1" -v l="$2" "BEGIN { exit !(v $3 l) }"; then echo met; else echo MISSED; fi; }
 for w in "${workloads[@]}"; do
-  limit=5
-  [ "$w" = b ] && limit=1.5
   ratio=$(awk -v a="${median[$w/permutix]}" -v b="${median[$w/cat]}" 'BEGIN { printf "%.2f", a / b }')
   fastest="" fastest_ms=""
+  tools_for "$w"
   for tool in "${tools[@]}"; do
     case $tool in cat | permutix) continue ;; esac
     ms=${median[$w/$tool]}
@@ -224,5 +261,5 @@ for w in "${workloads[@]}"; do
   peak=${memory[$w/permutix]}
   big=${big_memory[$w]}
   most=$(printf '%s\n' "$peak" "$big" | grep -v -- - | sort -n | tail -n 1)
-  echo "${title[$w]}: ${ratio}x cat (at most ${limit}x: $(verdict "$ratio" "$limit" '<=')); ${speedup}x faster than the fastest peer, $fastest (at least 2x: $(verdict "$speedup" 2 '>=')); peak ${peak} KiB, ${big} KiB at 1 GiB (at most 8192: $(verdict "${most:-0}" 8192 '<='))"
+  echo "${title[$w]}: ${ratio}x cat (at most ${limit[$w]}x: $(verdict "$ratio" "${limit[$w]}" '<=')); ${speedup}x faster than the fastest peer, $fastest (at least ${lead[$w]}x: $(verdict "$speedup" "${lead[$w]}" '>=')); peak ${peak} KiB, ${big} KiB at 1 GiB (at most $memory_limit: $(verdict "${most:-0}" "$memory_limit" '<='))"
 done

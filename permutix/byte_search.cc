@@ -135,22 +135,36 @@ __attribute__((target("avx2"))) void findDisjointVector(const PreparedSearch& se
   const size_t roomUpTo = batch.capacity - 32;  // a whole step still fits below this
   size_t pos = batch.nextAllowed;
   bool full = false;
-  for (; pos <= last && last - pos >= 31; pos += 32) {
-    if (count > roomUpTo) {
+  // Steps of 64 positions while they fit, then one of 32.
+  const size_t roomUpTo64 = batch.capacity - 64;
+  for (; pos <= last && last - pos >= 63; pos += 64) {
+    if (count > roomUpTo64) {
       full = true;
       break;
     }
-    unsigned mask = candidateMask<Probes>(probes, pos);
+    uint64_t mask = candidateMask<Probes>(probes, pos) |
+                    uint64_t{candidateMask<Probes>(probes, pos + 32)} << 32;
     // The first position is stored whether there is one or not, and only
     // the real ones counted: whether a step holds one is a guess a branch
     // would often lose when occurrences are about as far apart as a step is
     // long. (The top bit keeps the count of trailing zeros defined.)
     size_t* slot = found + count;
-    count += static_cast<unsigned>(__builtin_popcount(mask));
-    *slot++ = pos + static_cast<size_t>(__builtin_ctz(mask | 0x80000000u));
+    count += static_cast<unsigned>(__builtin_popcountll(mask));
+    *slot++ = pos + static_cast<size_t>(__builtin_ctzll(mask | (uint64_t{1} << 63)));
     mask &= mask - 1;
     while (mask != 0) {
-      *slot++ = pos + static_cast<size_t>(__builtin_ctz(mask));
+      *slot++ = pos + static_cast<size_t>(__builtin_ctzll(mask));
+      mask &= mask - 1;
+    }
+  }
+  for (; !full && pos <= last && last - pos >= 31; pos += 32) {
+    if (count > roomUpTo) {
+      full = true;
+      break;
+    }
+    unsigned mask = candidateMask<Probes>(probes, pos);
+    while (mask != 0) {
+      found[count++] = pos + static_cast<size_t>(__builtin_ctz(mask));
       mask &= mask - 1;
     }
   }

@@ -15,15 +15,35 @@ __attribute__((target("avx2"), always_inline)) inline void copy32(char* to, cons
                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
 }
 
+// Takes the first occurrence of a step's `mask`: copies the run before it
+// and writes the replacement. With no occurrence the run reaches the step's
+// end and nothing is replaced: the same code either way, so no branch
+// guesses whether there is one. (Only for the first: after an occurrence
+// that reaches past the step's end, "the step's end" lies behind `next`.)
+template <bool Deleting>
+__attribute__((target("avx2,bmi"), always_inline)) inline void takeWithoutBranch(
+    unsigned mask, size_t step, const char* hay, size_t n, const char* with, size_t m, char* out,
+    size_t& next, size_t& written) {
+  const bool hit = mask != 0;
+  const size_t at = step + static_cast<size_t>(__builtin_ctzll(mask | (uint64_t{1} << 32)));
+  copy32(out + written, hay + next);
+  written += at - next;
+  if constexpr (!Deleting) {
+    copy32(out + written, with);
+    written += hit ? m : 0;
+  }
+  next = hit ? at + n : at;
+}
+
 // Each step handles the start positions [step, step + 32). At its start the
 // next byte to copy, `next`, lies in [step, step + n): the needle cannot
 // overlap itself, so no occurrence starts inside the one before it, and
 // every run between two occurrences, or from one to the step's end, is at
 // most 32 bytes: one wide copy each, whose excess the next copy overwrites.
 // The first occurrence of a step is handled without a branch (a step holds
-// one or none about equally often where they are ~50 bytes apart); further
+// one or none about equally often where they are ~30 bytes apart); further
 // ones loop.
-template <int Probes>
+template <int Probes, bool Deleting>
 __attribute__((target("avx2,bmi"))) DenseRun replaceDenseVector(const PreparedSearch& search,
                                                                const char* hay, size_t length,
                                                                size_t from,
@@ -50,22 +70,17 @@ __attribute__((target("avx2,bmi"))) DenseRun replaceDenseVector(const PreparedSe
     if (stepsWithout > kStepsWithoutOccurrence) break;
     unsigned mask = candidateMask<Probes>(probes, step);
     replaced += static_cast<unsigned>(__builtin_popcount(mask));
-    const bool hit = mask != 0;
-    stepsWithout = hit ? 0 : stepsWithout + 1;
-    // No occurrence: the run reaches the step's end and nothing is replaced.
-    size_t at = step + static_cast<size_t>(__builtin_ctzll(mask | (uint64_t{1} << 32)));
-    copy32(out + written, hay + next);
-    written += at - next;
-    copy32(out + written, with);
-    written += hit ? m : 0;
-    next = hit ? at + n : at;
+    stepsWithout = mask != 0 ? 0 : stepsWithout + 1;
+    takeWithoutBranch<Deleting>(mask, step, hay, n, with, m, out, next, written);
     mask &= mask - 1;
     while (mask != 0) {
-      at = step + static_cast<size_t>(__builtin_ctz(mask));
+      const size_t at = step + static_cast<size_t>(__builtin_ctz(mask));
       copy32(out + written, hay + next);
       written += at - next;
-      copy32(out + written, with);
-      written += m;
+      if constexpr (!Deleting) {
+        copy32(out + written, with);
+        written += m;
+      }
       next = at + n;
       mask &= mask - 1;
     }
@@ -93,11 +108,20 @@ bool canReplaceDense(const PreparedSearch& search, std::string_view replacement)
 DenseRun replaceDense(const PreparedSearch& search, const char* hay, size_t length, size_t from,
                       std::string_view replacement, char* out, size_t room) {
 #ifdef PERMUTIX_HAVE_AVX2_PATH
+  // Deleting, the commonest dense use, is compiled apart: no replacement to
+  // write saves a store per occurrence.
+  if (replacement.empty()) {
+    if (search.vectorProbes == 1)
+      return replaceDenseVector<1, true>(search, hay, length, from, replacement, out, room);
+    if (search.vectorProbes == 2)
+      return replaceDenseVector<2, true>(search, hay, length, from, replacement, out, room);
+    return replaceDenseVector<3, true>(search, hay, length, from, replacement, out, room);
+  }
   if (search.vectorProbes == 1)
-    return replaceDenseVector<1>(search, hay, length, from, replacement, out, room);
+    return replaceDenseVector<1, false>(search, hay, length, from, replacement, out, room);
   if (search.vectorProbes == 2)
-    return replaceDenseVector<2>(search, hay, length, from, replacement, out, room);
-  return replaceDenseVector<3>(search, hay, length, from, replacement, out, room);
+    return replaceDenseVector<2, false>(search, hay, length, from, replacement, out, room);
+  return replaceDenseVector<3, false>(search, hay, length, from, replacement, out, room);
 #else
   (void)search, (void)hay, (void)length, (void)replacement, (void)out, (void)room;
   DenseRun none;
