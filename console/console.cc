@@ -13,8 +13,8 @@
 namespace console {
 namespace {
 
-// Rows 0-23 scroll; row 24 stays where it is.
-constexpr int kScrollRows = kRows - 1;
+// Every row but the last scrolls (rows 0-23 of 25); the last stays.
+int scrollRows(const Console& con) { return con.screen.rows() - 1; }
 // How long the bytes after an ESC may take to arrive before the ESC counts
 // as the Esc key on its own.
 constexpr int kLoneEscWaitMs = 50;
@@ -33,20 +33,19 @@ std::uint64_t monotonicNs() {
 int clampInt(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
 void blankRow(Console& con, int row, Attr attr) {
-  for (int c = 0; c < kCols; ++c) {
+  for (int c = 0; c < con.screen.cols(); ++c) {
     con.screen.cells[row][c] = Cell{U' ', attr};
     con.screen.known[row][c] = true;
   }
 }
 
 void scrollUp(Console& con) {
-  for (int r = 0; r + 1 < kScrollRows; ++r) {
-    std::copy(std::begin(con.screen.cells[r + 1]), std::end(con.screen.cells[r + 1]),
-              std::begin(con.screen.cells[r]));
-    std::copy(std::begin(con.screen.known[r + 1]), std::end(con.screen.known[r + 1]),
-              std::begin(con.screen.known[r]));
+  const int cols = con.screen.cols();
+  for (int r = 0; r + 1 < scrollRows(con); ++r) {
+    std::copy(con.screen.cells[r + 1], con.screen.cells[r + 1] + cols, con.screen.cells[r]);
+    std::copy(con.screen.known[r + 1], con.screen.known[r + 1] + cols, con.screen.known[r]);
   }
-  blankRow(con, kScrollRows - 1, con.textAttr);
+  blankRow(con, scrollRows(con) - 1, con.textAttr);
   ++con.scrollCount;
 }
 
@@ -54,9 +53,9 @@ void scrollUp(Console& con) {
 // scrolls) the text rows scroll up and the cursor stays on row 23.
 void newRow(Console& con) {
   con.cursorCol = 0;
-  if (con.cursorRow >= kScrollRows - 1) {
+  if (con.cursorRow >= scrollRows(con) - 1) {
     scrollUp(con);
-    con.cursorRow = kScrollRows - 1;
+    con.cursorRow = scrollRows(con) - 1;
   } else {
     ++con.cursorRow;
   }
@@ -69,7 +68,7 @@ void putGlyph(Console& con, char32_t ch, bool keepAttr) {
   cell.ch = ch;
   if (!keepAttr) cell.attr = con.textAttr;
   con.screen.known[con.cursorRow][con.cursorCol] = true;
-  if (++con.cursorCol >= kCols) newRow(con);
+  if (++con.cursorCol >= con.screen.cols()) newRow(con);
 }
 
 // What the cell services store for a character: control codes stand for
@@ -82,11 +81,12 @@ char32_t cellCharFor(char32_t ch) {
 
 template <typename Fill>
 void fillFromCursor(Console& con, int n, Fill fill) {
-  int pos = con.cursorRow * kCols + con.cursorCol;
-  int end = std::min(kRows * kCols, pos + std::max(n, 0));
+  const int cols = con.screen.cols();
+  int pos = con.cursorRow * cols + con.cursorCol;
+  int end = std::min(con.screen.rows() * cols, pos + std::max(n, 0));
   for (; pos < end; ++pos) {
-    fill(con.screen.cells[pos / kCols][pos % kCols]);
-    con.screen.known[pos / kCols][pos % kCols] = true;
+    fill(con.screen.cells[pos / cols][pos % cols]);
+    con.screen.known[pos / cols][pos % cols] = true;
   }
   presentIfDue(con);
 }
@@ -101,6 +101,7 @@ std::string decimal(std::int64_t value) {
 }  // namespace
 
 void attachBackend(Console& con, std::unique_ptr<Backend> backend) {
+  con.screen = Screen();
   for (int r = 0; r < kRows; ++r) blankRow(con, r, 0x07);
   con.cursorRow = con.cursorCol = 0;
   con.cursorTop = 11;
@@ -117,14 +118,39 @@ void attachBackend(Console& con, std::unique_ptr<Backend> backend) {
 
 void adoptScreen(Console& con, const Screen& screen) {
   con.screen = screen;
+  con.cursorRow = clampInt(con.cursorRow, 0, screen.rows() - 1);
+  con.cursorCol = clampInt(con.cursorCol, 0, screen.cols() - 1);
   if (con.backend) con.backend->adopt(screen);
+}
+
+void resizeScreen(Console& con, int rows, int cols) {
+  if (rows == con.screen.rows() && cols == con.screen.cols()) return;
+  Screen resized(rows, cols);
+  resized.known.fill(false);
+  for (int r = 0; r < std::min(rows, con.screen.rows()); ++r)
+    for (int c = 0; c < std::min(cols, con.screen.cols()); ++c) {
+      resized.cells[r][c] = con.screen.cells[r][c];
+      resized.known[r][c] = con.screen.known[r][c];
+    }
+  con.screen = std::move(resized);
+  con.cursorRow = clampInt(con.cursorRow, 0, con.screen.rows() - 1);
+  con.cursorCol = clampInt(con.cursorCol, 0, con.screen.cols() - 1);
+}
+
+bool followDisplaySize(Console& con, int minRows, int minCols) {
+  int rows = 0, cols = 0;
+  if (!con.backend || !con.backend->displaySize(rows, cols)) return false;
+  if (rows < minRows || cols < minCols) return false;
+  if (rows == con.screen.rows() && cols == con.screen.cols()) return false;
+  resizeScreen(con, rows, cols);
+  return true;
 }
 
 // ---- Cell services ----
 
 void setCursor(Console& con, int row, int col) {
-  con.cursorRow = clampInt(row, 0, kRows - 1);
-  con.cursorCol = clampInt(col, 0, kCols - 1);
+  con.cursorRow = clampInt(row, 0, con.screen.rows() - 1);
+  con.cursorCol = clampInt(col, 0, con.screen.cols() - 1);
 }
 
 void getCursor(const Console& con, int& row, int& col) {
@@ -201,19 +227,21 @@ void setColours(Console& con, std::optional<int> fg, std::optional<int> bg,
 }
 
 void clearScreen(Console& con) {
-  for (int r = 0; r < kRows; ++r) blankRow(con, r, con.textAttr);
+  for (int r = 0; r < con.screen.rows(); ++r) blankRow(con, r, con.textAttr);
   con.cursorRow = con.cursorCol = 0;
   presentIfDue(con);
 }
 
 void locate(Console& con, int row, int col) { setCursor(con, row, col); }
 
-void locateRow(Console& con, int row) { con.cursorRow = clampInt(row, 0, kRows - 1); }
+void locateRow(Console& con, int row) {
+  con.cursorRow = clampInt(row, 0, con.screen.rows() - 1);
+}
 
 void writeText(Console& con, std::string_view text) {
   // Only the part before a line break has to fit on this row.
   std::size_t firstRun = std::min(text.find_first_of("\r\n"), text.size());
-  if (con.cursorCol != 0 && firstRun > static_cast<std::size_t>(kCols - con.cursorCol))
+  if (con.cursorCol != 0 && firstRun > static_cast<std::size_t>(con.screen.cols() - con.cursorCol))
     newRow(con);
   for (char c : text) {
     if (c == '\r' || c == '\n')
@@ -242,7 +270,7 @@ void writeField4(Console& con, std::int64_t value) {
 }
 
 void moveToColumn(Console& con, int col) {
-  col = clampInt(col, 0, kCols - 1);
+  col = clampInt(col, 0, con.screen.cols() - 1);
   if (con.cursorCol > col) newRow(con);
   if (con.cursorCol < col) writeText(con, std::string(col - con.cursorCol, ' '));
 }
@@ -316,12 +344,12 @@ std::string readKeyText(Console& con) {
 // ---- Direct screen access ----
 
 Attr readAttr(const Console& con, int row, int col) {
-  if (row < 0 || row >= kRows || col < 0 || col >= kCols) return 0;
+  if (row < 0 || row >= con.screen.rows() || col < 0 || col >= con.screen.cols()) return 0;
   return con.screen.cells[row][col].attr;
 }
 
 void writeAttr(Console& con, int row, int col, Attr attr) {
-  if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
+  if (row < 0 || row >= con.screen.rows() || col < 0 || col >= con.screen.cols()) return;
   con.screen.cells[row][col].attr = attr;
   con.screen.known[row][col] = true;
   presentIfDue(con);

@@ -6,9 +6,12 @@
 // (headless.h).
 //
 // Rows and columns count from 0 (rows 0-24, columns 0-79) everywhere in this
-// layer. Characters written by the programs are code page 437 codes; a cell
-// holds the Unicode scalar value of the glyph, so that text taken over from a
-// terminal (scrmeter) can hold any character.
+// layer; a program that covers a larger terminal whole gives its screen that
+// size (resizeScreen), and every rule below then holds with the last row
+// and column of that size in place of 24 and 79. Characters written by the
+// programs are code page 437 codes; a cell holds the Unicode scalar value of
+// the glyph, so that text taken over from a terminal (scrmeter) can hold any
+// character.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +22,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/grid.h"
 #include "console/keys.h"
 
 namespace console {
 
+// The screen's size unless a program asks for another (resizeScreen).
 inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
 
@@ -40,10 +45,15 @@ struct Cell {
 };
 
 struct Screen {
-  Cell cells[kRows][kCols];
+  Screen() : Screen(kRows, kCols) {}
+  Screen(int rows, int cols) : cells(rows, cols), known(rows, cols) {}
+  int rows() const { return cells.rows(); }
+  int cols() const { return cells.cols(); }
+
+  Grid<Cell> cells;
   // false where the display shows something this program has not written
   // and must not redraw (scrmeter over a terminal it could not read).
-  bool known[kRows][kCols];
+  Grid<bool> known;
 };
 
 // Thrown by the key and line reads when the keyboard is gone for good (end of
@@ -73,6 +83,13 @@ class Backend {
   // false on a terminal without colours: the attributes are then shown as a
   // monochrome adapter shows them.
   virtual bool hasColour() const = 0;
+  // The display's size as it is now, for a program whose screen follows it;
+  // false when the display does not say.
+  virtual bool displaySize(int& rows, int& cols) const {
+    (void)rows;
+    (void)cols;
+    return false;
+  }
 };
 
 struct Console {
@@ -96,8 +113,16 @@ struct Console {
 // Makes a console whose screen is blank in light grey on black, every cell
 // known, cursor at (0, 0).
 void attachBackend(Console& con, std::unique_ptr<Backend> backend);
-// Takes over cells the display already shows (their `known` flags included).
+// Takes over cells the display already shows (their `known` flags included),
+// and their screen's size.
 void adoptScreen(Console& con, const Screen& screen);
+// Gives the screen another size: the cells both sizes share stay, the new
+// ones are unknown light grey blanks (the display shows something there
+// that this program has not written), and the cursor is kept inside.
+void resizeScreen(Console& con, int rows, int cols);
+// When the display now has another size of at least minRows x minCols,
+// resizes the screen to it and returns true.
+bool followDisplaySize(Console& con, int minRows, int minCols);
 
 // ---- Cell services (what scrmeter wraps) ----
 void setCursor(Console& con, int row, int col);

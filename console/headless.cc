@@ -40,6 +40,12 @@ void HeadlessBackend::beep() { ++beeps; }
 
 bool HeadlessBackend::hasColour() const { return colour; }
 
+bool HeadlessBackend::displaySize(int& r, int& c) const {
+  r = rows;
+  c = cols;
+  return true;
+}
+
 HeadlessBackend& useHeadless(Console& con) {
   auto backend = std::make_unique<HeadlessBackend>();
   HeadlessBackend& hb = *backend;
@@ -62,8 +68,8 @@ void scriptText(HeadlessBackend& hb, std::string_view text) {
 
 std::string cellsText(const Console& con, int row, int col, int len) {
   std::string out;
-  if (row < 0 || row >= kRows) return out;
-  for (int c = std::max(col, 0); c < std::min(col + len, kCols); ++c) {
+  if (row < 0 || row >= con.screen.rows()) return out;
+  for (int c = std::max(col, 0); c < std::min(col + len, con.screen.cols()); ++c) {
     char32_t ch = con.screen.cells[row][c].ch;
     if (ch == kWideTail) continue;  // covered by the wide character before it
     appendUtf8(out, ch == 0 ? U' ' : ch);
@@ -72,7 +78,7 @@ std::string cellsText(const Console& con, int row, int col, int len) {
 }
 
 std::string rowText(const Console& con, int row) {
-  return cellsText(con, row, 0, kCols);
+  return cellsText(con, row, 0, con.screen.cols());
 }
 
 }  // namespace console

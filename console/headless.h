@@ -20,6 +20,9 @@ class HeadlessBackend : public Backend {
   // Closed, as a terminal that went away does.
   std::deque<std::string> input;
   bool colour = true;
+  // The size the display says it has (a test changes it to resize).
+  int rows = kRows;
+  int cols = kCols;
   int beeps = 0;
   int presents = 0;
 
@@ -29,6 +32,7 @@ class HeadlessBackend : public Backend {
                         int timeoutMs) override;
   void beep() override;
   bool hasColour() const override;
+  bool displaySize(int& rows, int& cols) const override;
 };
 
 // Attaches a fresh headless backend to con and returns it.
@@ -39,7 +43,7 @@ void scriptKeys(HeadlessBackend& hb, std::initializer_list<std::uint16_t> codes)
 // Appends typed text, one character per read ('\r' or '\n' is Enter).
 void scriptText(HeadlessBackend& hb, std::string_view text);
 
-// The row's characters as UTF-8, all 80 cells (trailing blanks kept).
+// The row's characters as UTF-8, all its cells (trailing blanks kept).
 std::string rowText(const Console& con, int row);
 // The same for columns col .. col+len-1.
 std::string cellsText(const Console& con, int row, int col, int len);

@@ -1,6 +1,8 @@
 #include "console/render.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/cp437.h"
 
@@ -32,7 +34,7 @@ Mono monoFor(Attr a) {
 }
 
 bool isWideHead(const Console& con, int r, int c, const RenderOptions& o) {
-  return o.utf8 && c + 1 < kCols && displayWidth(con.screen.cells[r][c].ch) == 2 &&
+  return o.utf8 && c + 1 < con.screen.cols() && displayWidth(con.screen.cells[r][c].ch) == 2 &&
          con.screen.cells[r][c + 1].ch == kWideTail && con.screen.known[r][c + 1];
 }
 
@@ -50,19 +52,27 @@ void appendGlyph(std::string& out, char32_t ch, Attr attr, bool wide,
     out += asciiStandIn(ch);  // a wide character without room, a control, ...
 }
 
+// A display of the screen's size; when it had another, nothing of it is
+// valid any more.
+void fitDisplay(Display& d, const Screen& screen) {
+  if (d.cells.rows() == screen.rows() && d.cells.cols() == screen.cols()) return;
+  d.cells = Grid<Cell>(screen.rows(), screen.cols());
+  d.valid = Grid<bool>(screen.rows(), screen.cols(), false);
+}
+
 }  // namespace
 
 void invalidate(Display& d, bool clearFirst) {
-  for (auto& row : d.valid)
-    for (bool& v : row) v = false;
+  d.valid.fill(false);
   d.clearFirst = d.clearFirst || clearFirst;
   d.cursorRow = d.cursorCol = -1;
   d.attr = d.cursorStyle = d.cursorShown = -1;
 }
 
 void adoptCells(Display& d, const Screen& screen) {
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) {
+  fitDisplay(d, screen);
+  for (int r = 0; r < screen.rows(); ++r)
+    for (int c = 0; c < screen.cols(); ++c) {
       d.cells[r][c] = screen.cells[r][c];
       d.valid[r][c] = screen.known[r][c];
     }
@@ -101,14 +111,18 @@ std::string renderFrame(Display& d, const Console& con, const RenderOptions& o) 
     d.attr = -1;
     d.cursorRow = d.cursorCol = -1;
   }
+  fitDisplay(d, con.screen);
+  const int rows = std::min(con.screen.rows(), o.visibleRows - o.top);
+  const int cols = std::min(con.screen.cols(), o.visibleCols);
   // The cursor is hidden while cells are drawn, so that it never shows
   // wandering over the screen on a slow terminal.
   bool hidden = false;
-  for (int r = 0; r < kRows; ++r) {
-    bool changed[kCols];
-    for (int c = 0; c < kCols; ++c)
+  std::vector<bool> changed(static_cast<std::size_t>(std::max(cols, 0)) + 1, false);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c)
       changed[c] = !d.valid[r][c] || !(d.cells[r][c] == con.screen.cells[r][c]);
-    for (int c = 0; c < kCols; ++c) {
+    changed[cols] = false;  // beyond the terminal's edge nothing is drawn
+    for (int c = 0; c < cols; ++c) {
       if (!con.screen.known[r][c]) continue;
       const Cell& want = con.screen.cells[r][c];
       bool wide = isWideHead(con, r, c, o);
@@ -116,7 +130,7 @@ std::string renderFrame(Display& d, const Console& con, const RenderOptions& o) 
       // A two-column character and the cell to its right stand or fall
       // together: a change to either redraws both.
       bool dirty = changed[c] ||
-                   (c + 1 < kCols && changed[c + 1] &&
+                   (c + 1 < cols && changed[c + 1] &&
                     (displayWidth(want.ch) == 2 || displayWidth(d.cells[r][c].ch) == 2)) ||
                    (c > 0 && changed[c - 1] &&
                     (want.ch == kWideTail || d.cells[r][c].ch == kWideTail));
@@ -139,7 +153,7 @@ std::string renderFrame(Display& d, const Console& con, const RenderOptions& o) 
       d.cursorRow = r;
       d.cursorCol = c + width;
       // At the right edge terminals differ in where the cursor stands.
-      if (d.cursorCol >= kCols) d.cursorRow = d.cursorCol = -1;
+      if (d.cursorCol >= con.screen.cols()) d.cursorRow = d.cursorCol = -1;
       c += width - 1;
     }
   }
@@ -171,12 +185,12 @@ std::string leaveSequence(const Screen& screen, const RenderOptions& o, int term
     // key line): that row is blanked in the terminal's own colours and the
     // cursor left at its start, so the shell's next line does not stand
     // over what the program drew there.
-    moveCursor(s, o.top + kRows - 1, 0);
+    moveCursor(s, std::min(o.top + screen.rows(), terminalRows) - 1, 0);
     s += "\x1b[2K";
   } else {
     int below = 0;  // the first row after the last one holding text
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c)
+    for (int r = 0; r < screen.rows(); ++r)
+      for (int c = 0; c < screen.cols(); ++c)
         if (screen.known[r][c] && screen.cells[r][c].ch != U' ' &&
             screen.cells[r][c].ch != 0)
           below = r + 1;

@@ -15,12 +15,18 @@ struct RenderOptions {
   bool utf8 = true;    // false: ASCII stand-ins for the glyphs
   int top = 0;         // terminal row (from 0) of screen row 0
   bool clearBelow = true;  // on leaving, clear what lies below the last text
+  // The terminal's size: cells beyond it are not drawn (a screen that
+  // follows the terminal's size is larger for a moment after it shrank).
+  int visibleRows = 1 << 20;
+  int visibleCols = 1 << 20;
 };
 
 // What the terminal shows, as far as this program knows.
 struct Display {
-  Cell cells[kRows][kCols];
-  bool valid[kRows][kCols] = {};  // false: redraw before trusting it
+  // As large as the screen drawn on it; a frame of a screen of another
+  // size makes it that size, with nothing valid.
+  Grid<Cell> cells{kRows, kCols};
+  Grid<bool> valid{kRows, kCols, false};  // false: redraw before trusting it
   bool clearFirst = false;        // the next frame starts by clearing the terminal
   int cursorRow = -1;             // terminal cursor, -1 when unknown
   int cursorCol = -1;

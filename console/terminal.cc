@@ -132,6 +132,12 @@ class TerminalBackend : public Backend {
 
   bool hasColour() const override { return render_.colour; }
 
+  bool displaySize(int& rows, int& cols) const override {
+    rows = rows_;
+    cols = cols_;
+    return true;
+  }
+
   // Brings the terminal back to how it was found. Safe to call again.
   void shutdown() {
     if (closed_) return;
@@ -144,6 +150,8 @@ class TerminalBackend : public Backend {
   void placeScreen() {
     small_ = rows_ < kRows || cols_ < kCols;
     render_.top = options_.placement == Placement::bottomRows && !small_ ? rows_ - kRows : 0;
+    render_.visibleRows = rows_;
+    render_.visibleCols = cols_;
   }
 
   void updateLeaveBytes(const Screen* screen) {

@@ -1,5 +1,6 @@
-// The real terminal: raw mode on the controlling terminal, the 80x25 screen
-// drawn where the program's placement says, keys read from the terminal.
+// The real terminal: raw mode on the controlling terminal, the screen (80x25,
+// or the whole terminal) drawn where the program's placement says, keys read
+// from the terminal.
 #pragma once
 
 #include <memory>
@@ -10,15 +11,16 @@
 namespace console {
 
 enum class Placement {
-  topLeft,     // lexomat: the screen stands at the terminal's top-left
-  bottomRows,  // scrmeter: the screen is the terminal's last 25 rows
+  topLeft,        // the 80x25 screen stands at the terminal's top-left
+  bottomRows,     // the 80x25 screen is the terminal's last 25 rows
+  wholeTerminal,  // the screen is the whole terminal, as large as it is: the
+                  // program sizes it (displaySize, followDisplaySize)
 };
 
 struct TerminalOptions {
   Placement placement = Placement::topLeft;
   // true: a terminal smaller than 80x25 makes openTerminal fail with a
-  // message (scrmeter). false: a clear message is shown until it is large
-  // enough (lexomat).
+  // message. false: a clear message is shown until it is large enough.
   bool failWhenSmall = false;
 };
 

@@ -16,6 +16,9 @@ namespace {
 constexpr console::Attr kLabelAttr = 0x0F;
 constexpr int kAnswerCol = 6;  // right behind the six-character label
 
+// The row above the key line, whatever the screen's size (23 on 80x25).
+int promptRowOf(const console::Console& con) { return con.screen.rows() - 2; }
+
 // Reads more of the redirected input into `pending`; false at its end.
 bool fill(AmountInput& in) {
   if (in.ended || in.fd < 0) {
@@ -78,17 +81,18 @@ std::int16_t parseAmount(std::string_view answer) {
 
 PromptSave savePromptRow(console::Console& con) {
   PromptSave save;
-  for (int c = 0; c < console::kCols; ++c) {
+  save.row = promptRowOf(con);
+  for (int c = 0; c < con.screen.cols(); ++c) {
     char32_t ch = U' ';
-    console::Attr attr = display::readCell(con, ch, kPromptRow, c);
-    save.cells[c] = console::Cell{ch, attr};
+    console::Attr attr = display::readCell(con, ch, save.row, c);
+    save.cells.push_back(console::Cell{ch, attr});
   }
   return save;
 }
 
 void restorePromptRow(console::Console& con, const PromptSave& save) {
-  for (int c = 0; c < console::kCols; ++c) {
-    display::setCursor(con, kPromptRow, c);
+  for (int c = 0; c < static_cast<int>(save.cells.size()); ++c) {
+    display::setCursor(con, save.row, c);
     display::putCharAttr(con, save.cells[c].ch, save.cells[c].attr, 1);
   }
 }
@@ -96,10 +100,10 @@ void restorePromptRow(console::Console& con, const PromptSave& save) {
 std::int16_t askAmount(console::Console& con, AmountInput& in, std::string_view label) {
   std::int16_t amount = 0;
   PromptSave save = savePromptRow(con);
-  display::setCursor(con, kPromptRow, 0);
-  display::putChar(con, U' ', console::kCols);
-  display::putText(con, label, kLabelAttr, kPromptRow, 0);
-  display::setCursor(con, kPromptRow, kAnswerCol);
+  display::setCursor(con, save.row, 0);
+  display::putChar(con, U' ', con.screen.cols());
+  display::putText(con, label, kLabelAttr, save.row, 0);
+  display::setCursor(con, save.row, kAnswerCol);
   std::optional<std::string> answer;
   if (in.typed) {
     console::LineInput how;

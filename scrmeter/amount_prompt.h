@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 
@@ -35,9 +36,11 @@ std::optional<std::string> nextAnswerLine(AmountInput& in);
 // as a skip rather than wrapping round to a small one.
 std::int16_t parseAmount(std::string_view answer);
 
-// Row 23's characters and attributes while the prompt is shown.
+// The prompt row's characters and attributes while the prompt is shown: row
+// 23, the row above the key line.
 struct PromptSave {
-  console::Cell cells[console::kCols];
+  int row = 0;
+  std::vector<console::Cell> cells;
 };
 PromptSave savePromptRow(console::Console& con);
 void restorePromptRow(console::Console& con, const PromptSave& save);

@@ -14,8 +14,6 @@ namespace {
 
 using console::Attr;
 using console::Cell;
-using console::kCols;
-using console::kRows;
 using console::Screen;
 
 constexpr unsigned char kEsc = 0x1B;
@@ -234,18 +232,19 @@ std::size_t countLines(std::string_view text) {
 
 }  // namespace
 
-Screen parseCapture(std::string_view text) {
-  Screen screen;
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kCols; ++c) {
+Screen parseCapture(std::string_view text, int rows, int cols) {
+  Screen screen(rows, cols);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
       screen.cells[r][c] = Cell{U' ', 0x07};
       screen.known[r][c] = true;
     }
   }
 
   const std::size_t lines = countLines(text);
-  const std::size_t firstKept = lines > kRows ? lines - kRows : 0;
-  const int firstRow = kRows - static_cast<int>(lines - firstKept);
+  const std::size_t keep = static_cast<std::size_t>(rows);
+  const std::size_t firstKept = lines > keep ? lines - keep : 0;
+  const int firstRow = rows - static_cast<int>(lines - firstKept);
 
   SgrState sgr;
   std::size_t line = 0;
@@ -271,32 +270,32 @@ Screen parseCapture(std::string_view text) {
     i += length;
     if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) continue;  // no cell of its own
     int width = console::displayWidth(ch);
-    if (width == 0 || col >= kCols) continue;
+    if (width == 0 || col >= cols) continue;
     if (line >= firstKept) {
       int row = firstRow + static_cast<int>(line - firstKept);
       Attr attr = attrOf(sgr);
       screen.cells[row][col] = Cell{ch, attr};
       // A wide character in the last column keeps its cell; its right half
       // lies beyond the screen.
-      if (width == 2 && col + 1 < kCols) screen.cells[row][col + 1] = Cell{console::kWideTail, attr};
+      if (width == 2 && col + 1 < cols) screen.cells[row][col + 1] = Cell{console::kWideTail, attr};
     }
     col += width;
   }
   return screen;
 }
 
-Screen parseKittyText(std::string_view text) {
-  std::string rows;
-  rows.reserve(text.size());
+Screen parseKittyText(std::string_view text, int rows, int cols) {
+  std::string rowText;
+  rowText.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r') {
       if (i + 1 < text.size() && text[i + 1] == '\n') continue;  // one row end, not two
-      rows += '\n';
+      rowText += '\n';
     } else {
-      rows += text[i];
+      rowText += text[i];
     }
   }
-  return parseCapture(rows);
+  return parseCapture(rowText, rows, cols);
 }
 
 namespace {
@@ -334,10 +333,10 @@ std::string hardcopyAsUtf8(std::string_view text) {
 
 }  // namespace
 
-Screen parseHardcopy(std::string_view text) {
-  Screen screen = parseCapture(hardcopyAsUtf8(text));
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) {
+Screen parseHardcopy(std::string_view text, int rows, int cols) {
+  Screen screen = parseCapture(hardcopyAsUtf8(text), rows, cols);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
       screen.cells[r][c].attr = 0x07;
       screen.known[r][c] = false;
     }

@@ -9,20 +9,23 @@
 
 namespace scrmeter {
 
-// The pane's last 25 rows, left-aligned: columns beyond 79 are dropped, rows
-// shorter than 80 columns are filled with light grey blanks, and a capture
-// of fewer than 25 lines stands at the bottom with blank rows above it.
+// The pane's last 25 rows (or `rows`), left-aligned: columns beyond 79 (the
+// last of `cols`) are dropped, shorter rows are filled with light grey
+// blanks, and a capture of fewer lines stands at the bottom with blank rows
+// above it.
 // Colours become the nearest of the 16 PC colours, bold makes the text
 // colour bright, reverse video swaps the colours; a wide character takes
 // its cell and the next (console::kWideTail), a combining mark is dropped.
 // Every cell is known. Any text at all gives a whole screen.
-console::Screen parseCapture(std::string_view text);
+console::Screen parseCapture(std::string_view text, int rows = console::kRows,
+                             int cols = console::kCols);
 
 // The text of `kitty @ get-text --extent screen --ansi --add-wrap-markers`:
 // read like tmux's capture, with the colours by the same SGR reader; a
 // carriage return marks where kitty wrapped a long line, so it ends a row
 // as a line end does.
-console::Screen parseKittyText(std::string_view text);
+console::Screen parseKittyText(std::string_view text, int rows = console::kRows,
+                               int cols = console::kCols);
 
 // A GNU screen hardcopy: the window's rows as plain text, without colours.
 // The characters are placed as parseCapture places them, but every cell is
@@ -30,6 +33,7 @@ console::Screen parseKittyText(std::string_view text);
 // know, so it must keep them and never redraw the cell. GNU screen 4 keeps
 // only the low byte of a character there: text that is not UTF-8 has each
 // cell of a character beyond ASCII as U+FFFD.
-console::Screen parseHardcopy(std::string_view text);
+console::Screen parseHardcopy(std::string_view text, int rows = console::kRows,
+                              int cols = console::kCols);
 
 }  // namespace scrmeter

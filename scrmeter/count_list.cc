@@ -41,17 +41,17 @@ void recordCount(MeterState& s, console::Console& con) {
   if (!s.counting) return;
   if (!s.countList.empty()) s.countList += ',';
   s.countList += std::to_string(s.count + s.offset);
-  display::putText(con, ":", kRecordMark, kKeyLine, 57);
+  display::putText(con, ":", kRecordMark, s.geometry.keyLine(), kRecordMarkCol);
 }
 
 void markSave(MeterState& s, console::Console& con) {
   if (s.saveScreen) return;
   s.saveScreen = true;
-  display::putText(con, "*", kSaveMark, kKeyLine, 33);
+  display::putText(con, "*", kSaveMark, s.geometry.keyLine(), kSaveMarkCol);
 }
 
-std::string rowLine(const console::Cell (&cells)[console::kCols]) {
-  int end = console::kCols;
+std::string rowLine(std::span<const console::Cell> cells) {
+  int end = static_cast<int>(cells.size());
   while (end > 0) {
     char32_t c = cells[end - 1].ch;
     if (c != console::kWideTail && textChar(c) != U' ') break;
@@ -66,20 +66,21 @@ std::string rowLine(const console::Cell (&cells)[console::kCols]) {
   return line;
 }
 
-std::string captureWorkArea(console::Console& con) {
+std::string captureWorkArea(const Geometry& g, console::Console& con) {
   // Every cell is read before any line is made, as the copy must show the
   // screen of one moment.
-  console::Cell rows[kWorkRows][console::kCols];
-  for (int r = 0; r < kWorkRows; ++r) {
-    for (int c = 0; c < console::kCols; ++c) {
+  console::Grid<console::Cell> rows(g.workRows(), g.cols);
+  for (int r = 0; r < g.workRows(); ++r) {
+    for (int c = 0; c < g.cols; ++c) {
       char32_t ch = U' ';
       console::Attr attr = display::readCell(con, ch, r, c);
       rows[r][c] = console::Cell{ch, attr};
     }
   }
-  display::setCursor(con, kKeyLine, 0);
+  display::setCursor(con, g.keyLine(), 0);
   std::string text;
-  for (const auto& row : rows) text += rowLine(row);
+  for (int r = 0; r < g.workRows(); ++r)
+    text += rowLine({rows[r], static_cast<std::size_t>(g.cols)});
   return text;
 }
 

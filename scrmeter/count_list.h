@@ -2,6 +2,7 @@
 // the text of the work area (key *), and the text they make together.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "console/console.h"
@@ -18,10 +19,10 @@ void markSave(MeterState& s, console::Console& con);
 // One row of cells as a line of UTF-8 text: up to its last character that is
 // not a blank, then a line feed. The right halves of wide characters are
 // covered by their left halves.
-std::string rowLine(const console::Cell (&cells)[console::kCols]);
-// The 24 rows of the work area, each read with readCell and made a line;
-// the cursor is left at (24, 0).
-std::string captureWorkArea(console::Console& con);
+std::string rowLine(std::span<const console::Cell> cells);
+// The rows of the work area (24 on 80x25), each read with readCell and made
+// a line; the cursor is left at the start of the key line.
+std::string captureWorkArea(const Geometry& g, console::Console& con);
 
 // Whether there is anything to write at exit.
 bool hasOutput(const MeterState& s);

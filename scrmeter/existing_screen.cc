@@ -52,10 +52,10 @@ int virtualConsoleNumber() {
 
 }  // namespace
 
-console::Screen unknownScreen() {
-  console::Screen screen;
-  for (int r = 0; r < console::kRows; ++r) {
-    for (int c = 0; c < console::kCols; ++c) {
+console::Screen unknownScreen(int rows, int cols) {
+  console::Screen screen(rows, cols);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
       screen.cells[r][c] = console::Cell{U' ', 0x07};
       screen.known[r][c] = false;
     }
@@ -76,14 +76,14 @@ std::optional<std::string> kittyText(const std::string& windowId, int timeoutMs,
                           SourceClock::now() + std::chrono::milliseconds(timeoutMs), maxBytes);
 }
 
-ExistingScreen readExistingScreen() {
+ExistingScreen readExistingScreen(int rows, int cols) {
   ExistingScreen result;
   auto deadline = [] { return SourceClock::now() + std::chrono::milliseconds(kSourceTimeoutMs); };
   const char* pane = std::getenv("TMUX_PANE");
   if (std::getenv("TMUX") != nullptr && pane != nullptr && *pane != '\0') {
     if (auto text = capturePane(pane, kSourceTimeoutMs, kSourceMaxBytes)) {
       result.source = ScreenSource::tmux;
-      result.screen = parseCapture(*text);
+      result.screen = parseCapture(*text, rows, cols);
       return result;
     }
   }
@@ -93,7 +93,7 @@ ExistingScreen readExistingScreen() {
     if (auto text = readScreenHardcopy(sty, window != nullptr ? window : "", deadline(),
                                        kSourceMaxBytes)) {
       result.source = ScreenSource::gnuScreen;
-      result.screen = parseHardcopy(*text);
+      result.screen = parseHardcopy(*text, rows, cols);
       return result;
     }
   }
@@ -101,7 +101,7 @@ ExistingScreen readExistingScreen() {
   if (kittyWindow != nullptr && *kittyWindow != '\0') {
     if (auto text = kittyText(kittyWindow, kSourceTimeoutMs, kSourceMaxBytes)) {
       result.source = ScreenSource::kitty;
-      result.screen = parseKittyText(*text);
+      result.screen = parseKittyText(*text, rows, cols);
       return result;
     }
   }
@@ -109,14 +109,14 @@ ExistingScreen readExistingScreen() {
     auto vcsa = readSmallFile("/dev/vcsa" + std::to_string(n));
     if (vcsa) {
       std::string vcsu = readSmallFile("/dev/vcsu" + std::to_string(n)).value_or("");
-      if (auto screen = parseVcsa(*vcsa, vcsu)) {
+      if (auto screen = parseVcsa(*vcsa, vcsu, rows, cols)) {
         result.source = ScreenSource::linuxConsole;
         result.screen = *screen;
         return result;
       }
     }
   }
-  result.screen = unknownScreen();
+  result.screen = unknownScreen(rows, cols);
   return result;
 }
 

@@ -18,13 +18,14 @@ enum class ScreenSource { tmux, gnuScreen, kitty, linuxConsole, unknown };
 
 struct ExistingScreen {
   ScreenSource source = ScreenSource::unknown;
-  // The last 25 rows of the terminal, left-aligned; all cells unknown
-  // (blank, light grey) when they could not be read.
+  // The last 25 rows of the terminal (or as many rows and columns as asked
+  // for), left-aligned; all cells unknown (blank, light grey) when they
+  // could not be read.
   console::Screen screen;
 };
 
 // A screen whose every cell is an unknown light grey blank.
-console::Screen unknownScreen();
+console::Screen unknownScreen(int rows = console::kRows, int cols = console::kCols);
 
 // The output of `tmux capture-pane -p -e -t pane`, run directly (no shell)
 // with its output read through a pipe: at most maxBytes, within timeoutMs,
@@ -42,6 +43,6 @@ std::optional<std::string> kittyText(const std::string& windowId, int timeoutMs,
 // named by TMUX_PANE (with TMUX set), the GNU screen session STY (window
 // WINDOW), the kitty window KITTY_WINDOW_ID, then the Linux virtual console
 // the standard streams are on. A source that fails passes on to the next.
-ExistingScreen readExistingScreen();
+ExistingScreen readExistingScreen(int rows = console::kRows, int cols = console::kCols);
 
 }  // namespace scrmeter

@@ -1,5 +1,6 @@
 #include "scrmeter/key_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "scrmeter/screen_access.h"
@@ -23,16 +24,49 @@ constexpr LegendItem kLegend[] = {
     {24, "ount", kKeyWord}, {29, "W", kKeyName},    {30, "rt", kKeyWord},
     {33, "*", kKeyName},    {34, "Sv", kKeyWord},   {37, "+", kKeyName},
     {39, "-", kKeyName},    {41, "0", kKeyName},    {43, "1", kKeyName},
-    {45, "5", kKeyName},    {47, "Esc", kKeyName},  {52, "Count:-OFF-", kStatus},
-    {64, "offset 0", kStatus}, {73, "( 0, 0)", kStatus},
+    {45, "5", kKeyName},    {47, "Esc", kKeyName},
 };
 
 constexpr int kCountField = 52;
 constexpr int kCountNumber = 58;
-constexpr int kOffsetDigit = 71;
-constexpr int kRowNumber = 74;
-constexpr int kComma = 76;
-constexpr int kColNumber = 77;
+constexpr int kCountWidth = 5;
+constexpr int kOffsetField = 64;
+constexpr int kPositionField = 73;
+constexpr int kPositionWidth = 2;
+
+int digits(int value) { return static_cast<int>(std::to_string(value).size()); }
+
+// Where the status fields stand. On 80x25, and on any screen whose numbers
+// fit, they stand where the design puts them, in columns 52-79: the count in
+// five columns, row and column in two each. A larger screen widens a number
+// that needs more, and the fields to its right move along.
+struct Layout {
+  int countWidth, rowWidth, colWidth;
+  int offsetField, positionField;
+  int offsetDigit() const { return offsetField + 7; }
+  int rowNumber() const { return positionField + 1; }
+  int comma() const { return rowNumber() + rowWidth; }
+  int colNumber() const { return comma() + 1; }
+};
+
+Layout layoutFor(const Geometry& g) {
+  Layout l;
+  // The widest count: minus the last cell's place (with origin 0).
+  l.countWidth = std::max(kCountWidth, digits(g.lastCell()) + 1);
+  l.rowWidth = std::max(kPositionWidth, digits(g.lastRow() + 1));
+  l.colWidth = std::max(kPositionWidth, digits(g.lastCol() + 1));
+  const int shift = l.countWidth - kCountWidth;
+  l.offsetField = kOffsetField + shift;
+  l.positionField = kPositionField + shift;
+  return l;
+}
+
+std::string countFieldText(const Layout& l, std::string_view state) {
+  std::string text = "Count:";
+  text += state;
+  text.resize(6 + l.countWidth, ' ');
+  return text;
+}
 
 }  // namespace
 
@@ -42,41 +76,67 @@ std::string rightAligned(int value, int width) {
   return text;
 }
 
-void drawKeyLine(console::Console& con) {
-  display::setCursor(con, kKeyLine, 0);
-  display::putChar(con, U' ', kWidth);
-  for (const LegendItem& item : kLegend) display::putText(con, item.text, item.attr, kKeyLine, item.col);
+void drawKeyLine(const MeterState& s, console::Console& con) {
+  const Geometry& g = s.geometry;
+  const Layout l = layoutFor(g);
+  display::setCursor(con, g.keyLine(), 0);
+  display::putChar(con, U' ', g.cols);
+  for (const LegendItem& item : kLegend)
+    display::putText(con, item.text, item.attr, g.keyLine(), item.col);
+  display::putText(con, countFieldText(l, "-OFF-"), kStatus, g.keyLine(), kCountField);
+  display::putText(con, "offset 0", kStatus, g.keyLine(), l.offsetField);
+  const std::string position =
+      "(" + rightAligned(0, l.rowWidth) + "," + rightAligned(0, l.colWidth) + ")";
+  display::putText(con, position, kStatus, g.keyLine(), l.positionField);
+}
+
+void redrawKeyLine(const MeterState& s, console::Console& con) {
+  drawKeyLine(s, con);
+  const Layout l = layoutFor(s.geometry);
+  const int keyLine = s.geometry.keyLine();
+  if (s.counting) display::putText(con, countFieldText(l, ""), kStatus, keyLine, kCountField);
+  display::setCursor(con, keyLine, l.offsetDigit());
+  display::putCharAttr(con, static_cast<char32_t>(U'0' + s.offset), kStatus, 1);
+  if (s.saveScreen) display::putText(con, "*", kSaveMark, keyLine, kSaveMarkCol);
 }
 
 void showPosition(const MeterState& s, console::Console& con) {
-  display::putText(con, rightAligned(s.row + s.offset, 2), kStatus, kKeyLine, kRowNumber);
-  display::setCursor(con, kKeyLine, kComma);
+  const Layout l = layoutFor(s.geometry);
+  const int keyLine = s.geometry.keyLine();
+  display::putText(con, rightAligned(s.row + s.offset, l.rowWidth), kStatus, keyLine,
+                   l.rowNumber());
+  display::setCursor(con, keyLine, l.comma());
   display::putCharAttr(con, U',', kStatus, 1);
-  display::putText(con, rightAligned(s.col + s.offset, 2), kStatus, kKeyLine, kColNumber);
+  display::putText(con, rightAligned(s.col + s.offset, l.colWidth), kStatus, keyLine,
+                   l.colNumber());
   display::setCursor(con, s.row, s.col);
 }
 
 void showCount(const MeterState& s, console::Console& con) {
-  display::putText(con, rightAligned(s.count + s.offset, 5), kStatus, kKeyLine, kCountNumber);
+  const Layout l = layoutFor(s.geometry);
+  display::putText(con, rightAligned(s.count + s.offset, l.countWidth), kStatus,
+                   s.geometry.keyLine(), kCountNumber);
   display::setCursor(con, s.row, s.col);
 }
 
 void toggleCounting(MeterState& s, console::Console& con) {
+  const Layout l = layoutFor(s.geometry);
+  const int keyLine = s.geometry.keyLine();
   if (s.counting) {
     s.counting = false;
-    display::putText(con, "Count:-OFF-", kStatus, kKeyLine, kCountField);
+    display::putText(con, countFieldText(l, "-OFF-"), kStatus, keyLine, kCountField);
     return;
   }
   s.counting = true;
   s.count = 0;
-  display::putText(con, "Count:     ", kStatus, kKeyLine, kCountField);
-  display::setCursor(con, kKeyLine, kOffsetDigit);
+  display::putText(con, countFieldText(l, ""), kStatus, keyLine, kCountField);
+  display::setCursor(con, keyLine, l.offsetDigit());
   display::putCharAttr(con, static_cast<char32_t>(U'0' + s.offset), kStatus, 1);
 }
 
 void setOffset(MeterState& s, console::Console& con, int d) {
   s.offset = static_cast<std::int16_t>(d);
-  display::setCursor(con, kKeyLine, kOffsetDigit);
+  display::setCursor(con, s.geometry.keyLine(), layoutFor(s.geometry).offsetDigit());
   display::putCharAttr(con, static_cast<char32_t>(U'0' + d), kStatus, 1);
 }
 

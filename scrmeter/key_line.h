@@ -1,7 +1,9 @@
 // Row 24, the key line: a legend of the keys on the left and three status
 // fields on the right (the Count field in columns 52-62, the offset field in
 // 64-71, the position field in 73-79); and the two display settings it shows,
-// Count mode and the origin 0 or 1.
+// Count mode and the origin 0 or 1. On a larger screen (--full) the key line
+// is the last row, and the fields stay in those columns while their
+// numbers fit.
 #pragma once
 
 #include <string>
@@ -22,9 +24,17 @@ inline constexpr console::Attr kRecordMark = 0xF0; // blinking black on light gr
 // front of a negative value; wider values are given whole.
 std::string rightAligned(int value, int width);
 
+// Columns of the two markers of the count list and the screen copy.
+inline constexpr int kRecordMarkCol = 57;
+inline constexpr int kSaveMarkCol = 33;
+
 // The legend and the fields as they stand before the first key; the blanks
 // between them keep the attributes row 24 had.
-void drawKeyLine(console::Console& con);
+void drawKeyLine(const MeterState& s, console::Console& con);
+// The key line drawn anew on the key line's row (after the screen took
+// another size), with the Count field, the origin and the save marker as
+// they stand.
+void redrawKeyLine(const MeterState& s, console::Console& con);
 // Both leave the hardware cursor at the ruler's position.
 void showPosition(const MeterState& s, console::Console& con);
 void showCount(const MeterState& s, console::Console& con);

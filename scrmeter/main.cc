@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -17,7 +19,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: scrmeter [FILE]\n"
+    "Usage: scrmeter [--full] [FILE]\n"
     "       scrmeter --help | --version\n"
     "\n"
     "An on-screen ruler over the text already on the terminal. The key line on\n"
@@ -32,6 +34,10 @@ constexpr const char* kUsage =
     "  W                   record the count      *  keep the screen's text\n"
     "  Esc or E            end\n"
     "\n"
+    "The ruler covers the terminal's last 25 rows and first 80 columns. With\n"
+    "--full it covers the whole terminal, as large as it is, and takes a new\n"
+    "size of it at the next key.\n"
+    "\n"
     "At the end the recorded counts and the screen's text are written to FILE,\n"
     "or to standard output without one (also when FILE cannot be written at\n"
     "the end, so that nothing is lost). A FILE that cannot be made is reported\n"
@@ -44,6 +50,18 @@ constexpr const char* kUsage =
     "when remote control is allowed; when it is refused the cells stay\n"
     "unknown), and on a Linux virtual console. Elsewhere the cells stay\n"
     "unknown: nothing is redrawn, and a copy of the screen holds blank rows.\n";
+
+// The size of the controlling terminal, as it is now.
+bool terminalSize(int& rows, int& cols) {
+  int fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct winsize ws = {};
+  bool known = ::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
+  ::close(fd);
+  rows = ws.ws_row;
+  cols = ws.ws_col;
+  return known;
+}
 
 void complain(const std::string& message) {
   std::fprintf(stderr, "scrmeter: %s\n", message.c_str());
@@ -65,10 +83,6 @@ int main(int argc, char** argv) {
     std::printf("scrmeter (textkit) %s\n%s\n", TEXTKIT_VERSION, TEXTKIT_LICENCE);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  if (cl.full) {
-    complain("unknown option '--full' (see --help)");
-    return 2;
-  }
   // An output that cannot be made is said before the user starts to work.
   if (cl.outName != nullptr) {
     if (auto problem = scrmeter::checkOutputFile(cl.outName)) {
@@ -77,11 +91,21 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The ruler's screen: 80x25, or with --full the terminal as large as it is
+  // (a terminal smaller than 80x25 is refused when it is opened).
+  scrmeter::Geometry geometry;
+  if (cl.full) {
+    int rows = 0, cols = 0;
+    if (terminalSize(rows, cols) && rows >= geometry.rows && cols >= geometry.cols)
+      geometry = scrmeter::Geometry{rows, cols};
+  }
+
   // Taken before the terminal is opened, so that nothing of ours is on it.
-  scrmeter::ExistingScreen existing = scrmeter::readExistingScreen();
+  scrmeter::ExistingScreen existing =
+      scrmeter::readExistingScreen(geometry.rows, geometry.cols);
 
   console::TerminalOptions options;
-  options.placement = console::Placement::bottomRows;
+  options.placement = cl.full ? console::Placement::wholeTerminal : console::Placement::bottomRows;
   options.failWhenSmall = true;
   std::string error;
   std::unique_ptr<console::Backend> backend = console::openTerminal(options, error);
@@ -93,6 +117,8 @@ int main(int argc, char** argv) {
   auto meter = std::make_unique<scrmeter::Meter>();
   console::attachBackend(meter->con, std::move(backend));
   console::adoptScreen(meter->con, existing.screen);
+  meter->state.geometry = geometry;
+  meter->followsTerminal = cl.full;
   meter->amounts.typed = ::isatty(STDIN_FILENO) == 1;
   if (!meter->amounts.typed) meter->amounts.fd = STDIN_FILENO;
 

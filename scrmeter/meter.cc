@@ -1,5 +1,6 @@
 #include "scrmeter/meter.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "scrmeter/count_list.h"
@@ -36,9 +37,11 @@ constexpr KeyAction kExtendedKeys[] = {
     {0x49, [](Meter& m) { jumpTo(m.state, m.con, 0, 0); }},                 // PgUp
     {0x4B, [](Meter& m) { moveLeft(m.state); }},                            // Left
     {0x4D, [](Meter& m) { moveRight(m.state); }},                           // Right
-    {0x4F, [](Meter& m) { jumpTo(m.state, m.con, m.state.row, kLastCol); }}, // End
+    {0x4F, [](Meter& m) { jumpTo(m.state, m.con, m.state.row, m.state.geometry.lastCol()); }},  // End
     {0x50, [](Meter& m) { moveDown(m.state); }},                            // Down
-    {0x51, [](Meter& m) { jumpTo(m.state, m.con, kLastRow, kLastCol); }},   // PgDn
+    {0x51, [](Meter& m) {  // PgDn
+       jumpTo(m.state, m.con, m.state.geometry.lastRow(), m.state.geometry.lastCol());
+     }},
 };
 
 // Character keys, after a-z have been made upper case. The grey and keypad
@@ -51,7 +54,9 @@ constexpr KeyAction kCharacterKeys[] = {
     {'1', [](Meter& m) { setOffset(m.state, m.con, 1); }},
     {'-', skipBackward},
     {'+', skipForward},
-    {'5', [](Meter& m) { jumpTo(m.state, m.con, 12, 40); }},  // centre of the work area
+    {'5', [](Meter& m) {  // centre of the work area
+       jumpTo(m.state, m.con, m.state.geometry.centreRow(), m.state.geometry.centreCol());
+     }},
 };
 
 template <std::size_t N>
@@ -73,15 +78,15 @@ void refreshStatus(Meter& m) {
 // has been given back.
 void finishScreen(Meter& m, MeterRun& run) {
   display::setCursorShape(m.con, 11, 12);
-  display::setCursor(m.con, kKeyLine, 0);
-  display::putCharAttr(m.con, U' ', 0x07, kWidth);
-  if (m.state.saveScreen) run.screenText = captureWorkArea(m.con);
+  display::setCursor(m.con, m.state.geometry.keyLine(), 0);
+  display::putCharAttr(m.con, U' ', 0x07, m.state.geometry.cols);
+  if (m.state.saveScreen) run.screenText = captureWorkArea(m.state.geometry, m.con);
 }
 
 }  // namespace
 
 void startMeter(Meter& m) {
-  drawKeyLine(m.con);
+  drawKeyLine(m.state, m.con);
   display::setCursorShape(m.con, 0, 12);
   display::setCursor(m.con, m.state.row, m.state.col);
 }
@@ -100,11 +105,36 @@ bool handleKey(Meter& m, std::uint16_t key) {
   return true;
 }
 
+bool takeTerminalSize(Meter& m) {
+  const Geometry old = m.state.geometry;
+  if (!console::followDisplaySize(m.con, console::kRows, console::kCols)) return false;
+  MeterState& s = m.state;
+  s.geometry = Geometry{m.con.screen.rows(), m.con.screen.cols()};
+  // The old key line, now inside the work area, is given back as finish
+  // gives it back: light grey blanks.
+  if (old.keyLine() < s.geometry.keyLine()) {
+    display::setCursor(m.con, old.keyLine(), 0);
+    display::putCharAttr(m.con, U' ', 0x07, std::min(old.cols, s.geometry.cols));
+  }
+  // The cursor is kept inside; the count follows the move it makes.
+  const int row = std::min<int>(s.row, s.geometry.lastRow());
+  const int col = std::min<int>(s.col, s.geometry.lastCol());
+  s.count += s.geometry.linear(row, col) - s.geometry.linear(s.row, s.col);
+  s.row = static_cast<std::int16_t>(row);
+  s.col = static_cast<std::int16_t>(col);
+  redrawKeyLine(s, m.con);
+  display::setCursor(m.con, s.row, s.col);
+  return true;
+}
+
 MeterRun runMeter(Meter& m) {
   MeterRun run;
   startMeter(m);
   try {
-    while (handleKey(m, display::readKey(m.con))) {
+    for (;;) {
+      std::uint16_t key = display::readKey(m.con);
+      if (m.followsTerminal) takeTerminalSize(m);
+      if (!handleKey(m, key)) break;
     }
   } catch (const console::Closed&) {
     run.ending = Ending::terminalGone;

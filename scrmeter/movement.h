@@ -8,8 +8,9 @@
 
 namespace scrmeter {
 
-// Right and left run on in reading order across row ends and stop at
-// (23, 79) and (0, 0); up and down stop at the first and last row.
+// Right and left run on in reading order across row ends and stop at the
+// work area's last cell, (23, 79) on 80x25, and at (0, 0); up and down stop
+// at the first and last row.
 void moveRight(MeterState& s);
 void moveLeft(MeterState& s);
 void moveUp(MeterState& s);

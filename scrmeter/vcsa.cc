@@ -6,11 +6,10 @@
 namespace scrmeter {
 
 using console::Cell;
-using console::kCols;
-using console::kRows;
 using console::Screen;
 
-std::optional<Screen> parseVcsa(std::string_view vcsa, std::string_view vcsu) {
+std::optional<Screen> parseVcsa(std::string_view vcsa, std::string_view vcsu, int screenRows,
+                                int screenCols) {
   if (vcsa.size() < 4) return std::nullopt;
   const int rows = static_cast<unsigned char>(vcsa[0]);
   const int cols = static_cast<unsigned char>(vcsa[1]);
@@ -18,17 +17,17 @@ std::optional<Screen> parseVcsa(std::string_view vcsa, std::string_view vcsu) {
   if (cells == 0 || vcsa.size() < 4 + 2 * cells) return std::nullopt;
   const bool unicode = vcsu.size() == 4 * cells && cells > 0;
 
-  Screen screen;
-  const int firstRow = rows > kRows ? rows - kRows : 0;
-  const int topRow = kRows - (rows - firstRow);  // where the console's first kept row lands
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kCols; ++c) {
+  Screen screen(screenRows, screenCols);
+  const int firstRow = rows > screenRows ? rows - screenRows : 0;
+  const int topRow = screenRows - (rows - firstRow);  // where the console's first kept row lands
+  for (int r = 0; r < screenRows; ++r) {
+    for (int c = 0; c < screenCols; ++c) {
       screen.cells[r][c] = Cell{U' ', 0x07};
       screen.known[r][c] = true;
     }
   }
   for (int r = firstRow; r < rows; ++r) {
-    for (int c = 0; c < cols && c < kCols; ++c) {
+    for (int c = 0; c < cols && c < screenCols; ++c) {
       const std::size_t index = static_cast<std::size_t>(r) * cols + c;
       Cell cell;
       cell.attr = static_cast<console::Attr>(vcsa[4 + 2 * index + 1]);

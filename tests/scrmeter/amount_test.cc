@@ -95,7 +95,7 @@ struct RowRecorder : console::HeadlessBackend {
   void present(const console::Console& con) override {
     Frame f;
     f.text = console::rowText(con, 23);
-    std::copy(std::begin(con.screen.cells[23]), std::end(con.screen.cells[23]), f.cells.begin());
+    std::copy(con.screen.cells[23], con.screen.cells[23] + console::kCols, f.cells.begin());
     frames.push_back(f);
   }
 };

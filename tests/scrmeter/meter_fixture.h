@@ -17,20 +17,21 @@ namespace scrmeter::testing {
 
 // Row r holds "row r: ..." in the attribute 0x10 + r % 16 up to column 40
 // and blanks in 0x4E from there; row 23 ends in a '#' in column 79, row 24
-// is blank in 0x1F.
-inline console::Screen earlierScreen() {
-  console::Screen screen;
-  for (int r = 0; r < console::kRows; ++r) {
-    std::string text = r < 24 ? "row " + std::to_string(r) + ": the quick brown fox" : "";
-    for (int c = 0; c < console::kCols; ++c) {
+// is blank in 0x1F. A larger screen has the same pattern, with its last
+// work row and column in place of 23 and 79.
+inline console::Screen earlierScreen(int rows = console::kRows, int cols = console::kCols) {
+  console::Screen screen(rows, cols);
+  for (int r = 0; r < rows; ++r) {
+    std::string text = r < rows - 1 ? "row " + std::to_string(r) + ": the quick brown fox" : "";
+    for (int c = 0; c < cols; ++c) {
       char32_t ch = c < static_cast<int>(text.size()) ? static_cast<char32_t>(text[c]) : U' ';
       console::Attr attr = c < 40 ? static_cast<console::Attr>(0x10 + r % 16) : 0x4E;
-      if (r == 24) attr = 0x1F;
+      if (r == rows - 1) attr = 0x1F;
       screen.cells[r][c] = console::Cell{ch, attr};
       screen.known[r][c] = true;
     }
   }
-  screen.cells[23][79] = console::Cell{U'#', 0x0C};
+  screen.cells[rows - 2][cols - 1] = console::Cell{U'#', 0x0C};
   return screen;
 }
 
@@ -60,7 +61,7 @@ struct MeterTest : ::testing::Test {
   }
   console::Attr attr(int row, int col) const { return m.con.screen.cells[row][col].attr; }
   void expectRowAsBefore(int row) const {
-    for (int c = 0; c < console::kCols; ++c)
+    for (int c = 0; c < before.cols(); ++c)
       ASSERT_EQ(m.con.screen.cells[row][c], before.cells[row][c]) << "row " << row << " col " << c;
   }
 };

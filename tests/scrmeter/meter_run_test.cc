@@ -86,8 +86,7 @@ TEST_F(MeterTest, TheTerminalGoingAwayStillEndsTheRun) {
 TEST_F(MeterTest, UnknownCellsStayUnknownUntilTheRulerWritesThem) {
   // Over a terminal that could not be read, nothing of the work area is
   // drawn; only the key line is.
-  for (auto& row : before.known)
-    for (bool& known : row) known = false;
+  before.known.fill(false);
   console::adoptScreen(m.con, before);
   MeterRun r = run({key::PgDn, keyOf('5'), key::Esc});
   for (int row = 0; row < 24; ++row)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -68,7 +69,9 @@ TEST(CountList, KeepsEveryValue) {
   EXPECT_EQ(s.countList, want);  // far beyond 200 characters
 }
 
-console::Cell (&rowOf(console::Screen& screen, int r))[console::kCols] { return screen.cells[r]; }
+std::span<const console::Cell> rowOf(const console::Screen& screen, int r) {
+  return {screen.cells[r], static_cast<std::size_t>(screen.cols())};
+}
 
 TEST(RowLine, TrailingBlanksGoEverythingElseStays) {
   console::Screen screen = earlierScreen();

@@ -13,23 +13,12 @@ scrmeter=$1
 cells=$2
 . "$(dirname "$0")/../support/tmux_harness.sh"
 harness_init scrmeter-e2e
+. "$(dirname "$0")/ruler_e2e.sh"
 
-# Runs command $2 on a cleared screen; its exit status shows as "$1=N".
-run_case() { run "clear; $2; echo $1=\$?"; }
-# Waits for case $1 to end and checks its exit status against $2.
-ended_with() {
-  wait_for "^$1="
-  grep -q "^$1=$2\$" "$tmpdir/screen" || fail "$1: $(grep "^$1=" "$tmpdir/screen")"
-}
-# The key line's right part: Count field, offset field, position field.
-status_is() { wait_for "Count:$1 offset $2 \\($3\\)\$"; }
 # The ruler's 25 rows as characters and attribute bytes, from a capture.
 cells_of() { "$cells" <"$1"; }
 
-start_session -x 100 -y 30 \
-  "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" PS1='$ ' bash --norc --noprofile"
-t set-option -g status off
-wait_for '^\$ ?$'
+start_shell 100 30
 
 # The earlier program's output: 29 lines, so that after it the cursor stands
 # on the bottom row and the work area is the pane's rows 5-28. The last line
@@ -44,17 +33,11 @@ while [ ! -e "$1/go" ]; do sleep 0.05; done
 EOF
 
 # ---- The main session ----
-run "bash $tmpdir/show.sh $tmpdir; stty -g >$tmpdir/before; $scrmeter $tmpdir/out; s=\$?; stty -g >$tmpdir/after; echo MAIN=\$s"
-wait_for '^YELLOW ON BLUE'
-t capture-pane -p -e >"$tmpdir/shown.e"
-t capture-pane -p >"$tmpdir/shown"
-touch "$tmpdir/go"
+show_then_run '^YELLOW ON BLUE' \
+  "stty -g >$tmpdir/before; $scrmeter $tmpdir/out; s=\$?; stty -g >$tmpdir/after; echo MAIN=\$s"
 status_is '-OFF-' 0 ' 0, 0'
-t capture-pane -p -e >"$tmpdir/started.e"
 # Nothing above the key line changed: the same lines, colours and all.
-cmp -s <(head -29 "$tmpdir/shown.e") <(head -29 "$tmpdir/started.e") ||
-  fail "the text on the screen changed at start"
-t capture-pane -p >"$tmpdir/started"
+expect_unchanged 29
 grep -q '^↑ ↓ ← → Home End Up Dn Count Wrt \*Sv + - 0 1 5 Esc  Count:-OFF- offset 0 ( 0, 0)$' \
   "$tmpdir/started" || fail "key line"
 
