@@ -163,6 +163,9 @@ void applyListOptions(Analyser& a, const ListOptions& o) {
   buildAcceptTable(a);
 
   applyCapacity(a.wordTable, o.capacity);
+  // The listing counts into a hashed table at every size; its listing is
+  // the bisection table's, table-full cut included.
+  a.wordTable.search = TableSearch::hashed;
 }
 
 void applyCapacity(WordTable& t, int capacity) {

@@ -45,8 +45,7 @@ void applyCapacity(WordTable& t, int capacity);
 
 // The acceptance table and the word table the options ask for. A character
 // named both for the beginning and for the end is kept at either end. The
-// 2900-word table and smaller ones search by bisection; larger ones, and
-// the table without a limit, by hash (the same results at any size).
+// table is a hashed one at every size (the same results as bisection).
 void applyListOptions(Analyser& a, const ListOptions& o);
 
 }  // namespace lexomat

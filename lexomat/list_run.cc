@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lexomat/analyser.h"
+#include "lexomat/fast_reading.h"
 #include "lexomat/list_options.h"
 #include "lexomat/list_output.h"
 #include "lexomat/results.h"
@@ -88,7 +89,9 @@ int listDocument(const ListOptions& o, const ListStreams& io) {
   applyListOptions(a, o);
   if (const int status = openForList(o, io, a.document); status != kListDone)
     return status;
-  const FailureCode code = analyseDocument(a);
+  // The fast road: the same table as analyseDocument's plain steps give.
+  const FailureCode code = readDocumentFast(a.document.fd, a.acceptTable,
+                                            a.wordTable, &a.document.readError);
   // Standard input stays open: it belongs to whoever gave it.
   if (o.file == "-")
     a.document.fd = -1;

@@ -9,15 +9,8 @@ namespace lexomat {
 namespace {
 
 constexpr std::size_t kFirstSize = 1024;
-constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-
-// One 64-bit multiply folded back on itself: every input bit reaches every
-// output bit in a few steps.
-inline std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
-  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-  return static_cast<std::uint64_t>(product) ^
-         static_cast<std::uint64_t>(product >> 64);
-}
+using hashing::fold;
+using hashing::kMultiplier;
 
 std::uint64_t freshSeed() {
   try {

@@ -46,6 +46,28 @@ struct WordHash {
 
 WordHash hashWord(const WordIndex& index, std::string_view word);
 
+namespace hashing {
+inline constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+// One 64-bit multiply folded back on itself: every input bit reaches every
+// output bit in a few steps.
+inline std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(product) ^
+         static_cast<std::uint64_t>(product >> 64);
+}
+}  // namespace hashing
+
+// hashWord's value for a word of at most sixteen characters, from its
+// keys alone (head: characters 0-7, tail: 8-15, as prefixKey gives them).
+inline std::uint64_t shortWordHash(const WordIndex& index, std::uint64_t head,
+                                   std::uint64_t tail, std::size_t length) {
+  using hashing::fold;
+  using hashing::kMultiplier;
+  std::uint64_t h = fold(index.seed ^ head, kMultiplier ^ length);
+  if (length > 8) h = fold(h ^ tail, kMultiplier);
+  return fold(h, index.seed | 1);
+}
+
 // The slot holding `word` (hash from hashWord), or nullptr. `texts[k]` is
 // entry k's word, consulted only for words of more than sixteen characters.
 IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts,

@@ -68,6 +68,31 @@ void roomForOne(std::vector<T>& v) {
   if (v.size() == v.capacity()) v.reserve(2 * v.size() + 16);
 }
 
+}  // namespace
+
+void addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text,
+                    CaseState s) {
+  // Everything that can run out of memory comes first, so that a shortage
+  // leaves the table as it was.
+  reserveEntry(t.index, t.wordText);
+  roomForOne(t.wordText);
+  roomForOne(t.wordFreq);
+  roomForOne(t.wordCase);
+  roomForOne(t.alphaOrder);
+  roomForOne(t.alphaPrefix);
+  const int n = t.uniqueWords + 1;
+  const CaseState first = initialCase(s);
+  t.wordText.push_back(std::move(text));
+  t.wordFreq.push_back(1);
+  t.wordCase.push_back(first);
+  t.alphaOrder.push_back(n);
+  t.alphaPrefix.push_back(hash.head);
+  addEntry(t.index, hash, n, first);
+  t.uniqueWords = n;
+}
+
+namespace {
+
 // The hashed search: the word's slot in the index, where its tallies are
 // kept while the document is read, or a new entry after the last, its
 // position left for putInOrder to settle.
@@ -81,23 +106,7 @@ RecordResult recordHashed(WordTable& t, std::string_view word, CaseState s) {
     return RecordResult::recorded;
   }
   if (t.uniqueWords >= t.tableCapacity) return RecordResult::tableFull;
-  // Everything that can run out of memory comes first, so that a shortage
-  // leaves the table as it was.
-  reserveEntry(t.index, t.wordText);
-  roomForOne(t.wordText);
-  roomForOne(t.wordFreq);
-  roomForOne(t.wordCase);
-  roomForOne(t.alphaOrder);
-  roomForOne(t.alphaPrefix);
-  std::string text(word);
-  const int n = t.uniqueWords + 1;
-  t.wordText.push_back(std::move(text));
-  t.wordFreq.push_back(1);
-  t.wordCase.push_back(initialCase(s));
-  t.alphaOrder.push_back(n);
-  t.alphaPrefix.push_back(hash.head);
-  addEntry(t.index, hash, n, initialCase(s));
-  t.uniqueWords = n;
+  addHashedEntry(t, hash, std::string(word), s);
   return RecordResult::recorded;
 }
 

@@ -107,6 +107,12 @@ SearchBounds searchWord(const WordTable& t, std::string_view word, int lo,
 // normaliseWord gave it.
 RecordResult recordWord(WordTable& t, std::string_view word, CaseState s);
 
+// Adds a new entry to a hashed table (the word not in it yet, the table not
+// full): `text` is the word, `hash` its hash from the table's index. May
+// throw std::bad_alloc, leaving the table as it was.
+void addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text,
+                    CaseState s);
+
 // Makes a hashed table readable like a bisection one: the tallies written
 // into wordFreq and wordCase, alphaOrder (and alphaPrefix) sorted. A
 // bisection table is always readable. Run it before reading the table.

@@ -1,0 +1,41 @@
+// lexomat's fast road to the word table (fast_reading.h) against the plain
+// one (word_path.h) over any document: the same entries, frequencies, case
+// states, totals and table-full cut, wherever the read blocks are cut.
+//
+// Input layout: eleven header bytes, then the document. Header: [0] flags
+// (1: digits excluded, 2: a small table), [1] the small table's capacity,
+// [2] the step between block cuts, [3..10] the chooser's choice for each of
+// the 29 special characters, two bits each.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "tests/lexomat/table_listing.h"
+
+namespace {
+
+constexpr std::size_t kHeader = 11;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < kHeader) return 0;
+  const std::string_view document(reinterpret_cast<const char*>(data) + kHeader, size - kHeader);
+  lexomat::Analyser a;
+  lexomat::loadSpecialChars(a);
+  for (std::size_t i = 0; i < a.specialChars.size(); ++i)
+    a.acceptTable[a.specialChars[i]] = data[3 + i / 4] >> (2 * (i % 4)) & 3;
+  a.excludeDigits = data[0] & 1;
+  lexomat::buildAcceptTable(a);
+  const int capacity = data[0] & 2 ? 1 + data[1] % 32 : lexomat::kDefaultTableCapacity;
+
+  const auto plain = lexomat::testing::plainListing(document, a.acceptTable, capacity);
+  FUZZ_CHECK(lexomat::testing::fastListing(document, a.acceptTable, capacity) == plain);
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = 1 + data[2] % 97; at < document.size(); at += 1 + data[2])
+    cuts.push_back(at);
+  FUZZ_CHECK(lexomat::testing::fastListing(document, a.acceptTable, capacity, cuts) == plain);
+  return 0;
+}

@@ -1,0 +1,148 @@
+#include "lexomat/fast_reading.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "lexomat/document_reader.h"
+#include "lexomat/piece_scan.h"
+
+namespace lexomat {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+constexpr std::size_t kReadSize = std::size_t{1} << 18;
+
+// Bytes that end or change a piece: CR, LF, NUL, Ctrl-Z.
+inline bool stopsPiece(char c) {
+  return c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ;
+}
+
+inline void countPiece(FastReading& r, std::string_view piece, WordTable& t,
+                       const PieceScan* scan = nullptr) {
+  if (piece.empty()) return;  // an empty piece is skipped, as the driver does
+  extractPiece(r.extraction, r.accept, piece, piece.size() == kPieceLimit, r.batch, scan);
+  if (r.batch.count >= kBatchWords &&
+      recordBatch(t, r.batch) == RecordResult::tableFull)
+    r.tableFull = true;
+}
+
+}  // namespace
+
+void startReading(FastReading& r, const std::array<std::uint8_t, 256>& acceptTable) {
+  r.accept = fastAccept(acceptTable);
+  r.extraction = FastExtraction{};
+  r.partialPiece.clear();
+  r.afterCarriageReturn = false;
+  r.ended = false;
+  r.tableFull = false;
+  startBatch(r.batch);
+}
+
+void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t) {
+  std::size_t i = 0;
+  while (i < n && !r.ended && !r.tableFull) {
+    if (r.afterCarriageReturn) {
+      // A line feed right after a carriage return ends the same line.
+      r.afterCarriageReturn = false;
+      if (bytes[i] == '\n') ++i;
+      continue;
+    }
+    if (r.partialPiece.empty()) {
+      // The usual case: the whole piece lies in the block, free of NULs.
+      const PieceScan scan = scanPiece(bytes + i, n - i);
+      const std::size_t j = i + scan.length;
+      if (scan.stopped && bytes[j] != '\0') {
+        countPiece(r, std::string_view(bytes + i, j - i), t, &scan);
+        if (bytes[j] == kCtrlZ) {
+          r.ended = true;
+          break;
+        }
+        r.afterCarriageReturn = bytes[j] == '\r';
+        i = j + 1;
+        continue;
+      }
+      if (scan.length == kPieceLimit) {
+        countPiece(r, std::string_view(bytes + i, kPieceLimit), t, &scan);
+        i = j;
+        continue;
+      }
+      // A NUL, or the block ends inside the piece: gathered byte by byte.
+    }
+    std::string& p = r.partialPiece;
+    while (i < n && p.size() < kPieceLimit && !stopsPiece(bytes[i])) p.push_back(bytes[i++]);
+    while (i < n && bytes[i] == '\0') ++i;  // dropped, take no room
+    if (p.size() == kPieceLimit) {
+      countPiece(r, p, t);
+      p.clear();
+      continue;
+    }
+    if (i == n) break;  // the piece goes on in the next block
+    const char c = bytes[i];
+    if (c == '\0') continue;
+    if (stopsPiece(c) && (c != '\0')) {
+      ++i;
+      countPiece(r, p, t);
+      p.clear();
+      if (c == kCtrlZ) {
+        r.ended = true;
+        break;
+      }
+      r.afterCarriageReturn = c == '\r';
+    }
+  }
+}
+
+void finishReading(FastReading& r, WordTable& t) {
+  if (!r.tableFull && !r.ended && !r.partialPiece.empty()) {
+    countPiece(r, r.partialPiece, t);
+    r.partialPiece.clear();
+  }
+  if (!r.tableFull) extractHeldFragment(r.extraction, r.accept, r.batch);
+  if (!r.tableFull && recordBatch(t, r.batch) == RecordResult::tableFull)
+    r.tableFull = true;
+}
+
+FailureCode readDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,
+                             WordTable& t, int* readError,
+                             const std::function<void(std::uint64_t)>& bytesRead) {
+  try {
+    auto r = std::make_unique<FastReading>();
+    startReading(*r, acceptTable);
+    // Sixteen bytes more, so words can be loaded whole (readBlock).
+    std::unique_ptr<char[]> block(new char[kReadSize + 16]());
+    std::uint64_t total = 0;
+    while (!r->ended && !r->tableFull) {
+      const ssize_t n = read(fd, block.get(), kReadSize);
+      if (n > 0) {
+        readBlock(*r, block.get(), static_cast<std::size_t>(n), t);
+        total += static_cast<std::uint64_t>(n);
+        if (bytesRead) bytesRead(total);
+        continue;
+      }
+      if (n == 0) break;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      const int err = errno;
+      if (readError != nullptr) *readError = err;
+      // What was read before the failure stays counted.
+      if (!r->tableFull && recordBatch(t, r->batch) == RecordResult::tableFull)
+        return kTableFull;
+      return failureForReadErrno(err);
+    }
+    if (!r->tableFull) finishReading(*r, t);
+    return r->tableFull ? kTableFull : kInputPastEnd;
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+}
+
+}  // namespace lexomat

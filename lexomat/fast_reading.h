@@ -1,0 +1,52 @@
+// The fast road from the document's bytes to the word table, beside the
+// plain one (word_path.h): the bytes cut into pieces where they lie, exactly
+// as readPiece cuts them, each piece handed to the fast extraction, the
+// words counted in batches into a hashed table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "lexomat/failure.h"
+#include "lexomat/fast_extraction.h"
+#include "lexomat/word_batch.h"
+#include "lexomat/word_table.h"
+
+namespace lexomat {
+
+// Everything that carries from one block of bytes to the next.
+struct FastReading {
+  FastAccept accept;
+  FastExtraction extraction;
+  // The beginning of a piece the last block ended inside (NULs dropped).
+  std::string partialPiece;
+  bool afterCarriageReturn = false;
+  bool ended = false;      // a Ctrl-Z was met: nothing after it counts
+  bool tableFull = false;  // a new word found no room: the reading stopped
+  WordBatch batch;
+};
+
+// A reading about to begin with this acceptance table.
+void startReading(FastReading& r, const std::array<std::uint8_t, 256>& acceptTable);
+
+// Cuts `bytes` into pieces (a piece the block ends inside waits for the
+// next block) and counts their words into `t`. Sixteen bytes past the
+// block's end must be readable (their values do not matter). At the document's end call
+// finishReading. Nothing more is counted once ended or tableFull is set.
+void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t);
+
+// The document's end: the last unfinished piece and the word still held
+// back are counted.
+void finishReading(FastReading& r, WordTable& t);
+
+// Reads the descriptor to its end into `t`, as analyseDocument does with
+// the plain steps; the same codes (kInputPastEnd, kTableFull, a read
+// failure with its errno in *readError, kOutOfMemory). `bytesRead` is told
+// how far the reading has come after every block.
+FailureCode readDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,
+                             WordTable& t, int* readError = nullptr,
+                             const std::function<void(std::uint64_t)>& bytesRead = {});
+
+}  // namespace lexomat

@@ -1,0 +1,82 @@
+#include "lexomat/word_batch.h"
+
+#include <bit>
+#include <span>
+
+namespace lexomat {
+
+namespace {
+
+// A key turned back into its characters.
+void appendKey(std::string& out, std::uint64_t key, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    out.push_back(static_cast<char>(key >> (56 - 8 * i)));
+}
+
+}  // namespace
+
+void startBatch(WordBatch& b) {
+  b.count = 0;
+  b.arena.clear();
+  for (CaseState stored : {kCommonWord, kProperWord, kUndecidedWord})
+    for (CaseState incoming : {kCommonWord, kProperWord, kUndecidedWord})
+      b.merged[stored][incoming] = mergeCase(stored, incoming);
+}
+
+std::string batchText(const WordBatch& b, const BatchWord& w) {
+  if (w.length > 16) return b.arena.substr(w.text, w.length);
+  std::string text;
+  text.reserve(w.length);
+  appendKey(text, w.head, w.length < 8 ? w.length : 8);
+  if (w.length > 8) appendKey(text, w.tail, w.length - 8);
+  return text;
+}
+
+RecordResult recordBatch(WordTable& t, WordBatch& b) {
+  if (b.count == 0) return RecordResult::recorded;
+  WordIndex& index = t.index;
+  if (index.slots.empty()) reserveEntry(index, t.wordText);  // the seed
+  std::size_t mask = index.slots.size() - 1;
+  const auto words = std::span(b.words).first(b.count);
+  for (BatchWord& w : words) {
+    w.hash = w.length <= 16
+                 ? shortWordHash(index, w.head, w.tail, w.length)
+                 : hashWord(index, std::string_view(b.arena).substr(w.text, w.length)).value;
+    __builtin_prefetch(&index.slots[w.hash & mask], 1);
+  }
+  RecordResult result = RecordResult::recorded;
+  for (const BatchWord& w : words) {
+    ++t.totalWords;
+    const std::uint8_t length = w.length < 255 ? static_cast<std::uint8_t>(w.length) : 255;
+    const std::string_view longText =
+        w.length > 16 ? std::string_view(b.arena).substr(w.text, w.length)
+                      : std::string_view();
+    IndexSlot* found = nullptr;
+    for (std::size_t i = w.hash & mask;; i = (i + 1) & mask) {
+      IndexSlot& slot = index.slots[i];
+      if (slot.entry == 0) break;
+      if (slot.head == w.head && slot.tail == w.tail && slot.length == length &&
+          (w.length <= 16 || t.wordText[slot.entry] == longText)) {
+        found = &slot;
+        break;
+      }
+    }
+    if (found != nullptr) {
+      ++found->freq;
+      found->wordCase = b.merged[found->wordCase][w.state];
+      continue;
+    }
+    if (t.uniqueWords >= t.tableCapacity) {
+      result = RecordResult::tableFull;
+      break;
+    }
+    const WordHash hash{w.head, w.tail, w.hash, length};
+    addHashedEntry(t, hash, batchText(b, w), w.state);
+    mask = index.slots.size() - 1;  // the index may have grown
+  }
+  b.count = 0;
+  b.arena.clear();
+  return result;
+}
+
+}  // namespace lexomat

@@ -1,0 +1,97 @@
+// The fast road to the word table against the plain one: the same entries,
+// frequencies, case states, totals and table-full cut, whatever the
+// document, the choices, the capacity and where the blocks are cut.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "random_document.h"
+#include "table_listing.h"
+
+namespace lexomat {
+namespace {
+
+using testing::acceptTableWith;
+using testing::fastListing;
+using testing::plainListing;
+
+struct Choices {
+  const char* name;
+  const char* chosen;
+  bool excludeDigits;
+};
+
+const Choices kChoices[] = {
+    {"default", "", false},
+    {"no digits", "", true},
+    {"punctuation", ".-'\"()[]?!,;:", false},
+    {"all special", "!\"&'()*+,-./:;<=>?@[\\]^_`{|}~", true},
+};
+
+// Documents where the reading state is easy to get wrong.
+const std::vector<std::string>& adversarialDocuments() {
+  static const std::vector<std::string> docs = [] {
+    std::vector<std::string> d;
+    const std::string line255 = std::string(200, 'a') + " " + std::string(54, 'b');
+    d.push_back(line255 + "\r\n" + line255 + "\ncontinued here.  The end\n");
+    d.push_back(std::string(1000, 'x') + "\nshort\n" + std::string(600, 'y'));
+    d.push_back(std::string(254, 'c') + " \rThe next.  Line\n\n\nhere");
+    d.push_back("Mark at the end.  \nNext line.  \r\nAnd?  \n!  Bang  \n");
+    d.push_back("before\x1a after the Ctrl-Z is not read");
+    d.push_back("mixed\r\nline\rends\n\rand\n\r\r\nmore");
+    d.push_back(std::string("nul\0s in\0 words\0\0\0here", 22));
+    d.push_back("dashes--and...ellipses---then....  Sentence.  Starts?  Here!  Now");
+    d.push_back("So...  Then x.  (The y.--  z..  .  .  Q");
+    d.push_back("?.  x  y.  A  B!  ?  .  c");
+    d.push_back("a?.  x  y !.  Q  r");  // a joint makes the only "?  " and "!  "
+    std::string longWord(700, 'w');
+    d.push_back("The " + longWord + " word, " + longWord.substr(0, 17) + " and " +
+                longWord.substr(0, 16) + "\n" + std::string(255, 'z') + "\r\n");
+    return d;
+  }();
+  return docs;
+}
+
+TEST(FastPath, AgreesWithThePlainStepsOnAdversarialDocuments) {
+  for (const Choices& c : kChoices) {
+    const AcceptTable accept = acceptTableWith(c.chosen, c.excludeDigits);
+    for (const std::string& doc : adversarialDocuments()) {
+      for (const int capacity : {2900, 3, 1}) {
+        const auto plain = plainListing(doc, accept, capacity);
+        EXPECT_EQ(fastListing(doc, accept, capacity), plain)
+            << c.name << ", capacity " << capacity << ", document: " << doc;
+        // Cut into blocks at every position of the first 300 bytes.
+        for (std::size_t cut = 1; cut < doc.size() && cut < 300; cut += 7)
+          ASSERT_EQ(fastListing(doc, accept, capacity, {cut, cut + 1, cut + 256}), plain)
+              << c.name << ", cut at " << cut << ", document: " << doc;
+      }
+    }
+  }
+}
+
+TEST(FastPath, AgreesWithThePlainStepsOnRandomDocuments) {
+  std::mt19937 rng(12);
+  for (int round = 0; round < 60; ++round) {
+    testing::DocumentShape shape;
+    shape.vocabulary = 50 + static_cast<int>(rng() % 400);
+    shape.words = 200 + static_cast<int>(rng() % 3000);
+    shape.oddBytes = round % 2 == 1;
+    shape.longLineOneIn = 2 + static_cast<int>(rng() % 8);
+    const std::string doc = testing::randomDocument(rng, shape);
+    const Choices& c = kChoices[round % 4];
+    const AcceptTable accept = acceptTableWith(c.chosen, c.excludeDigits);
+    const int capacity = round % 3 == 0 ? 1 + static_cast<int>(rng() % 200) : 2900;
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = rng() % 300; at < doc.size(); at += 1 + rng() % 2000)
+      cuts.push_back(at);
+    const auto plain = plainListing(doc, accept, capacity);
+    EXPECT_EQ(plainListing(doc, accept, capacity, TableSearch::hashed), plain);
+    EXPECT_EQ(fastListing(doc, accept, capacity), plain) << "round " << round;
+    EXPECT_EQ(fastListing(doc, accept, capacity, cuts), plain) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace lexomat

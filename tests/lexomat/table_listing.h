@@ -1,0 +1,100 @@
+// A word table as its listing shows it, for comparing two roads to it:
+// the ending code, the totals and every entry in alphabetical order with
+// its frequency and case state.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "lexomat/accept_table.h"
+#include "lexomat/analyser.h"
+#include "lexomat/fast_reading.h"
+#include "lexomat/word_path.h"
+#include "word_fixture.h"
+
+namespace lexomat::testing {
+
+struct TableListing {
+  FailureCode code = kNoFailure;
+  std::uint64_t totalWords = 0;
+  int uniqueWords = 0;
+  std::vector<std::tuple<std::string, std::uint64_t, int>> entries;
+  bool operator==(const TableListing&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TableListing& l) {
+  out << "code " << l.code << ", " << l.totalWords << " words, "
+      << l.uniqueWords << " different:";
+  for (const auto& [w, f, c] : l.entries) out << " " << w << "/" << f << "/" << c;
+  return out;
+}
+
+inline TableListing listingOf(FailureCode code, WordTable& t) {
+  putInOrder(t);
+  TableListing l;
+  l.code = code;
+  l.totalWords = t.totalWords;
+  l.uniqueWords = t.uniqueWords;
+  for (int p = 1; p <= t.uniqueWords; ++p) {
+    const int e = t.alphaOrder[p];
+    l.entries.emplace_back(t.wordText[e], t.wordFreq[e], t.wordCase[e]);
+  }
+  return l;
+}
+
+// The acceptance table of the default choices, or with `chosen` characters
+// given the values 1-3 in turn.
+inline AcceptTable acceptTableWith(std::string_view chosen, bool excludeDigits) {
+  Analyser a;
+  int value = 1;
+  for (const char c : chosen) {
+    a.acceptTable[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(value);
+    value = value % 3 + 1;
+  }
+  a.excludeDigits = excludeDigits;
+  buildAcceptTable(a);
+  return a.acceptTable;
+}
+
+// The plain road: readPiece, processPiece, the bisection table (or the
+// hashed one).
+inline TableListing plainListing(std::string_view doc, const AcceptTable& accept,
+                                 int capacity, TableSearch search = TableSearch::bisection) {
+  Analyser a;
+  a.acceptTable = accept;
+  a.wordTable.tableCapacity = capacity;
+  a.wordTable.search = search;
+  adoptDocument(a.document, memoryDocument(doc));
+  const FailureCode code = analyseDocument(a);
+  closeDocument(a.document);
+  return listingOf(code, a.wordTable);
+}
+
+// The fast road over the document cut into blocks at `cuts` (offsets,
+// increasing).
+inline TableListing fastListing(std::string_view doc, const AcceptTable& accept,
+                                int capacity, const std::vector<std::size_t>& cuts = {}) {
+  WordTable t;
+  t.tableCapacity = capacity;
+  t.search = TableSearch::hashed;
+  FastReading r;
+  startReading(r, accept);
+  std::size_t from = 0;
+  std::vector<std::size_t> ends = cuts;
+  ends.push_back(doc.size());
+  for (std::size_t end : ends) {
+    if (end < from || end > doc.size()) continue;
+    std::string block(doc.substr(from, end - from));
+    block.append(16, 'x');  // the readable bytes past the block's end
+    readBlock(r, block.data(), end - from, t);
+    from = end;
+  }
+  finishReading(r, t);
+  return listingOf(r.tableFull ? kTableFull : kInputPastEnd, t);
+}
+
+}  // namespace lexomat::testing
