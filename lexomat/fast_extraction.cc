@@ -205,6 +205,11 @@ void extractPiece(FastExtraction& x, const FastAccept& accept,
   const char* text = piece.data();
   std::size_t n = piece.size();
   std::uint64_t blanks[4];
+  if (n == 0) {  // all of it joined to the carried word
+    x.firstWordPending = true;
+    x.caseState = kUndecidedWord;
+    return;
+  }
   if (scan != nullptr && !scan->maybeEdited) {
     x.firstWordPending = true;
     x.caseState = kUndecidedWord;

@@ -75,8 +75,8 @@ void reserveEntry(WordIndex& index, const std::vector<std::string>& texts) {
   index.slots.swap(bigger);
 }
 
-void addEntry(WordIndex& index, const WordHash& hash, int entry,
-              CaseState wordCase) {
+IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry,
+                    CaseState wordCase) {
   IndexSlot& slot = freeSlot(index.slots, hash);
   slot.head = hash.head;
   slot.tail = hash.tail;
@@ -85,6 +85,7 @@ void addEntry(WordIndex& index, const WordHash& hash, int entry,
   slot.length = hash.length;
   slot.wordCase = wordCase;
   ++index.used;
+  return slot;
 }
 
 }  // namespace lexomat

@@ -81,7 +81,7 @@ void reserveEntry(WordIndex& index, const std::vector<std::string>& texts);
 
 // Adds entry `entry` (not yet in the index) with its frequency 1 and its
 // case state; needs the room reserveEntry made. Does not allocate.
-void addEntry(WordIndex& index, const WordHash& hash, int entry,
-              CaseState wordCase);
+IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry,
+                    CaseState wordCase);
 
 }  // namespace lexomat

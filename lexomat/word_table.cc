@@ -70,8 +70,8 @@ void roomForOne(std::vector<T>& v) {
 
 }  // namespace
 
-void addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text,
-                    CaseState s) {
+IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text,
+                          CaseState s) {
   // Everything that can run out of memory comes first, so that a shortage
   // leaves the table as it was.
   reserveEntry(t.index, t.wordText);
@@ -87,8 +87,9 @@ void addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text,
   t.wordCase.push_back(first);
   t.alphaOrder.push_back(n);
   t.alphaPrefix.push_back(hash.head);
-  addEntry(t.index, hash, n, first);
+  IndexSlot& slot = addEntry(t.index, hash, n, first);
   t.uniqueWords = n;
+  return slot;
 }
 
 namespace {
@@ -147,6 +148,41 @@ RecordResult recordWord(WordTable& t, std::string_view word, CaseState s) {
       stored = storeNew(t, word, s, b.hi);
   }
   return stored ? RecordResult::recorded : RecordResult::tableFull;
+}
+
+bool caseRuleIsOrderFree() {
+  // A new entry takes the state of its first occurrence as it is (1, 3, or
+  // 0), so a fold is order-free when mergeCase is commutative and
+  // associative.
+  const CaseState states[] = {kCommonWord, kProperWord, kUndecidedWord};
+  for (CaseState a : states)
+    for (CaseState b : states) {
+      if (mergeCase(a, b) != mergeCase(b, a)) return false;
+      for (CaseState c : states)
+        if (mergeCase(mergeCase(a, b), c) != mergeCase(a, mergeCase(b, c))) return false;
+    }
+  return true;
+}
+
+void addTable(WordTable& into, const WordTable& from) {
+  if (into.index.slots.empty()) reserveEntry(into.index, into.wordText);  // the seed
+  into.totalWords += from.totalWords;
+  const auto add = [&into](const std::string& text, std::uint64_t freq, CaseState s) {
+    const WordHash hash = hashWord(into.index, text);
+    if (IndexSlot* slot = findSlot(into.index, into.wordText, text, hash)) {
+      slot->freq += freq;
+      slot->wordCase = mergeCase(slot->wordCase, s);
+      return;
+    }
+    addHashedEntry(into, hash, std::string(text), s).freq = freq;
+  };
+  if (from.search == TableSearch::hashed) {
+    for (const IndexSlot& slot : from.index.slots)
+      if (slot.entry != 0) add(from.wordText[slot.entry], slot.freq, slot.wordCase);
+  } else {
+    for (int e = 1; e <= from.uniqueWords; ++e)
+      add(from.wordText[e], from.wordFreq[e], from.wordCase[e]);
+  }
 }
 
 void putInOrder(WordTable& t) {

@@ -110,8 +110,19 @@ RecordResult recordWord(WordTable& t, std::string_view word, CaseState s);
 // Adds a new entry to a hashed table (the word not in it yet, the table not
 // full): `text` is the word, `hash` its hash from the table's index. May
 // throw std::bad_alloc, leaving the table as it was.
-void addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text,
-                    CaseState s);
+IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text,
+                          CaseState s);
+
+// Adds every entry of `from` (either kind) to the hashed table `into`, with
+// its frequency, and its totalWords; states meet by mergeCase, which must
+// then not depend on the order of occurrences (caseRuleIsOrderFree). The
+// capacity of `into` is not looked at.
+void addTable(WordTable& into, const WordTable& from);
+
+// True when folding occurrences' case states with mergeCase gives the same
+// state in any order and grouping, so that tables counted apart can be
+// added up exactly.
+bool caseRuleIsOrderFree();
 
 // Makes a hashed table readable like a bisection one: the tallies written
 // into wordFreq and wordCase, alphaOrder (and alphaPrefix) sorted. A

@@ -1,0 +1,37 @@
+// The listing's reading on every core: the document read in parts, cut only
+// where document_split.h knows the reading state, each part counted by a
+// worker with the fast road, the parts' tables added up. The table is the
+// one a single reading gives, byte for byte in the listing: frequencies and
+// totals add up; case states meet by mergeCase, which does not depend on
+// the order (when it would, one thread reads); and with a limited table
+// the parts are added in document order, and the part where the table
+// fills is read again on the table itself, so that the same word finds it
+// full.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "lexomat/failure.h"
+#include "lexomat/word_table.h"
+
+namespace lexomat {
+
+struct ThreadedOptions {
+  int threads = 1;                         // 1: the fast road alone
+  std::size_t partBytes = std::size_t{1} << 18;  // the size parts are read in
+};
+
+// Reads the descriptor to its end into the hashed table `t`, as
+// readDocumentFast does, with the same codes.
+FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& acceptTable,
+                                 WordTable& t, const ThreadedOptions& options,
+                                 int* readError = nullptr,
+                                 const std::function<void(std::uint64_t)>& bytesRead = {});
+
+// The number of cores this process may run on.
+int availableCores();
+
+}  // namespace lexomat
