@@ -1,11 +1,15 @@
 // lexomat's fast road to the word table (fast_reading.h) against the plain
 // one (word_path.h) over any document: the same entries, frequencies, case
-// states, totals and table-full cut, wherever the read blocks are cut.
+// states, totals and table-full cut, wherever the read blocks are cut; and
+// the threaded reading (list_threads.h) against the fast road, for a few
+// threads, parts cut wherever the document allows, and threads' own tables
+// from tiny to large.
 //
 // Input layout: eleven header bytes, then the document. Header: [0] flags
 // (1: digits excluded, 2: a small table), [1] the small table's capacity,
 // [2] the step between block cuts, [3..10] the chooser's choice for each of
 // the 29 special characters, two bits each.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -37,5 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 1 + data[2] % 97; at < document.size(); at += 1 + data[2])
     cuts.push_back(at);
   FUZZ_CHECK(lexomat::testing::fastListing(document, a.acceptTable, capacity, cuts) == plain);
+
+  const int threads = 2 + data[2] % 3;
+  const std::size_t part = 64 + data[1] % 200;
+  FUZZ_CHECK(lexomat::testing::threadedListing(document, a.acceptTable, capacity, threads,
+                                               part) == plain);
+  const auto unlimited = lexomat::testing::fastListing(document, a.acceptTable, INT_MAX);
+  FUZZ_CHECK(lexomat::testing::threadedListing(document, a.acceptTable, INT_MAX, threads, part,
+                                               1 + data[2] % 16) == unlimited);
   return 0;
 }

@@ -23,13 +23,16 @@ inline bool stopsPiece(char c) {
   return c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ;
 }
 
+void flushBatch(FastReading& r, WordTable& t) {
+  if (recordBatch(t, r.batch, r.overflow) == RecordResult::tableFull) r.tableFull = true;
+  if (r.overflow != nullptr && r.overflow->count >= kBatchWords) r.spill(*r.overflow);
+}
+
 inline void countPiece(FastReading& r, std::string_view piece, WordTable& t,
                        const PieceScan* scan = nullptr) {
   if (piece.empty()) return;  // an empty piece is skipped, as the driver does
   extractPiece(r.extraction, r.accept, piece, piece.size() == kPieceLimit, r.batch, scan);
-  if (r.batch.count >= kBatchWords &&
-      recordBatch(t, r.batch) == RecordResult::tableFull)
-    r.tableFull = true;
+  if (r.batch.count >= kBatchWords) flushBatch(r, t);
 }
 
 }  // namespace
@@ -104,8 +107,11 @@ void finishReading(FastReading& r, WordTable& t) {
     r.partialPiece.clear();
   }
   if (!r.tableFull) extractHeldFragment(r.extraction, r.accept, r.batch);
-  if (!r.tableFull && recordBatch(t, r.batch) == RecordResult::tableFull)
-    r.tableFull = true;
+  if (!r.tableFull) flushBatch(r, t);
+}
+
+void flushReading(FastReading& r, WordTable& t) {
+  if (!r.tableFull) flushBatch(r, t);
 }
 
 FailureCode readDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,

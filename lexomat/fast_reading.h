@@ -26,6 +26,11 @@ struct FastReading {
   bool ended = false;      // a Ctrl-Z was met: nothing after it counts
   bool tableFull = false;  // a new word found no room: the reading stopped
   WordBatch batch;
+  // When set, new words that find the table full go to `overflow` and the
+  // reading goes on; `spill` is called whenever it holds a batch's worth
+  // (and should empty it). For a table that caches the commonest words.
+  WordBatch* overflow = nullptr;
+  std::function<void(WordBatch&)> spill;
 };
 
 // A reading about to begin with this acceptance table.
@@ -40,6 +45,10 @@ void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t);
 // The document's end: the last unfinished piece and the word still held
 // back are counted.
 void finishReading(FastReading& r, WordTable& t);
+
+// Counts the words still waiting in the batch (at the end of a part that
+// is not the document's end).
+void flushReading(FastReading& r, WordTable& t);
 
 // Reads the descriptor to its end into `t`, as analyseDocument does with
 // the plain steps; the same codes (kInputPastEnd, kTableFull, a read

@@ -49,6 +49,16 @@ std::string checkChars(std::string_view option, std::string_view chars) {
   return {};
 }
 
+std::string readThreads(std::string_view text, int& threads) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1 ||
+      value > 1024)
+    return "--threads: '" + std::string(text) + "' is not a number of threads from 1 to 1024";
+  threads = value;
+  return {};
+}
+
 }  // namespace
 
 std::string readCapacity(std::string_view text, int& capacity) {
@@ -110,7 +120,7 @@ std::string parseListOptions(const std::vector<std::string>& args,
                          : name == "--end"    ? &o.endChars
                          : name == "--either" ? &o.eitherChars
                                               : nullptr;
-    if (chars == nullptr && name != "--capacity")
+    if (chars == nullptr && name != "--capacity" && name != "--threads")
       return "unrecognised option '" + arg + "'";
     std::string value;
     if (joined) {
@@ -120,6 +130,11 @@ std::string parseListOptions(const std::vector<std::string>& args,
     } else {
       return "option '" + name + "' needs " +
              (chars != nullptr ? "CHARS" : "a number");
+    }
+    if (name == "--threads") {
+      if (std::string problem = readThreads(value, o.threads); !problem.empty())
+        return problem;
+      continue;
     }
     if (chars == nullptr) {
       if (std::string problem = readCapacity(value, o.capacity);

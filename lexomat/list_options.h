@@ -1,6 +1,6 @@
 // The command line of the listing for scripts:
 //   lexomat --list [--begin CHARS] [--end CHARS] [--either CHARS]
-//                  [--no-digits] [--capacity N] FILE
+//                  [--no-digits] [--capacity N] [--threads N] FILE
 // The options make the choices the chooser and the digits question make on
 // screen, and the size of the word table.
 #pragma once
@@ -22,6 +22,7 @@ struct ListOptions {
   bool excludeDigits = false;
   bool unicode = false;  // today's text rules (--unicode)
   int capacity = kDefaultTableCapacity;  // different words; 0: no limit
+  int threads = 0;  // threads reading the document; 0: one per core
   bool help = false;
   bool version = false;
 };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lexomat/analyser.h"
-#include "lexomat/fast_reading.h"
+#include "lexomat/list_threads.h"
 #include "lexomat/list_options.h"
 #include "lexomat/list_output.h"
 #include "lexomat/results.h"
@@ -89,9 +89,15 @@ int listDocument(const ListOptions& o, const ListStreams& io) {
   applyListOptions(a, o);
   if (const int status = openForList(o, io, a.document); status != kListDone)
     return status;
-  // The fast road: the same table as analyseDocument's plain steps give.
-  const FailureCode code = readDocumentFast(a.document.fd, a.acceptTable,
-                                            a.wordTable, &a.document.readError);
+  // The fast road on every core: the same table as analyseDocument's plain
+  // steps give. Today's rules (--unicode) have the plain steps only, on
+  // one thread.
+  ThreadedOptions threaded;
+  threaded.threads = o.threads > 0 ? o.threads : availableCores();
+  const FailureCode code =
+      a.unicode ? analyseDocument(a)
+                : readDocumentThreaded(a.document.fd, a.acceptTable, a.wordTable, threaded,
+                                       &a.document.readError);
   // Standard input stays open: it belongs to whoever gave it.
   if (o.file == "-")
     a.document.fd = -1;

@@ -35,28 +35,32 @@ struct Part {
   bool tableFull = false;
 };
 
-// A table for counting a part apart: hashed, limited like the whole.
-std::unique_ptr<WordTable> partTable(int capacity) {
+// A table for counting a part apart: hashed, limited like the whole, with
+// the run's seed.
+std::unique_ptr<WordTable> partTable(int capacity, std::uint64_t seed) {
   auto t = std::make_unique<WordTable>();
   t->search = TableSearch::hashed;
   t->tableCapacity = capacity;
+  seedIndex(t->index, seed);
   return t;
 }
 
 // Counts one part into `t` from its known start; true when the table was
 // full.
 bool countPart(const std::array<std::uint8_t, 256>& acceptTable, const Part& part,
-               WordTable& t) {
-  FastReading r;
-  startReading(r, acceptTable);
-  r.extraction = part.start;
-  readBlock(r, part.bytes.data(), part.length, t);
-  if (part.documentEnd) {
-    finishReading(r, t);
-  } else if (!r.tableFull && recordBatch(t, r.batch) == RecordResult::tableFull) {
-    r.tableFull = true;
-  }
-  return r.tableFull;
+               WordTable& t, WordBatch* overflow = nullptr,
+               const std::function<void(WordBatch&)>& spill = {}) {
+  auto r = std::make_unique<FastReading>();
+  startReading(*r, acceptTable);
+  r->extraction = part.start;
+  r->overflow = overflow;
+  r->spill = spill;
+  readBlock(*r, part.bytes.data(), part.length, t);
+  if (part.documentEnd)
+    finishReading(*r, t);
+  else
+    flushReading(*r, t);
+  return r->tableFull;
 }
 
 // The table without a limit, in shards that workers add their tables to
@@ -64,37 +68,38 @@ bool countPart(const std::array<std::uint8_t, 256>& acceptTable, const Part& par
 constexpr std::size_t kShards = 64;
 struct Shard {
   std::mutex lock;
-  WordTable table;
+  WordTable table = [] {
+    WordTable t;
+    t.search = TableSearch::hashed;
+    t.tableCapacity = INT_MAX;
+    return t;
+  }();
 };
 struct ShardedTable {
   std::array<Shard, kShards> shards;
 };
 
-std::size_t shardOf(const std::string& text) {
-  const std::uint64_t head = prefixKey(text);
-  const std::uint64_t tail = text.size() > 8 ? prefixKey(std::string_view(text).substr(8)) : 0;
-  return hashing::fold(head ^ (tail * hashing::kMultiplier), hashing::kMultiplier ^ text.size()) %
-         kShards;
-}
-
-// Adds a worker's table to the shards, one shard at a time.
+// Adds a worker's table to the shards, one shard at a time. Every table
+// of the run shares one seed, so a word's hash value, made from its slot's
+// keys, picks its shard (by the top bits) and its place within it.
 void addToShards(ShardedTable& sharded, const WordTable& from,
-                 std::vector<std::vector<int>>& byShard) {
+                 std::vector<std::vector<const IndexSlot*>>& byShard) {
   byShard.resize(kShards);
-  for (auto& entries : byShard) entries.clear();
+  for (auto& slots : byShard) slots.clear();
   for (const IndexSlot& slot : from.index.slots)
-    if (slot.entry != 0) byShard[shardOf(from.wordText[slot.entry])].push_back(static_cast<int>(slot.entry));
+    if (slot.entry != 0)
+      byShard[slotHash(from.index, slot, from.wordText) >> 58].push_back(&slot);
   for (std::size_t s = 0; s < kShards; ++s) {
     if (byShard[s].empty()) continue;
     std::lock_guard<std::mutex> hold(sharded.shards[s].lock);
     WordTable& into = sharded.shards[s].table;
-    if (into.index.slots.empty()) reserveEntry(into.index, into.wordText);
-    for (const int e : byShard[s]) {
-      const std::string& text = from.wordText[e];
-      const IndexSlot* src = findSlot(const_cast<WordIndex&>(from.index), from.wordText, text,
-                                      hashWord(from.index, text));
-      const WordHash hash = hashWord(into.index, text);
-      if (IndexSlot* slot = findSlot(into.index, into.wordText, text, hash)) {
+    for (const IndexSlot* src : byShard[s]) {
+      const std::string& text = from.wordText[src->entry];
+      const WordHash hash{src->head, src->tail, slotHash(from.index, *src, from.wordText),
+                          src->length};
+      if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head,
+                                      hash.tail, hash.length,
+                                      hash.length <= 16 ? std::string_view() : text)) {
         slot->freq += src->freq;
         slot->wordCase = mergeCase(slot->wordCase, src->wordCase);
       } else {
@@ -104,18 +109,33 @@ void addToShards(ShardedTable& sharded, const WordTable& from,
   }
 }
 
-// The words a table has that `into` lacks.
-int newWords(const WordTable& into, const WordTable& from) {
-  if (into.index.slots.empty()) return from.uniqueWords;
-  int n = 0;
-  for (const IndexSlot& slot : from.index.slots) {
-    if (slot.entry == 0) continue;
-    const std::string& text = from.wordText[slot.entry];
-    if (findSlot(const_cast<WordIndex&>(into.index), into.wordText, text,
-                 hashWord(into.index, text)) == nullptr)
-      ++n;
+// A worker's words on their way to the shards, a batch per shard.
+struct Outgoing {
+  std::array<WordBatch, kShards> toShard;
+  Outgoing() {
+    for (WordBatch& b : toShard) startBatch(b);
   }
-  return n;
+};
+
+// Sends the overflow's words to their shards (by the top bits of their
+// hash values, which recordBatch made with the run's seed); a shard's batch
+// is counted once it is large enough, or at once with `all`.
+void sendToShards(ShardedTable& sharded, WordBatch& overflow, Outgoing& out, bool all) {
+  const auto count = [&](std::size_t s) {
+    std::lock_guard<std::mutex> hold(sharded.shards[s].lock);
+    recordBatch(sharded.shards[s].table, out.toShard[s]);
+  };
+  for (std::size_t i = 0; i < overflow.count; ++i) {
+    const BatchWord& w = overflow.words[i];
+    const std::size_t s = w.hash >> 58;
+    copyWord(out.toShard[s], overflow, w);
+    if (out.toShard[s].count >= 2 * kBatchWords) count(s);
+  }
+  overflow.count = 0;
+  overflow.arena.clear();
+  if (all)
+    for (std::size_t s = 0; s < kShards; ++s)
+      if (out.toShard[s].count > 0) count(s);
 }
 
 struct Run {
@@ -125,7 +145,9 @@ struct Run {
   std::size_t maxAlive = 0;
 
   std::mutex lock;
-  std::condition_variable changed;
+  std::condition_variable workToDo;  // the workers wait on it
+  std::condition_variable changed;   // the reading waits on it
+  std::vector<std::unique_ptr<Part>> spare;  // done with, their room kept
   std::deque<std::unique_ptr<Part>> waiting;  // read, not yet counted
   std::map<std::uint64_t, std::unique_ptr<Part>> counted;  // limited: awaiting their turn
   std::size_t alive = 0;  // parts read and not yet done with
@@ -133,47 +155,49 @@ struct Run {
   bool outOfMemory = false;
 
   ShardedTable* sharded = nullptr;
-  std::size_t flushAt = std::size_t{1} << 16;  // a worker's table adds to the shards
+  std::uint64_t seed = 0;  // of every table of the run
+  int ownWords = 0;
 };
 
 void work(Run& run) {
   std::unique_ptr<WordTable> own;
-  std::vector<std::vector<int>> byShard;
+  std::unique_ptr<Outgoing> outgoing;
+  std::unique_ptr<WordBatch> overflow;
+  std::vector<std::vector<const IndexSlot*>> byShard;
   try {
     for (;;) {
       std::unique_ptr<Part> part;
       {
         std::unique_lock<std::mutex> hold(run.lock);
-        run.changed.wait(hold, [&] { return run.closing || !run.waiting.empty(); });
+        run.workToDo.wait(hold, [&] { return run.closing || !run.waiting.empty(); });
         if (run.waiting.empty()) break;
         part = std::move(run.waiting.front());
         run.waiting.pop_front();
       }
       if (run.limited) {
-        part->table = partTable(run.capacity);
+        part->table = partTable(run.capacity, run.seed);
         part->tableFull = countPart(*run.acceptTable, *part, *part->table);
         std::lock_guard<std::mutex> hold(run.lock);
         run.counted[part->number] = std::move(part);
         run.changed.notify_all();
         continue;
       }
-      if (!own) own = partTable(INT_MAX);
-      countPart(*run.acceptTable, *part, *own);
-      part.reset();
-      if (static_cast<std::size_t>(own->uniqueWords) >= run.flushAt) {
-        addToShards(*run.sharded, *own, byShard);
-        // The word total goes with the shards too: kept in shard 0's table.
-        {
-          std::lock_guard<std::mutex> hold(run.sharded->shards[0].lock);
-          run.sharded->shards[0].table.totalWords += own->totalWords;
-        }
-        own.reset();
+      if (!own) {
+        own = partTable(run.ownWords, run.seed);
+        outgoing = std::make_unique<Outgoing>();
+        overflow = std::make_unique<WordBatch>();
+        startBatch(*overflow);
       }
+      countPart(*run.acceptTable, *part, *own, overflow.get(), [&](WordBatch& b) {
+        sendToShards(*run.sharded, b, *outgoing, false);
+      });
       std::lock_guard<std::mutex> hold(run.lock);
       --run.alive;
+      run.spare.push_back(std::move(part));
       run.changed.notify_all();
     }
     if (own) {
+      sendToShards(*run.sharded, *overflow, *outgoing, true);
       addToShards(*run.sharded, *own, byShard);
       std::lock_guard<std::mutex> hold(run.sharded->shards[0].lock);
       run.sharded->shards[0].table.totalWords += own->totalWords;
@@ -184,6 +208,7 @@ void work(Run& run) {
     run.closing = true;
     run.waiting.clear();
     run.changed.notify_all();
+    run.workToDo.notify_all();
   }
 }
 
@@ -217,15 +242,14 @@ bool addCountedInOrder(Run& run, std::uint64_t& next, WordTable& t,
     run.counted.erase(it);
     hold.unlock();
     bool full = false;
-    if (part->tableFull || t.uniqueWords + newWords(t, *part->table) > run.capacity) {
+    if (part->tableFull || !addTableWithin(t, *part->table, run.capacity)) {
       // The table fills inside this part: read it again on the table
       // itself, so that the same word finds it full.
       full = countPart(*run.acceptTable, *part, t);
-    } else {
-      addTable(t, *part->table);
     }
-    part.reset();
+    part->table.reset();
     hold.lock();
+    run.spare.push_back(std::move(part));
     --run.alive;
     ++next;
     if (full) return true;
@@ -233,15 +257,16 @@ bool addCountedInOrder(Run& run, std::uint64_t& next, WordTable& t,
 }
 
 // Every shard's entries into `t`, in alphabetical order.
-void gatherShards(ShardedTable& sharded, WordTable& t) {
+void gatherShards(ShardedTable& sharded, WordTable& t, std::uint64_t seed) {
   t = WordTable{};
   t.search = TableSearch::hashed;
   t.tableCapacity = INT_MAX;
+  seedIndex(t.index, seed);
   for (Shard& shard : sharded.shards) {
     t.totalWords += shard.table.totalWords;
     shard.table.totalWords = 0;
     addTable(t, shard.table);
-    shard.table = WordTable{};
+    shard.table = WordTable{};  // its memory goes back at once
   }
 }
 
@@ -268,13 +293,17 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
     run.acceptTable = &acceptTable;
     run.capacity = t.tableCapacity;
     run.limited = t.tableCapacity != INT_MAX;
-    run.maxAlive = static_cast<std::size_t>(options.threads) * 2 + 2;
+    run.maxAlive = static_cast<std::size_t>(options.threads) + 1;
+    run.ownWords = options.ownWords < 1 ? 1 : options.ownWords;
+    if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
+    run.seed = t.index.seed;
     std::unique_ptr<ShardedTable> sharded;
     if (!run.limited) {
       sharded = std::make_unique<ShardedTable>();
       run.sharded = sharded.get();
+      for (Shard& shard : sharded->shards) seedIndex(shard.table.index, run.seed);
       // A table already holding words (several documents) goes in first.
-      std::vector<std::vector<int>> byShard;
+      std::vector<std::vector<const IndexSlot*>> byShard;
       if (t.uniqueWords > 0 || t.totalWords > 0) {
         addToShards(*sharded, t, byShard);
         sharded->shards[0].table.totalWords += t.totalWords;
@@ -308,8 +337,18 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
         FastExtraction state;
         const std::size_t cut = lastSplit(part->bytes.data(), part->length, accept, state);
         if (cut == 0) continue;  // no place to cut yet: read on into this part
-        rest = std::make_unique<Part>();
-        rest->bytes.resize(part->length - cut + size + 16);
+        {
+          std::lock_guard<std::mutex> hold(run.lock);
+          if (!run.spare.empty()) {
+            rest = std::move(run.spare.back());
+            run.spare.pop_back();
+          }
+        }
+        if (!rest) rest = std::make_unique<Part>();
+        if (rest->bytes.size() < part->length - cut + size + 16)
+          rest->bytes.resize(part->length - cut + size + 16);
+        rest->tableFull = false;
+        rest->documentEnd = false;
         std::memcpy(rest->bytes.data(), part->bytes.data() + cut, part->length - cut);
         rest->length = part->length - cut;
         rest->start = state;
@@ -323,7 +362,7 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
         std::unique_lock<std::mutex> hold(run.lock);
         run.waiting.push_back(std::move(part));
         ++run.alive;
-        run.changed.notify_all();
+        run.workToDo.notify_one();
         for (;;) {
           if (run.limited && !full) full = addCountedInOrder(run, nextToAdd, t, hold);
           if (full || run.outOfMemory || run.alive < run.maxAlive) break;
@@ -339,7 +378,7 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
       std::unique_lock<std::mutex> hold(run.lock);
       if (full) run.waiting.clear();
       run.closing = true;
-      run.changed.notify_all();
+      run.workToDo.notify_all();
       while (run.limited && !full && !run.outOfMemory && nextToAdd < number) {
         full = addCountedInOrder(run, nextToAdd, t, hold);
         if (!full && nextToAdd < number) run.changed.wait(hold);
@@ -347,7 +386,7 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
     }
     for (std::thread& w : workers) w.join();
     if (run.outOfMemory) return kOutOfMemory;
-    if (!run.limited) gatherShards(*sharded, t);
+    if (!run.limited) gatherShards(*sharded, t, run.seed);
     if (full) return kTableFull;
     return code;
   } catch (const std::bad_alloc&) {

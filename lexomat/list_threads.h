@@ -21,7 +21,11 @@ namespace lexomat {
 
 struct ThreadedOptions {
   int threads = 1;                         // 1: the fast road alone
-  std::size_t partBytes = std::size_t{1} << 18;  // the size parts are read in
+  std::size_t partBytes = std::size_t{1} << 20;  // the size parts are read in
+  // A table without a limit: the different words each thread counts on its
+  // own (the commonest, met first); the others go straight to the shared
+  // table.
+  int ownWords = 1 << 12;
 };
 
 // Reads the descriptor to its end into the hashed table `t`, as

@@ -25,6 +25,7 @@ inline constexpr const char* kUsage =
     "  --either CHARS  keep these special characters at either end of words\n"
     "  --no-digits     digits do not belong to words\n"
     "  --capacity N    hold N different words instead of 2900 (0: no limit)\n"
+    "  --threads N     read with N threads (default: one per core)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"

@@ -32,7 +32,16 @@ std::string batchText(const WordBatch& b, const BatchWord& w) {
   return text;
 }
 
-RecordResult recordBatch(WordTable& t, WordBatch& b) {
+void copyWord(WordBatch& to, const WordBatch& from, const BatchWord& w) {
+  BatchWord& x = to.words[to.count++];
+  x = w;
+  if (w.length > 16) {
+    x.text = static_cast<std::uint32_t>(to.arena.size());
+    to.arena.append(from.arena, w.text, w.length);
+  }
+}
+
+RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow) {
   if (b.count == 0) return RecordResult::recorded;
   WordIndex& index = t.index;
   if (index.slots.empty()) reserveEntry(index, t.wordText);  // the seed
@@ -67,6 +76,12 @@ RecordResult recordBatch(WordTable& t, WordBatch& b) {
       continue;
     }
     if (t.uniqueWords >= t.tableCapacity) {
+      if (overflow != nullptr) {
+        // Counted where the overflow goes, not here.
+        --t.totalWords;
+        copyWord(*overflow, b, w);
+        continue;
+      }
       result = RecordResult::tableFull;
       break;
     }

@@ -90,7 +90,13 @@ inline void addWord(WordBatch& b, std::string_view w, bool lowerFirst,
 // the batch. tableFull when a new word found the table full: the words
 // before it are counted, it is counted in totalWords only, and the rest of
 // the batch is dropped (the reading ends there).
-RecordResult recordBatch(WordTable& t, WordBatch& b);
+// With `overflow`, a new word that finds the table full goes there instead
+// (not counted in t), and the rest of the batch is counted as usual; the
+// overflow batch must have room for the whole batch.
+RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow = nullptr);
+
+// Appends word w of batch `from` to batch `to`, its text too.
+void copyWord(WordBatch& to, const WordBatch& from, const BatchWord& w);
 
 // The text of a batch word.
 std::string batchText(const WordBatch& b, const BatchWord& w);

@@ -61,6 +61,12 @@ IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts,
   }
 }
 
+void seedIndex(WordIndex& index, std::uint64_t seed) {
+  index.slots.assign(kFirstSize, IndexSlot{});
+  index.used = 0;
+  index.seed = seed;
+}
+
 void reserveEntry(WordIndex& index, const std::vector<std::string>& texts) {
   if (index.slots.empty()) {
     index.seed = freshSeed();

@@ -73,6 +73,32 @@ inline std::uint64_t shortWordHash(const WordIndex& index, std::uint64_t head,
 IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts,
                     std::string_view word, const WordHash& hash);
 
+// The slot of the word with these keys and hash value (`longText`: its
+// text, needed only past sixteen characters), or nullptr.
+inline IndexSlot* probeSlot(WordIndex& index, const std::vector<std::string>& texts,
+                            std::uint64_t value, std::uint64_t head, std::uint64_t tail,
+                            std::uint8_t length, std::string_view longText) {
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t i = value & mask;; i = (i + 1) & mask) {
+    IndexSlot& slot = index.slots[i];
+    if (slot.entry == 0) return nullptr;
+    if (slot.head == head && slot.tail == tail && slot.length == length &&
+        (length <= 16 || texts[slot.entry] == longText))
+      return &slot;
+  }
+}
+
+// The hash value of a slot's word, under `index`'s seed.
+inline std::uint64_t slotHash(const WordIndex& index, const IndexSlot& slot,
+                              const std::vector<std::string>& texts) {
+  return slot.length <= 16 ? shortWordHash(index, slot.head, slot.tail, slot.length)
+                           : hashWord(index, texts[slot.entry]).value;
+}
+
+// Starts an empty index with the given seed (instead of a fresh one), so
+// that indexes sharing it give every word the same hash value.
+void seedIndex(WordIndex& index, std::uint64_t seed);
+
 // Makes room for one more entry: draws the seed the first time, and grows
 // the index when it would be more than half full (a word's hash is then
 // made again from its text). May throw std::bad_alloc, leaving the index as

@@ -167,9 +167,12 @@ bool caseRuleIsOrderFree() {
 void addTable(WordTable& into, const WordTable& from) {
   if (into.index.slots.empty()) reserveEntry(into.index, into.wordText);  // the seed
   into.totalWords += from.totalWords;
-  const auto add = [&into](const std::string& text, std::uint64_t freq, CaseState s) {
-    const WordHash hash = hashWord(into.index, text);
-    if (IndexSlot* slot = findSlot(into.index, into.wordText, text, hash)) {
+  // `text` is needed for a long word's comparison and for a new entry only.
+  const auto add = [&into](const std::string& text, std::uint64_t freq, CaseState s,
+                           const WordHash& hash) {
+    const std::string_view longText = hash.length <= 16 ? std::string_view() : text;
+    if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head,
+                                    hash.tail, hash.length, longText)) {
       slot->freq += freq;
       slot->wordCase = mergeCase(slot->wordCase, s);
       return;
@@ -177,12 +180,67 @@ void addTable(WordTable& into, const WordTable& from) {
     addHashedEntry(into, hash, std::string(text), s).freq = freq;
   };
   if (from.search == TableSearch::hashed) {
-    for (const IndexSlot& slot : from.index.slots)
-      if (slot.entry != 0) add(from.wordText[slot.entry], slot.freq, slot.wordCase);
+    // With the same seed the hash values come from the slots' keys.
+    const bool sameSeed = from.index.seed == into.index.seed;
+    for (const IndexSlot& slot : from.index.slots) {
+      if (slot.entry == 0) continue;
+      const std::string& text = from.wordText[slot.entry];
+      add(text, slot.freq, slot.wordCase,
+          sameSeed ? WordHash{slot.head, slot.tail, slotHash(from.index, slot, from.wordText),
+                              slot.length}
+                   : hashWord(into.index, text));
+    }
   } else {
     for (int e = 1; e <= from.uniqueWords; ++e)
-      add(from.wordText[e], from.wordFreq[e], from.wordCase[e]);
+      add(from.wordText[e], from.wordFreq[e], from.wordCase[e],
+          hashWord(into.index, from.wordText[e]));
   }
+}
+
+bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
+  if (into.index.slots.empty()) reserveEntry(into.index, into.wordText);  // the seed
+  if (from.index.seed != into.index.seed || from.search != TableSearch::hashed) {
+    // Another seed or kind: made into a table of this one's seed first.
+    WordTable copy;
+    copy.search = TableSearch::hashed;
+    seedIndex(copy.index, into.index.seed);
+    addTable(copy, from);
+    return addTableWithin(into, copy, capacity);
+  }
+  // Every word looked up once: the found ones remembered with their slots,
+  // the new ones counted; nothing changes unless they all fit.
+  struct Found {
+    IndexSlot* into;
+    const IndexSlot* from;
+  };
+  std::vector<Found> found;
+  std::vector<const IndexSlot*> fresh;
+  found.reserve(static_cast<std::size_t>(from.uniqueWords));
+  for (const IndexSlot& slot : from.index.slots) {
+    if (slot.entry == 0) continue;
+    const std::uint64_t value = slotHash(from.index, slot, from.wordText);
+    const std::string_view text =
+        slot.length <= 16 ? std::string_view() : std::string_view(from.wordText[slot.entry]);
+    if (IndexSlot* there = probeSlot(into.index, into.wordText, value, slot.head, slot.tail,
+                                     slot.length, text))
+      found.push_back({there, &slot});
+    else
+      fresh.push_back(&slot);
+  }
+  if (static_cast<long long>(into.uniqueWords) + static_cast<long long>(fresh.size()) > capacity)
+    return false;
+  for (const Found& f : found) {
+    f.into->freq += f.from->freq;
+    f.into->wordCase = mergeCase(f.into->wordCase, f.from->wordCase);
+  }
+  for (const IndexSlot* slot : fresh) {
+    const WordHash hash{slot->head, slot->tail, slotHash(from.index, *slot, from.wordText),
+                        slot->length};
+    addHashedEntry(into, hash, std::string(from.wordText[slot->entry]), slot->wordCase).freq =
+        slot->freq;
+  }
+  into.totalWords += from.totalWords;
+  return true;
 }
 
 void putInOrder(WordTable& t) {

@@ -119,6 +119,11 @@ IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text
 // capacity of `into` is not looked at.
 void addTable(WordTable& into, const WordTable& from);
 
+// addTable, but only when the words `into` lacks fit within `capacity`
+// different words; otherwise false and `into` as it was. Quickest when
+// both tables are hashed with the same seed.
+bool addTableWithin(WordTable& into, const WordTable& from, int capacity);
+
 // True when folding occurrences' case states with mergeCase gives the same
 // state in any order and grouping, so that tables counted apart can be
 // added up exactly.

@@ -13,6 +13,7 @@
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
 #include "lexomat/fast_reading.h"
+#include "lexomat/list_threads.h"
 #include "lexomat/word_path.h"
 #include "word_fixture.h"
 
@@ -95,6 +96,23 @@ inline TableListing fastListing(std::string_view doc, const AcceptTable& accept,
   }
   finishReading(r, t);
   return listingOf(r.tableFull ? kTableFull : kInputPastEnd, t);
+}
+
+// The threaded road: `threads` workers over parts of about `partBytes`.
+inline TableListing threadedListing(std::string_view doc, const AcceptTable& accept,
+                                    int capacity, int threads, std::size_t partBytes,
+                                    int ownWords = 1 << 12) {
+  WordTable t;
+  t.tableCapacity = capacity;
+  t.search = TableSearch::hashed;
+  const int fd = memoryDocument(doc);
+  ThreadedOptions options;
+  options.threads = threads;
+  options.partBytes = partBytes;
+  options.ownWords = ownWords;
+  const FailureCode code = readDocumentThreaded(fd, accept, t, options);
+  close(fd);
+  return listingOf(code, t);
 }
 
 }  // namespace lexomat::testing

@@ -1,0 +1,126 @@
+// The listing read on several threads against one reading: the same table
+// (entries, frequencies, case states, totals, the table-full cut) for every
+// number of threads and every size of parts, on documents made to trip the
+// cutting of parts: 255-character lines, lines with no blank, sentence
+// marks at line ends, Ctrl-Z, mixed line ends, NULs, tables that fill.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lexomat/document_split.h"
+#include "random_document.h"
+#include "table_listing.h"
+
+namespace lexomat {
+namespace {
+
+using testing::acceptTableWith;
+using testing::fastListing;
+using testing::threadedListing;
+
+// A document of many short lines with the awkward ones mixed in.
+std::string awkwardDocument(std::mt19937& rng, int lines) {
+  static const std::vector<std::string> kinds = {
+      "An ordinary line of words.  Then Another one",
+      std::string(255, 'a'),
+      std::string(254, 'b') + " ",
+      std::string(200, 'c') + " " + std::string(54, 'd'),
+      std::string(600, 'e'),
+      "Ends with a mark.  ",
+      "ends?  ",
+      "!  Starts with one",
+      "",
+      std::string("nul\0in\0line", 11),
+      "Capital Words Inside A Line",
+      "ALL CAPS WORDS",
+      "x",
+      "The",
+      "dash--ed and ellip...sis",
+      // No word left for the token phase: the next line's sentence starts
+      // meet an undecided state.
+      ".  Only",
+      ".  Only\nq.  solitary",  // a word seen only there: undecided
+      "--",
+      "y.  lower words",
+      "z?  lower",
+  };
+  static const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\n\r", "\r\r\n"};
+  std::string doc;
+  for (int i = 0; i < lines; ++i) {
+    doc += kinds[rng() % kinds.size()];
+    doc += ends[rng() % ends.size()];
+  }
+  return doc;
+}
+
+TEST(ThreadedPath, EveryThreadCountAndPartSizeGivesTheOneReadingsTable) {
+  std::mt19937 rng(7);
+  const AcceptTable accept = acceptTableWith(".-'", false);
+  for (int round = 0; round < 12; ++round) {
+    std::string doc = awkwardDocument(rng, 300 + static_cast<int>(rng() % 300));
+    if (round == 5) doc.insert(doc.size() / 2, "\x1a");  // the rest is not read
+    for (const int capacity : {INT_MAX, 2900, 40, 3}) {
+      const auto one = fastListing(doc, accept, capacity);
+      for (const int threads : {2, 3, 8})
+        for (const std::size_t part : {64, 300, 4096})
+          for (const int own : {4096, 5})  // 5: most words go to the shared table
+            ASSERT_EQ(threadedListing(doc, accept, capacity, threads, part, own), one)
+                << "round " << round << ", capacity " << capacity << ", " << threads
+                << " threads, parts of " << part << ", " << own << " words of its own";
+    }
+  }
+}
+
+TEST(ThreadedPath, RandomDocumentsAgreeWithOneReading) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 20; ++round) {
+    testing::DocumentShape shape;
+    shape.vocabulary = 100 + static_cast<int>(rng() % 3000);
+    shape.words = 2000 + static_cast<int>(rng() % 20000);
+    shape.oddBytes = round % 2 == 0;
+    shape.longLineOneIn = 2 + static_cast<int>(rng() % 10);
+    const std::string doc = testing::randomDocument(rng, shape);
+    const AcceptTable accept = acceptTableWith(round % 3 == 0 ? "" : "'-.", round % 4 == 1);
+    const int capacity = round % 3 == 0 ? 50 + static_cast<int>(rng() % 500) : INT_MAX;
+    const auto one = fastListing(doc, accept, capacity);
+    EXPECT_EQ(threadedListing(doc, accept, capacity, 4, 128 + rng() % 2000,
+                              1 + static_cast<int>(rng() % 200)),
+              one)
+        << "round " << round;
+  }
+}
+
+// Where the parts may be cut: the state found there is the one reading
+// from the start reaches, at every line start of a document.
+TEST(ThreadedPath, TheStateAtACutIsTheReadingsState) {
+  std::mt19937 rng(3);
+  const AcceptTable table = acceptTableWith("", false);
+  const FastAccept accept = fastAccept(table);
+  const std::string doc = awkwardDocument(rng, 400);
+  int cuts = 0;
+  for (std::size_t p = 1; p < doc.size(); ++p) {
+    FastExtraction atCut;
+    if (!stateAtSplit(doc.data(), doc.size(), p, accept, atCut)) continue;
+    ++cuts;
+    // One reading of everything before p.
+    WordTable t;
+    t.search = TableSearch::hashed;
+    t.tableCapacity = INT_MAX;
+    FastReading r;
+    startReading(r, table);
+    std::string before = doc.substr(0, p);
+    before.append(16, ' ');
+    readBlock(r, before.data(), p, t);
+    ASSERT_TRUE(r.partialPiece.empty()) << "at " << p;
+    ASSERT_FALSE(r.extraction.fragmentPending) << "at " << p;
+    ASSERT_EQ(r.extraction.caseState, atCut.caseState) << "at " << p;
+    ASSERT_EQ(r.extraction.firstWordPending, atCut.firstWordPending) << "at " << p;
+  }
+  EXPECT_GT(cuts, 50);
+}
+
+}  // namespace
+}  // namespace lexomat
