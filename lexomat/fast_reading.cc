@@ -1,6 +1,7 @@
 #include "lexomat/fast_reading.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 
 #include "lexomat/document_reader.h"
 #include "lexomat/piece_scan.h"
+#include "lexomat/unicode_text.h"
 
 namespace lexomat {
 
@@ -24,18 +26,54 @@ inline bool stopsPiece(char c) {
 }
 
 void flushBatch(FastReading& r, WordTable& t) {
-  if (recordBatch(t, r.batch, r.overflow) == RecordResult::tableFull) r.tableFull = true;
+  std::size_t stoppedAt = 0;
+  const bool full = recordBatch(t, r.batch, r.overflow, &stoppedAt) == RecordResult::tableFull;
+  // A piece is read before its words are counted: its letter counts when
+  // its first word is not after the one that found the table full.
+  if (r.letterAtWord != FastReading::kNoLetter && (!full || r.letterAtWord <= stoppedAt))
+    r.sawUtf8Letter = true;
+  r.letterAtWord = FastReading::kNoLetter;
+  if (full) r.tableFull = true;
   if (r.overflow != nullptr && r.overflow->count >= kBatchWords) r.spill(*r.overflow);
+}
+
+// Notes a valid multi-byte UTF-8 letter in a piece, as the plain reader
+// does; once one is seen, nothing more is looked at.
+void noteUtf8Letters(FastReading& r, std::string_view piece) {
+  char32_t ch;
+  for (std::size_t at = 0; at < piece.size();) {
+    at += decodeAt(piece, at, ch);
+    if (ch >= 0x80 && ch != kInvalidByte && isLetterOrMark(ch)) {
+      r.letterAtWord = r.batch.count;
+      return;
+    }
+  }
+}
+
+inline bool hasHighByte(std::string_view piece) {
+  bool high = false;
+  for (const char c : piece) high |= static_cast<unsigned char>(c) >= 0x80;
+  return high;
 }
 
 inline void countPiece(FastReading& r, std::string_view piece, WordTable& t,
                        const PieceScan* scan = nullptr) {
+  if (!r.sawUtf8Letter && r.letterAtWord == FastReading::kNoLetter &&
+      (scan != nullptr ? scan->highBytes : hasHighByte(piece)))
+    noteUtf8Letters(r, piece);
   if (piece.empty()) return;  // an empty piece is skipped, as the driver does
   extractPiece(r.extraction, r.accept, piece, piece.size() == kPieceLimit, r.batch, scan);
   if (r.batch.count >= kBatchWords) flushBatch(r, t);
 }
 
 }  // namespace
+
+bool moreInFile(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  return at >= 0 && at < st.st_size;
+}
 
 void startReading(FastReading& r, const std::array<std::uint8_t, 256>& acceptTable) {
   r.accept = fastAccept(acceptTable);
@@ -44,6 +82,9 @@ void startReading(FastReading& r, const std::array<std::uint8_t, 256>& acceptTab
   r.afterCarriageReturn = false;
   r.ended = false;
   r.tableFull = false;
+  r.sawUtf8Letter = false;
+  r.ctrlZBeforeEnd = false;
+  r.letterAtWord = FastReading::kNoLetter;
   startBatch(r.batch);
 }
 
@@ -64,6 +105,7 @@ void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t) {
         countPiece(r, std::string_view(bytes + i, j - i), t, &scan);
         if (bytes[j] == kCtrlZ) {
           r.ended = true;
+          r.ctrlZBeforeEnd = j + 1 < n;
           break;
         }
         r.afterCarriageReturn = bytes[j] == '\r';
@@ -94,6 +136,7 @@ void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t) {
       p.clear();
       if (c == kCtrlZ) {
         r.ended = true;
+        r.ctrlZBeforeEnd = i < n;
         break;
       }
       r.afterCarriageReturn = c == '\r';
@@ -115,7 +158,7 @@ void flushReading(FastReading& r, WordTable& t) {
 }
 
 FailureCode readDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,
-                             WordTable& t, int* readError,
+                             WordTable& t, ReadingNotes* notes,
                              const std::function<void(std::uint64_t)>& bytesRead) {
   try {
     auto r = std::make_unique<FastReading>();
@@ -138,13 +181,21 @@ FailureCode readDocumentFast(int fd, const std::array<std::uint8_t, 256>& accept
         if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
       }
       const int err = errno;
-      if (readError != nullptr) *readError = err;
+      if (notes != nullptr) {
+        notes->readError = err;
+        notes->sawUtf8Letter = r->sawUtf8Letter;
+      }
       // What was read before the failure stays counted.
-      if (!r->tableFull && recordBatch(t, r->batch) == RecordResult::tableFull)
-        return kTableFull;
+      flushReading(*r, t);
+      if (notes != nullptr) notes->sawUtf8Letter = r->sawUtf8Letter;
+      if (r->tableFull) return kTableFull;
       return failureForReadErrno(err);
     }
     if (!r->tableFull) finishReading(*r, t);
+    if (notes != nullptr) {
+      notes->sawUtf8Letter = r->sawUtf8Letter;
+      notes->ctrlZBeforeEnd = r->ended && (r->ctrlZBeforeEnd || moreInFile(fd));
+    }
     return r->tableFull ? kTableFull : kInputPastEnd;
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;

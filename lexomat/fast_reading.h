@@ -24,7 +24,16 @@ struct FastReading {
   std::string partialPiece;
   bool afterCarriageReturn = false;
   bool ended = false;      // a Ctrl-Z was met: nothing after it counts
+  // What the plain reader notes for the hints about the classic rules
+  // (document_reader.h): a piece held a UTF-8 letter; bytes followed the
+  // Ctrl-Z in the block (the file beyond it is looked at by the caller).
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
   bool tableFull = false;  // a new word found no room: the reading stopped
+  // A letter seen in a piece whose words start at this position of the
+  // batch: it counts unless the table fills on a word before it.
+  static constexpr std::size_t kNoLetter = ~std::size_t{0};
+  std::size_t letterAtWord = kNoLetter;
   WordBatch batch;
   // When set, new words that find the table full go to `overflow` and the
   // reading goes on; `spill` is called whenever it holds a batch's worth
@@ -50,12 +59,22 @@ void finishReading(FastReading& r, WordTable& t);
 // is not the document's end).
 void flushReading(FastReading& r, WordTable& t);
 
+// What a reading notes besides the table, as DocumentReader does.
+struct ReadingNotes {
+  int readError = 0;  // errno of the read that failed
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
+};
+
+// True when a regular file has bytes beyond its read position.
+bool moreInFile(int fd);
+
 // Reads the descriptor to its end into `t`, as analyseDocument does with
 // the plain steps; the same codes (kInputPastEnd, kTableFull, a read
-// failure with its errno in *readError, kOutOfMemory). `bytesRead` is told
+// failure with its errno in notes->readError, kOutOfMemory). `bytesRead` is told
 // how far the reading has come after every block.
 FailureCode readDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,
-                             WordTable& t, int* readError = nullptr,
+                             WordTable& t, ReadingNotes* notes = nullptr,
                              const std::function<void(std::uint64_t)>& bytesRead = {});
 
 }  // namespace lexomat

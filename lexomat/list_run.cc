@@ -94,10 +94,16 @@ int listDocument(const ListOptions& o, const ListStreams& io) {
   // one thread.
   ThreadedOptions threaded;
   threaded.threads = o.threads > 0 ? o.threads : availableCores();
+  ReadingNotes notes;
   const FailureCode code =
       a.unicode ? analyseDocument(a)
                 : readDocumentThreaded(a.document.fd, a.acceptTable, a.wordTable, threaded,
-                                       &a.document.readError);
+                                       &notes);
+  if (!a.unicode) {
+    a.document.readError = notes.readError;
+    a.document.sawUtf8Letter = notes.sawUtf8Letter;
+    a.document.ctrlZBeforeEnd = notes.ctrlZBeforeEnd;
+  }
   // Standard input stays open: it belongs to whoever gave it.
   if (o.file == "-")
     a.document.fd = -1;

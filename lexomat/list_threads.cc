@@ -33,6 +33,9 @@ struct Part {
   // Counted apart (a limited table only).
   std::unique_ptr<WordTable> table;
   bool tableFull = false;
+  // What its reading noted (fast_reading.h).
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
 };
 
 // A table for counting a part apart: hashed, limited like the whole, with
@@ -45,9 +48,9 @@ std::unique_ptr<WordTable> partTable(int capacity, std::uint64_t seed) {
   return t;
 }
 
-// Counts one part into `t` from its known start; true when the table was
-// full.
-bool countPart(const std::array<std::uint8_t, 256>& acceptTable, const Part& part,
+// Counts one part into `t` from its known start, noting what its reading
+// saw in the part; true when the table was full.
+bool countPart(const std::array<std::uint8_t, 256>& acceptTable, Part& part,
                WordTable& t, WordBatch* overflow = nullptr,
                const std::function<void(WordBatch&)>& spill = {}) {
   auto r = std::make_unique<FastReading>();
@@ -60,6 +63,8 @@ bool countPart(const std::array<std::uint8_t, 256>& acceptTable, const Part& par
     finishReading(*r, t);
   else
     flushReading(*r, t);
+  part.sawUtf8Letter = r->sawUtf8Letter;
+  part.ctrlZBeforeEnd = r->ctrlZBeforeEnd;
   return r->tableFull;
 }
 
@@ -153,6 +158,9 @@ struct Run {
   std::size_t alive = 0;  // parts read and not yet done with
   bool closing = false;
   bool outOfMemory = false;
+  // The notes of the parts that count.
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
 
   ShardedTable* sharded = nullptr;
   std::uint64_t seed = 0;  // of every table of the run
@@ -191,8 +199,11 @@ void work(Run& run) {
       countPart(*run.acceptTable, *part, *own, overflow.get(), [&](WordBatch& b) {
         sendToShards(*run.sharded, b, *outgoing, false);
       });
+      part->table.reset();
       std::lock_guard<std::mutex> hold(run.lock);
       --run.alive;
+      run.sawUtf8Letter |= part->sawUtf8Letter;
+      run.ctrlZBeforeEnd |= part->ctrlZBeforeEnd;
       run.spare.push_back(std::move(part));
       run.changed.notify_all();
     }
@@ -249,6 +260,8 @@ bool addCountedInOrder(Run& run, std::uint64_t& next, WordTable& t,
     }
     part->table.reset();
     hold.lock();
+    run.sawUtf8Letter |= part->sawUtf8Letter;
+    run.ctrlZBeforeEnd |= part->ctrlZBeforeEnd;
     run.spare.push_back(std::move(part));
     --run.alive;
     ++next;
@@ -284,10 +297,10 @@ int availableCores() {
 
 FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& acceptTable,
                                  WordTable& t, const ThreadedOptions& options,
-                                 int* readError,
+                                 ReadingNotes* notes,
                                  const std::function<void(std::uint64_t)>& bytesRead) {
   if (options.threads <= 1 || !caseRuleIsOrderFree())
-    return readDocumentFast(fd, acceptTable, t, readError, bytesRead);
+    return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
   try {
     Run run;
     run.acceptTable = &acceptTable;
@@ -318,6 +331,7 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
     std::uint64_t number = 0;
     std::uint64_t nextToAdd = 0;
     bool full = false;
+    bool ctrlZSeen = false;
     auto part = std::make_unique<Part>();
     const std::size_t size = options.partBytes < 64 ? 64 : options.partBytes;
     for (;;) {
@@ -326,7 +340,7 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
       long got = 1;
       while (part->length < goal && got > 0) got = readMore(fd, *part, goal - part->length);
       if (got < 0) {
-        if (readError != nullptr) *readError = errno;
+        if (notes != nullptr) notes->readError = errno;
         code = failureForReadErrno(errno);
       }
       const bool atEnd = got <= 0;
@@ -355,7 +369,7 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
         part->length = cut;
       }
       part->documentEnd = atEnd && code == kInputPastEnd;
-      if (ctrlZ) part->documentEnd = true;
+      if (ctrlZ) part->documentEnd = ctrlZSeen = true;
       part->number = number++;
       total += part->length;
       {
@@ -386,6 +400,10 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
     }
     for (std::thread& w : workers) w.join();
     if (run.outOfMemory) return kOutOfMemory;
+    if (notes != nullptr) {
+      notes->sawUtf8Letter = run.sawUtf8Letter;
+      notes->ctrlZBeforeEnd = run.ctrlZBeforeEnd || (ctrlZSeen && !full && moreInFile(fd));
+    }
     if (!run.limited) gatherShards(*sharded, t, run.seed);
     if (full) return kTableFull;
     return code;
@@ -393,7 +411,7 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
     return kOutOfMemory;
   } catch (const std::system_error&) {
     // No threads to be had: one reads.
-    return readDocumentFast(fd, acceptTable, t, readError, bytesRead);
+    return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
   }
 }
 

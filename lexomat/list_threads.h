@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "lexomat/failure.h"
+#include "lexomat/fast_reading.h"
 #include "lexomat/word_table.h"
 
 namespace lexomat {
@@ -32,7 +33,7 @@ struct ThreadedOptions {
 // readDocumentFast does, with the same codes.
 FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& acceptTable,
                                  WordTable& t, const ThreadedOptions& options,
-                                 int* readError = nullptr,
+                                 ReadingNotes* notes = nullptr,
                                  const std::function<void(std::uint64_t)>& bytesRead = {});
 
 // The number of cores this process may run on.

@@ -19,6 +19,7 @@ struct PieceScan {
   bool maybeEdited = false;  // "--", "..." or a mark with two blanks may be in it
   bool maybeDashOrEllipsis = false;
   unsigned markKinds = 0;  // bit 0: ".  " may be in it, bit 1: "?  ", bit 2: "!  "
+  bool highBytes = false;  // a byte above 127 is in it
   std::uint64_t blanks[4] = {};  // bit k: character k is a blank
 };
 
@@ -64,10 +65,11 @@ inline PieceScan scanPiece(const char* p, std::size_t avail) {
   const __m128i blank = _mm_set1_epi8(' '), dash = _mm_set1_epi8('-');
   const __m128i dot = _mm_set1_epi8('.'), question = _mm_set1_epi8('?');
   const __m128i bang = _mm_set1_epi8('!');
-  unsigned dashes = 0, dots = 0, questions = 0, bangs = 0;
+  unsigned dashes = 0, dots = 0, questions = 0, bangs = 0, high = 0;
   const auto settleMasks = [&] {
     s.maybeDashOrEllipsis |= dashes != 0;
     s.markKinds |= (dots != 0 ? 1u : 0u) | (questions != 0 ? 2u : 0u) | (bangs != 0 ? 4u : 0u);
+    s.highBytes |= high != 0;
     scanning::settle(s);
   };
   while (k < limit && k + 18 <= avail) {
@@ -91,6 +93,7 @@ inline PieceScan scanPiece(const char* p, std::size_t avail) {
     s.blanks[k >> 6] |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(b0)) & keep}
                         << (k & 63);
     dashes |= static_cast<unsigned>(_mm_movemask_epi8(dashOrEllipsis)) & keep;
+    high |= static_cast<unsigned>(_mm_movemask_epi8(v0)) & keep;
     dots |= static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(dot0, twoBlanks))) & keep;
     questions |= static_cast<unsigned>(_mm_movemask_epi8(
                      _mm_and_si128(_mm_cmpeq_epi8(v0, question), twoBlanks))) & keep;
@@ -113,6 +116,7 @@ inline PieceScan scanPiece(const char* p, std::size_t avail) {
       return s;
     }
     if (p[k] == ' ') s.blanks[k >> 6] |= std::uint64_t{1} << (k & 63);
+    if (static_cast<unsigned char>(p[k]) >= 0x80) high = 1;
     scanning::noteEdits(s, p, k, avail);
   }
   s.length = limit;

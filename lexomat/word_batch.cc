@@ -41,7 +41,8 @@ void copyWord(WordBatch& to, const WordBatch& from, const BatchWord& w) {
   }
 }
 
-RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow) {
+RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow,
+                         std::size_t* stoppedAt) {
   if (b.count == 0) return RecordResult::recorded;
   WordIndex& index = t.index;
   if (index.slots.empty()) reserveEntry(index, t.wordText);  // the seed
@@ -83,6 +84,7 @@ RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow) {
         continue;
       }
       result = RecordResult::tableFull;
+      if (stoppedAt != nullptr) *stoppedAt = static_cast<std::size_t>(&w - b.words.data());
       break;
     }
     const WordHash hash{w.head, w.tail, w.hash, length};

@@ -93,7 +93,10 @@ inline void addWord(WordBatch& b, std::string_view w, bool lowerFirst,
 // With `overflow`, a new word that finds the table full goes there instead
 // (not counted in t), and the rest of the batch is counted as usual; the
 // overflow batch must have room for the whole batch.
-RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow = nullptr);
+// `stoppedAt`, when given, receives the position in the batch of the word
+// that found the table full.
+RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow = nullptr,
+                         std::size_t* stoppedAt = nullptr);
 
 // Appends word w of batch `from` to batch `to`, its text too.
 void copyWord(WordBatch& to, const WordBatch& from, const BatchWord& w);

@@ -24,12 +24,15 @@ struct TableListing {
   std::uint64_t totalWords = 0;
   int uniqueWords = 0;
   std::vector<std::tuple<std::string, std::uint64_t, int>> entries;
+  // The reader's notes for the hints about the classic rules.
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
   bool operator==(const TableListing&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const TableListing& l) {
   out << "code " << l.code << ", " << l.totalWords << " words, "
-      << l.uniqueWords << " different:";
+      << l.uniqueWords << " different, notes " << l.sawUtf8Letter << l.ctrlZBeforeEnd << ":";
   for (const auto& [w, f, c] : l.entries) out << " " << w << "/" << f << "/" << c;
   return out;
 }
@@ -72,7 +75,10 @@ inline TableListing plainListing(std::string_view doc, const AcceptTable& accept
   adoptDocument(a.document, memoryDocument(doc));
   const FailureCode code = analyseDocument(a);
   closeDocument(a.document);
-  return listingOf(code, a.wordTable);
+  TableListing l = listingOf(code, a.wordTable);
+  l.sawUtf8Letter = a.document.sawUtf8Letter;
+  l.ctrlZBeforeEnd = a.document.ctrlZBeforeEnd;
+  return l;
 }
 
 // The fast road over the document cut into blocks at `cuts` (offsets,
@@ -87,15 +93,20 @@ inline TableListing fastListing(std::string_view doc, const AcceptTable& accept,
   std::size_t from = 0;
   std::vector<std::size_t> ends = cuts;
   ends.push_back(doc.size());
+  bool moreAfterEnd = false;  // bytes in blocks after the one that ended it
   for (std::size_t end : ends) {
     if (end < from || end > doc.size()) continue;
+    if (r.ended && end > from) moreAfterEnd = true;
     std::string block(doc.substr(from, end - from));
     block.append(16, 'x');  // the readable bytes past the block's end
     readBlock(r, block.data(), end - from, t);
     from = end;
   }
   finishReading(r, t);
-  return listingOf(r.tableFull ? kTableFull : kInputPastEnd, t);
+  TableListing l = listingOf(r.tableFull ? kTableFull : kInputPastEnd, t);
+  l.sawUtf8Letter = r.sawUtf8Letter;
+  l.ctrlZBeforeEnd = r.ended && (r.ctrlZBeforeEnd || moreAfterEnd);
+  return l;
 }
 
 // The threaded road: `threads` workers over parts of about `partBytes`.
@@ -110,9 +121,13 @@ inline TableListing threadedListing(std::string_view doc, const AcceptTable& acc
   options.threads = threads;
   options.partBytes = partBytes;
   options.ownWords = ownWords;
-  const FailureCode code = readDocumentThreaded(fd, accept, t, options);
+  ReadingNotes notes;
+  const FailureCode code = readDocumentThreaded(fd, accept, t, options, &notes);
   close(fd);
-  return listingOf(code, t);
+  TableListing l = listingOf(code, t);
+  l.sawUtf8Letter = notes.sawUtf8Letter;
+  l.ctrlZBeforeEnd = notes.ctrlZBeforeEnd;
+  return l;
 }
 
 }  // namespace lexomat::testing

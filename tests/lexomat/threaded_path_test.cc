@@ -39,6 +39,7 @@ std::string awkwardDocument(std::mt19937& rng, int lines) {
       "x",
       "The",
       "dash--ed and ellip...sis",
+      "caf\xc3\xa9 na\xc3\xafve \xe2\x82\xac",  // UTF-8 letters, and a sign
       // No word left for the token phase: the next line's sentence starts
       // meet an undecided state.
       ".  Only",
