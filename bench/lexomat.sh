@@ -2,7 +2,9 @@
 # lexomat's reading speed on a generated document of about 50 MiB, from the
 # file name to the summary screen: on the headless console (the benchmark
 # program), in a real terminal (a private tmux server), and compared with
-# the pipeline  tr -cs 'A-Za-z' '\n' < doc | sort | uniq -c.
+# the pipeline  tr -cs 'A-Za-z' '\n' < doc | sort | uniq -c; and the word
+# path by the classic rules beside --unicode, on that document and on a
+# UTF-8 version of it.
 # Prints figures; it checks nothing.
 # Usage: bench/lexomat.sh [BUILD-DIR]   (default: build/release)
 set -eu
@@ -30,12 +32,14 @@ trap 'exit 1' INT TERM HUP
 
 doc="$dir/doc.txt"
 python3 "$root/bench/lexomat_gen.py" "$size" > "$doc"
+# The same text as written today, for --unicode beside the classic rules.
+python3 "$root/bench/lexomat_utf8.py" < "$doc" > "$dir/doc-utf8.txt"
 
 now() { date +%s%N; }
 seconds() { echo "$1" | awk '{ printf "%.3f", $1 / 1e9 }'; }
 
 echo "== headless console"
-"$build/bin/lexomat_bench" "$doc" | tee "$dir/headless"
+"$build/bin/lexomat_bench" "$doc" "$dir/doc-utf8.txt" | tee "$dir/headless"
 headless=$(sed -n 's/^headless, file name to summary: *\([0-9.]*\) s.*/\1/p' "$dir/headless")
 
 echo "== real terminal (tmux)"

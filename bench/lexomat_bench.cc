@@ -1,11 +1,15 @@
 // Times lexomat from the file name to the summary screen on the headless
-// console, and the word path alone with no screen, over one document.
-// Prints figures; it checks nothing.
+// console, and the word path alone with no screen, over one document; then
+// the word path by the classic rules and by today's (--unicode) in
+// interleaved rounds, over that document and, when given, a second one
+// (a UTF-8 version of it). Prints figures; it checks nothing.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
 #include "console/console.h"
@@ -57,8 +61,9 @@ Figures headlessRun(const std::string& path) {
 }
 
 // The word path alone: reading, extraction, case treatment, the table.
-Figures wordPathRun(const std::string& path) {
+Figures wordPathRun(const std::string& path, bool unicode = false) {
   lexomat::Analyser a;
+  a.unicode = unicode;
   lexomat::buildAcceptTable(a);
   const double start = now();
   if (lexomat::openDocument(a.document, path) == lexomat::kNoFailure)
@@ -68,20 +73,62 @@ Figures wordPathRun(const std::string& path) {
   return {seconds, a.wordTable.totalWords, a.wordTable.uniqueWords, 0};
 }
 
-}  // namespace
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: lexomat_bench DOCUMENT\n");
-    return 2;
-  }
-  const std::string path = argv[1];
+double mebibytes(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     std::perror(path.c_str());
-    return 1;
+    std::exit(1);
   }
-  const double mib = static_cast<double>(st.st_size) / (1 << 20);
+  return static_cast<double>(st.st_size) / (1 << 20);
+}
+
+// The two rule sets side by side: seven rounds, each running all of them,
+// so that the machine's moods fall on all alike. The UTF-8 version holds
+// the same text as written today; the classic rules would cut its words
+// apart (and fill their table), so --unicode on it is set against the
+// classic rules on the ASCII original.
+void compareRules(const std::string& ascii, const std::string& utf8) {
+  std::vector<double> classic, unicode, today;
+  Figures c{}, u{}, t{};
+  for (int round = 0; round < 7; ++round) {
+    c = wordPathRun(ascii, false);
+    u = wordPathRun(ascii, true);
+    classic.push_back(c.seconds);
+    unicode.push_back(u.seconds);
+    if (!utf8.empty()) {
+      t = wordPathRun(utf8, true);
+      today.push_back(t.seconds);
+    }
+  }
+  const double mc = median(classic), mu = median(unicode);
+  const double mib = mebibytes(ascii);
+  std::printf("word path by rule set, medians of 7 interleaved rounds:\n");
+  std::printf("  classic rules, ASCII document:    %.3f s  %.1f MiB/s  %d different words\n",
+              mc, mib / mc, c.uniqueWords);
+  std::printf("  --unicode, ASCII document:        %.3f s  %.1f MiB/s  %d different words"
+              "  (%.2fx the classic time; target <= 1.5x)\n",
+              mu, mib / mu, u.uniqueWords, mu / mc);
+  if (utf8.empty()) return;
+  const double mt = median(today);
+  std::printf("  --unicode, its UTF-8 version:     %.3f s  %.1f MiB/s  %d different words"
+              "  (%.2fx the classic time on the original)\n",
+              mt, mebibytes(utf8) / mt, t.uniqueWords, mt / mc);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: lexomat_bench DOCUMENT [UTF-8-DOCUMENT]\n");
+    return 2;
+  }
+  const std::string path = argv[1];
+  const double mib = mebibytes(path);
   Figures best[2] = {{1e9, 0, 0, 0}, {1e9, 0, 0, 0}};
   for (int run = 0; run < 3; ++run) {
     const Figures h = headlessRun(path);
@@ -96,5 +143,6 @@ int main(int argc, char** argv) {
               best[0].seconds, mib / best[0].seconds, best[0].presents);
   std::printf("word path alone, no screen:     %.3f s  %.1f MiB/s\n",
               best[1].seconds, mib / best[1].seconds);
+  compareRules(path, argc == 3 ? argv[2] : "");
   return 0;
 }

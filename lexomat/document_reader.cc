@@ -126,11 +126,21 @@ FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
       const auto b = static_cast<unsigned char>(p[r.next]);
       if (b < 0x80) {
         if (b == '\r' || b == '\n') break;
-        ++r.next;
-        if (b != 0) {
-          piece += static_cast<char>(b);
-          ++chars;
+        if (b == 0) {  // dropped, takes no room
+          ++r.next;
+          continue;
         }
+        // A run of ordinary ASCII at once.
+        std::size_t end = r.next + 1;
+        const std::size_t stop = std::min(r.filled, r.next + (kPieceLimit - chars));
+        while (end < stop) {
+          const auto c = static_cast<unsigned char>(p[end]);
+          if (c >= 0x80 || c == '\r' || c == '\n' || c == 0) break;
+          ++end;
+        }
+        piece.append(p + r.next, end - r.next);
+        chars += end - r.next;
+        r.next = end;
         continue;
       }
       const std::string_view rest(p + r.next, r.filled - r.next);

@@ -33,13 +33,15 @@ MarkAt findSentenceMark(const string& piece, char mark, std::size_t from,
 // Today's rules, after the three ASCII marks: any other Sentence_Terminal
 // character followed by a blank.
 MarkAt findOtherTerminal(const string& piece, std::size_t from) {
+  // Looked for before each blank: the character that ends there.
   char32_t ch;
-  for (std::size_t q = from; q < piece.size();) {
-    const std::size_t n = decodeAt(piece, q, ch);
-    if (ch >= 0x80 && ch != kInvalidByte && q + n < piece.size() &&
-        piece[q + n] == ' ' && isSentenceTerminal(ch))
-      return {q, q + n + 1};
-    q += n;
+  for (std::size_t b = piece.find(' ', from + 1); b != string::npos;
+       b = piece.find(' ', b + 1)) {
+    if (static_cast<unsigned char>(piece[b - 1]) < 0x80) continue;
+    const std::size_t q = lastCharStart(std::string_view(piece).substr(0, b));
+    if (q < from) continue;
+    decodeAt(piece, q, ch);
+    if (ch != kInvalidByte && isSentenceTerminal(ch)) return {q, b + 1};
   }
   return {};
 }
@@ -102,26 +104,31 @@ void mapUnicodePiece(string& piece) {
     wide |= b >= 0x80;
   }
   if (!wide) return;
+  // Copied only from the first character beyond ASCII that changes.
   string out;
-  out.reserve(piece.size() + 8);
+  bool copying = false;
   char32_t ch;
   for (std::size_t at = 0; at < piece.size();) {
     const std::size_t n = decodeAt(piece, at, ch);
+    std::string_view replacement;
     if (ch >= 0x80 && ch != kInvalidByte) {
-      if (const std::string_view ascii = asciiForm(ch); !ascii.empty()) {
-        out += ascii;
-        at += n;
-        continue;
-      }
-      if (isWhiteSpace(ch)) {
-        out += ' ';
-        at += n;
-        continue;
-      }
+      replacement = asciiForm(ch);
+      if (replacement.empty() && isWhiteSpace(ch)) replacement = " ";
     }
-    out.append(piece, at, n);
+    if (!replacement.empty() && !copying) {
+      out.reserve(piece.size() + 8);
+      out.assign(piece, 0, at);
+      copying = true;
+    }
+    if (copying) {
+      if (replacement.empty())
+        out.append(piece, at, n);
+      else
+        out += replacement;
+    }
     at += n;
   }
+  if (!copying) return;
   piece.swap(out);
 }
 

@@ -2,7 +2,11 @@
 
 #include <utf8proc.h>
 
+#include "console/cp437.h"
+
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 
@@ -61,16 +65,14 @@ utf8proc_category_t categoryOf(char32_t ch) {
 }  // namespace
 
 std::size_t decodeMultiByte(std::string_view text, std::size_t at, char32_t& ch) {
-  utf8proc_int32_t value = -1;
-  const std::size_t rest = std::min<std::size_t>(text.size() - at, 4);
-  const utf8proc_ssize_t n = utf8proc_iterate(
-      reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-      static_cast<utf8proc_ssize_t>(rest), &value);
-  if (n <= 0 || value < 0) {
+  // The console's decoder: overlong forms, surrogates and cut sequences are
+  // no characters.
+  const int n = console::decodeUtf8(reinterpret_cast<const unsigned char*>(text.data()) + at,
+                                    text.size() - at, ch);
+  if (n <= 0) {
     ch = kInvalidByte;
     return 1;
   }
-  ch = static_cast<char32_t>(value);
   return static_cast<std::size_t>(n);
 }
 
@@ -137,7 +139,11 @@ char32_t simpleTitle(char32_t ch) {
   return static_cast<char32_t>(utf8proc_totitle(static_cast<utf8proc_int32_t>(ch)));
 }
 
-bool isWhiteSpace(char32_t ch) { return inRanges(kWhiteSpace, ch); }
+bool isWhiteSpace(char32_t ch) {
+  // Most characters beyond ASCII are letters: one comparison tells.
+  if (ch >= 0x80 && ch < 0x1680 && ch != 0x85 && ch != 0xA0) return false;
+  return inRanges(kWhiteSpace, ch);
+}
 
 bool isSentenceTerminal(char32_t ch) { return inRanges(kSentenceTerminal, ch); }
 
@@ -173,14 +179,71 @@ std::string_view asciiForm(char32_t ch) {
   }
 }
 
+namespace {
+
+// True when a character is left as it is by NFC whatever stands around it:
+// a starter that NFC does not change on its own and that never combines
+// with a character before it (as marks and Hangul vowel and final jamo may).
+bool computeNfcInert(char32_t ch) {
+  const utf8proc_property_t* p = utf8proc_get_property(static_cast<utf8proc_int32_t>(ch));
+  if (p->combining_class != 0 || p->comp_exclusion) return false;
+  switch (p->category) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME:
+      return false;
+    default:
+      break;
+  }
+  if ((ch >= 0x1160 && ch <= 0x11FF) || (ch >= 0xD7B0 && ch <= 0xD7FF)) return false;
+  std::string alone;
+  appendChar(alone, ch);
+  utf8proc_uint8_t* composed = nullptr;
+  const utf8proc_ssize_t n = utf8proc_map(
+      reinterpret_cast<const utf8proc_uint8_t*>(alone.data()),
+      static_cast<utf8proc_ssize_t>(alone.size()), &composed,
+      static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  const bool same = n >= 0 && composed != nullptr &&
+                    std::string_view(reinterpret_cast<const char*>(composed),
+                                     static_cast<std::size_t>(n)) == alone;
+  std::free(composed);
+  return same;
+}
+
+// The answer for the Basic Multilingual Plane, worked out once per
+// character met (0 not yet known, 1 inert, 2 not); beyond it, always NFC.
+// Atomic, so that readers on several threads may share it: they can only
+// ever store the same answer.
+bool nfcInert(char32_t ch) {
+  if (ch < 0x300) return true;  // no mark, no singleton below the marks
+  if (ch > 0xFFFF) return false;
+  static std::atomic<std::uint8_t> known[0x10000];
+  std::uint8_t k = known[ch].load(std::memory_order_relaxed);
+  if (k == 0) {
+    k = computeNfcInert(ch) ? 1 : 2;
+    known[ch].store(k, std::memory_order_relaxed);
+  }
+  return k == 1;
+}
+
+}  // namespace
+
 void composeNfc(std::string& text) {
+  // Most words are in NFC already, character by character.
+  bool inert = true;
+  char32_t ch;
+  for (std::size_t at = 0; at < text.size() && inert;) {
+    at += decodeAt(text, at, ch);
+    inert = ch == kInvalidByte || nfcInert(ch);
+  }
+  if (inert) return;
+
   std::string out;
   out.reserve(text.size());
   std::size_t at = 0;
   while (at < text.size()) {
     // The next run of valid UTF-8.
     std::size_t end = at;
-    char32_t ch;
     while (end < text.size()) {
       const std::size_t n = decodeAt(text, end, ch);
       if (ch == kInvalidByte) break;

@@ -60,6 +60,15 @@ inline std::size_t decodeAt(std::string_view text, std::size_t at, char32_t& ch)
     ch = b;
     return 1;
   }
+  // Two bytes (Latin, Greek, Cyrillic, ...) inline; longer ones decoded
+  // with every check.
+  if (b >= 0xC2 && b <= 0xDF && at + 1 < text.size()) {
+    const auto c = static_cast<unsigned char>(text[at + 1]);
+    if ((c & 0xC0) == 0x80) {
+      ch = (char32_t{b} & 0x1F) << 6 | (c & 0x3F);
+      return 2;
+    }
+  }
   return decodeMultiByte(text, at, ch);
 }
 
