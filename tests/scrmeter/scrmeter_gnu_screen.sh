@@ -15,6 +15,10 @@ export SCREENDIR=$tmpdir/sockets
 mkdir -m 700 "$SCREENDIR"
 session=scrmeter-e2e-$$
 s() { screen -S "$session" "$@"; }
+# A screen session outlives the pane it was attached in: it is ended here,
+# whichever way the test ends.
+end_session() { s -X quit >/dev/null 2>&1; }
+harness_on_exit end_session
 # The window's text into $tmpdir/window, trailing blanks cut.
 window() {
   rm -f "$tmpdir/hardcopy"
@@ -37,14 +41,7 @@ t set-option -g status off
 wait_until "screen did not start" s -X select 0
 wait_window '^\$ ?$'
 
-# The earlier output: 29 numbered, coloured lines, so that the ruler's work
-# area is the window's rows 5-28; the last one has wide characters.
-cat >"$tmpdir/show.sh" <<'SHOW'
-clear
-for i in $(seq 0 27); do printf '\e[3%dmline %02d\e[0m in colour %s\n' $((i % 8)) "$i" "$(printf '%*s' "$i" '' | tr ' ' .)"; done
-printf '\e[1;33;44mYELLOW ON BLUE\e[0m 漢字 plain\n'
-while [ ! -e "$1/go" ]; do sleep 0.05; done
-SHOW
+cp "$(dirname "$0")/earlier_output.sh" "$tmpdir/show.sh"
 # The ruler starts only once screen has taken in the whole output, as it
 # would have long since when a person starts it.
 stuff "bash $tmpdir/show.sh $tmpdir; $scrmeter $tmpdir/out; echo MAIN=\$?
@@ -83,5 +80,4 @@ cmp -s "$tmpdir/want" "$tmpdir/out" || {
 ls -d "${TMPDIR:-/tmp}"/scrmeter-* 2>/dev/null | while read -r d; do
   [ "$(stat -c %U "$d")" = "$(id -un)" ] && [ -e "$d/hardcopy" ] && fail "left behind: $d"
 done
-s -X quit >/dev/null 2>&1
 echo "PASS"
