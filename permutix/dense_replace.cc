@@ -96,9 +96,72 @@ __attribute__((target("avx2,bmi"))) DenseRun replaceDenseVector(const PreparedSe
   result.replaced = replaced;
   return result;
 }
+
+// Occurrences tens to hundreds of bytes apart: 64 start positions per step,
+// a step without one costs only its test, and the run before each
+// occurrence is copied in wide steps. Stops before a run of kLongRun bytes
+// or more (written better from where it lies) and before an occurrence
+// whose run and replacement might not fit.
+template <int Probes>
+__attribute__((target("avx2,bmi"))) DenseRun replaceCopyingVector(const PreparedSearch& search,
+                                                                 const char* hay, size_t length,
+                                                                 size_t from,
+                                                                 std::string_view replacement,
+                                                                 char* out, size_t room) {
+  const VectorProbes probes = makeVectorProbes(search, hay);
+  const size_t n = search.needle.size();
+  const size_t m = replacement.size();
+  const char* const with = replacement.data();
+  DenseRun result;
+  size_t next = from;
+  size_t written = 0;
+  uint64_t replaced = 0;
+  for (size_t step = from; length - step >= 64 + n - 1; step += 64) {
+    uint64_t mask = candidateMask<Probes>(probes, step) |
+                    uint64_t{candidateMask<Probes>(probes, step + 32)} << 32;
+    while (mask != 0) {
+      const size_t at = step + static_cast<size_t>(__builtin_ctzll(mask));
+      const size_t run = at - next;
+      if (run >= kLongRun) goto done;
+      if (room - written < run + m) {
+        result.outOfRoom = true;
+        goto done;
+      }
+      for (size_t i = 0; i < run; i += 32) copy32(out + written + i, hay + next + i);
+      written += run;
+      copy32(out + written, with);
+      written += m;
+      next = at + n;
+      ++replaced;
+      mask &= mask - 1;
+    }
+    if (next + kLongRun <= step + 64) break;  // a long run: the sparse method writes it
+  }
+done:
+  result.consumed = next;
+  result.produced = written;
+  result.replaced = replaced;
+  return result;
+}
 #endif
 
 }  // namespace
+
+DenseRun replaceCopying(const PreparedSearch& search, const char* hay, size_t length, size_t from,
+                        std::string_view replacement, char* out, size_t room) {
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+  if (search.vectorProbes == 1)
+    return replaceCopyingVector<1>(search, hay, length, from, replacement, out, room);
+  if (search.vectorProbes == 2)
+    return replaceCopyingVector<2>(search, hay, length, from, replacement, out, room);
+  return replaceCopyingVector<3>(search, hay, length, from, replacement, out, room);
+#else
+  (void)search, (void)hay, (void)length, (void)replacement, (void)out, (void)room;
+  DenseRun none;
+  none.consumed = from;
+  return none;
+#endif
+}
 
 bool canReplaceDense(const PreparedSearch& search, std::string_view replacement) {
   return search.method == SearchMethod::vector && search.probesAreExact &&

@@ -36,4 +36,15 @@ struct DenseRun {
 DenseRun replaceDense(const PreparedSearch& search, const char* hay, size_t length, size_t from,
                       std::string_view replacement, char* out, size_t room);
 
+// Runs this long or longer are left to the sparse method by replaceCopying.
+inline constexpr size_t kLongRun = 2048;
+
+// The same for occurrences tens to hundreds of bytes apart: the runs between
+// them are copied in wide steps, with no stop at positions without one.
+// Stops, besides, before an occurrence that follows kLongRun bytes or more
+// without one (`consumed` is then the end of the last occurrence). Writes up
+// to 32 bytes past out[room).
+DenseRun replaceCopying(const PreparedSearch& search, const char* hay, size_t length, size_t from,
+                        std::string_view replacement, char* out, size_t room);
+
 }  // namespace permutix

@@ -84,7 +84,9 @@ size_t holdBackStart(const FilterRun& run, const char* block, size_t from, size_
 // them measured faster than the dense pass; a few bytes apart, the dense
 // pass is faster.
 constexpr size_t kDenseBatch = 8;
+constexpr size_t kFirstBatch = 128;
 constexpr size_t kDenseSpacing = 16;
+constexpr size_t kCopyingSpacing = 1024;
 // Runs of one repeated byte are worth following while occurrences are this
 // close together on average.
 constexpr size_t kRunsSpacing = 64;
@@ -96,13 +98,16 @@ bool isDense(const size_t* found, size_t count, size_t spacing) {
 // Replaces from `written` on by the dense method, for as long as it goes,
 // writing out the staging buffer whenever it fills. Returns 0, or the errno
 // of a failed write.
+using DenseMethod = DenseRun (*)(const PreparedSearch&, const char*, size_t, size_t,
+                                 std::string_view, char*, size_t);
+
 int replaceDenseStretch(FilterRun& run, const FilterStreams& streams, const char* block,
-                        size_t length, size_t& written) {
+                        size_t length, size_t& written, DenseMethod method) {
   for (;;) {
     StagingSpace space = stagingSpace(run.out);
     DenseRun done = space.room == 0 ? DenseRun{written, 0, 0, true}
-                                    : replaceDense(run.search, block, length, written,
-                                                   run.replaceStr, space.at, space.room);
+                                    : method(run.search, block, length, written, run.replaceStr,
+                                             space.at, space.room);
     if (space.room != 0) commitStaging(run.out, done.produced);
     run.replaceTally += done.replaced;
     written = done.consumed;
@@ -161,16 +166,22 @@ int replaceRunsStretch(FilterRun& run, const FilterStreams& streams, const char*
 int gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* block, size_t length,
                    size_t& scan, size_t& written) {
   const size_t n = run.searchStr.size();
-  for (;;) {
-    size_t count =
-        findOccurrences(run.search, block, length, scan, run.found.data(), run.found.size());
+  // The first batch is small, so that where occurrences are close together
+  // a dense method takes over early.
+  size_t capacity = kFirstBatch;
+  for (;; capacity = run.found.size()) {
+    size_t count = findOccurrences(run.search, block, length, scan, run.found.data(), capacity);
     if (count == 0) return 0;
     run.replaceTally += count;
     if (int error = gatherReplacedRuns(run.out, streams, block, written, run.found.data(), count,
                                        n, run.replaceStr))
       return error;
     if (run.denseReady && isDense(run.found.data(), count, kDenseSpacing)) {
-      if (int error = replaceDenseStretch(run, streams, block, length, written)) return error;
+      if (int error = replaceDenseStretch(run, streams, block, length, written, replaceDense))
+        return error;
+    } else if (run.denseReady && isDense(run.found.data(), count, kCopyingSpacing)) {
+      if (int error = replaceDenseStretch(run, streams, block, length, written, replaceCopying))
+        return error;
     } else if (run.runsReady && isDense(run.found.data(), count, kRunsSpacing)) {
       if (int error = replaceRunsStretch(run, streams, block, length, written)) return error;
     }

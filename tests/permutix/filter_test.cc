@@ -179,6 +179,13 @@ const DenseWorkload kDenseWorkloads[] = {
     {"CR-LF every few bytes", "\r\n", {"", "\n", "<>", std::string(32, 'L'), std::string(33, 'L')},
      {"abcdef\r\n", "ab\r\n", "\r\n", "\r", "\n", "\r\r\n", "xyz"}},
     {"a line feed made longer", "\n", {"\r\n", "", "\n", "."}, {"abc\n", "\n", "a", "\n\n\n"}},
+    {"CR-LF a line apart, now and then a long line", "\r\n", {"", "\n", "<>", "\r\n"},
+     {"a line of some fifty characters, give or take a few\r\n", "a short line\r\n",
+      "a line of about thirty bytes\r\n", "a line of about thirty bytes\r\n",
+      "a line of about thirty bytes\r\n", std::string(2100, 'w') + "\r\n"}},
+    {"a line feed a line apart", "\n", {"\r\n", ""},
+     {"a line of some fifty characters, give or take a few\n", "a line of thirty or so\n",
+      "a line of thirty or so\n", "a line of thirty or so\n", std::string(1000, 'w') + "\n"}},
     {"three bytes, dense", "abc", {"", "X", "abcabc"}, {"abc", "ab", "c", "abcabc", "xx"}},
     {"aa in runs of a", "aa", {"b", "", "aa", "a", "xyz", std::string(300, 'r')},
      {"a", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaa", "b", "ab"}},
@@ -207,7 +214,11 @@ TEST_P(DenseFilterTest, MatchesTheWindow) {
     std::string input = denseInput(random, w.pieces, 2000 + random() % 30000);
     for (const std::string& replaceStr : w.replacements) {
       auto expected = referenceFilter(input, w.searchStr, replaceStr);
-      size_t blockSize = round % 4 == 0 ? permutix::kDefaultBlockSize : 33 + random() % 3000;
+      // The dense methods take over after a first batch of occurrences,
+      // which only a block of some size goes beyond.
+      size_t blockSize = round % 4 == 0   ? permutix::kDefaultBlockSize
+                         : round % 4 == 1 ? 4096 + random() % 16384
+                                          : 33 + random() % 3000;
       for (bool vector : {true, false}) {
         FilterSettings settings{w.searchStr, replaceStr, blockSize, vector};
         size_t chunk = round % 3 == 0 ? 0 : 1 + random() % 5000;
