@@ -84,9 +84,9 @@ install(FILES ${_textkit_man_outputs}
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # ---- Bash completion ----
-# Where bash-completion looks for a command's completion on demand: under
-# /usr/share for the package, and beside the prefix's bin for a plain
-# install (bash-completion also looks in <bin>/../share/bash-completion).
+# Where bash-completion looks for a command's completion on demand: in
+# share/ of /usr (the package), /usr/local (the default prefix) and
+# ~/.local, and of any prefix whose share/ is in XDG_DATA_DIRS.
 install(FILES
     ${PROJECT_SOURCE_DIR}/completions/lexomat
     ${PROJECT_SOURCE_DIR}/completions/scrmeter

@@ -97,11 +97,12 @@ while IFS='#' read -r line expected; do
   [ "$got" = "$want" ] ||
     fail "'$line<Tab>' offers [$(printf '%s' "$got" | tr '\n' '|')], wanted [$(printf '%s' "$want" | tr '\n' '|')]"
 done <<'CASES'
-lexomat ''                      # @options
+lexomat ''                      # notes|report.txt|results.out|two words.txt
+lexomat -                       # @options
 lexomat --li                    # --list
 lexomat --no-d                  # --no-digits
 lexomat --ver                   # --version
-lexomat r                       # 
+lexomat r                       # report.txt|results.out
 lexomat --list r                # report.txt|results.out
 lexomat --list tw               # two words.txt
 lexomat --list ''               # notes|report.txt|results.out|two words.txt
