@@ -84,7 +84,7 @@ std::string readCapacity(std::string_view text, int& capacity) {
 bool wantsList(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--") return false;
-    if (arg == "--list") return true;
+    if (arg == "--list" || arg == "--merge") return true;
   }
   return false;
 }
@@ -108,8 +108,14 @@ std::string parseListOptions(const std::vector<std::string>& args,
     const std::string name = arg.substr(0, equals);
     const bool joined = equals != std::string::npos;
     if (name == "--list" || name == "--no-digits" || name == "--help" ||
-        name == "--version" || name == "--unicode") {
+        name == "--version" || name == "--unicode" || name == "--merge" ||
+        name == "--partial" || name == "--no-progress") {
       if (joined) return "option '" + name + "' takes no value";
+      if (name == "--list") o.list = true;
+      if (name == "--merge") o.merge = true;
+      if (name == "--partial") o.partial = true;
+      if (name == "--no-progress") o.progress = false;
+      if (name == "--no-digits" || name == "--unicode") o.shapingOptions = name;
       if (name == "--no-digits") o.excludeDigits = true;
       if (name == "--unicode") o.unicode = true;
       if (name == "--help") o.help = true;
@@ -122,6 +128,7 @@ std::string parseListOptions(const std::vector<std::string>& args,
                                               : nullptr;
     if (chars == nullptr && name != "--capacity" && name != "--threads")
       return "unrecognised option '" + arg + "'";
+    if (name != "--threads") o.shapingOptions = name;
     std::string value;
     if (joined) {
       value = arg.substr(equals + 1);
@@ -147,10 +154,16 @@ std::string parseListOptions(const std::vector<std::string>& args,
     chars->append(value);
   }
   if (o.help || o.version) return {};
-  if (files.empty())
+  if (o.merge) {
+    if (o.list) return "--list and --merge are two ways of running: give one";
+    if (!o.shapingOptions.empty())
+      return "option '" + o.shapingOptions +
+             "' does not apply to --merge (the partial tables carry their options)";
+    if (files.empty()) return "--merge needs PARTIAL tables to merge ('-' for standard input)";
+  } else if (files.empty()) {
     return "--list needs a FILE to analyse ('-' for standard input)";
-  if (files.size() > 1)
-    return "unexpected argument '" + files[1] + "' (--list analyses one FILE)";
+  }
+  o.files = files;
   o.file = files[0];
   return {};
 }

@@ -14,7 +14,15 @@
 namespace lexomat {
 
 struct ListOptions {
-  std::string file;  // "-" for standard input
+  bool list = false;   // --list: count documents
+  bool merge = false;  // --merge: merge partial tables
+  std::vector<std::string> files;  // documents, or partial tables; "-" for standard input
+  std::string file;  // the first of them
+  bool partial = false;   // write a partial table (list_partial.h)
+  bool progress = true;   // a progress line on a terminal (--no-progress: none)
+  // The last option given that shapes the words or the table (for the
+  // message when --merge is given one).
+  std::string shapingOptions;
   // Special characters kept at the beginning, at the end, at either end.
   std::string beginChars;
   std::string endChars;
@@ -27,7 +35,8 @@ struct ListOptions {
   bool version = false;
 };
 
-// True when the arguments (after the program's name) ask for the listing.
+// True when the arguments (after the program's name) ask for the listing
+// or for a merge.
 bool wantsList(const std::vector<std::string>& args);
 
 // Reads the arguments after the program's name into `o`. Returns an empty

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "lexomat/analyser.h"
+#include "lexomat/list_merge.h"
+#include "lexomat/list_partial.h"
 #include "lexomat/list_threads.h"
 #include "lexomat/list_options.h"
 #include "lexomat/list_output.h"
@@ -30,20 +32,20 @@ void complain(const ListStreams& io, const std::string& message) {
 }
 
 // The file as messages name it.
-std::string shownName(const ListOptions& o) {
-  return o.file == "-" ? "standard input" : "'" + o.file + "'";
+std::string shownName(const std::string& file) {
+  return file == "-" ? "standard input" : "'" + file + "'";
 }
 
 // Opens the document as named; kListDone, or the failure already reported.
-int openForList(const ListOptions& o, const ListStreams& io,
+int openForList(const std::string& file, const ListStreams& io,
                 DocumentReader& r) {
-  if (o.file == "-") {
+  if (file == "-") {
     adoptDocument(r, io.in);
     return kListDone;
   }
-  const int fd = open(o.file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    complain(io, "cannot open " + shownName(o) + ": " + std::strerror(errno));
+    complain(io, "cannot open " + shownName(file) + ": " + std::strerror(errno));
     return kListFailed;
   }
   // A directory opens for reading on Linux but is no document.
@@ -55,7 +57,7 @@ int openForList(const ListOptions& o, const ListStreams& io,
     problem = EISDIR;
   if (problem != 0) {
     close(fd);
-    complain(io, "cannot read " + shownName(o) + ": " + std::strerror(problem));
+    complain(io, "cannot read " + shownName(file) + ": " + std::strerror(problem));
     return kListFailed;
   }
   adoptDocument(r, fd);
@@ -84,69 +86,110 @@ std::vector<std::string> classicRuleHints(const DocumentReader& r) {
   return hints;
 }
 
-int listDocument(const ListOptions& o, const ListStreams& io) {
-  Analyser a;
-  applyListOptions(a, o);
-  if (const int status = openForList(o, io, a.document); status != kListDone)
-    return status;
+// Reads one document into the analyser's table, from a fresh reading
+// state; the code that ended its reading.
+FailureCode readOne(Analyser& a, const ListOptions& o, ReadingNotes& notes) {
+  a.extraction = ExtractionState{};
   // The fast road on every core: the same table as analyseDocument's plain
   // steps give. Today's rules (--unicode) have the plain steps only, on
   // one thread.
+  if (a.unicode) {
+    const FailureCode code = analyseDocument(a);
+    notes.readError = a.document.readError;
+    return code;
+  }
   ThreadedOptions threaded;
   threaded.threads = o.threads > 0 ? o.threads : availableCores();
-  ReadingNotes notes;
+  notes = ReadingNotes{};
   const FailureCode code =
-      a.unicode ? analyseDocument(a)
-                : readDocumentThreaded(a.document.fd, a.acceptTable, a.wordTable, threaded,
-                                       &notes);
-  if (!a.unicode) {
-    a.document.readError = notes.readError;
-    a.document.sawUtf8Letter = notes.sawUtf8Letter;
-    a.document.ctrlZBeforeEnd = notes.ctrlZBeforeEnd;
+      readDocumentThreaded(a.document.fd, a.acceptTable, a.wordTable, threaded, &notes);
+  return code;
+}
+
+int listDocuments(const ListOptions& o, const ListStreams& io) {
+  Analyser a;
+  applyListOptions(a, o);
+  int status = kListDone;
+  FailureCode stop = kInputPastEnd;
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
+  bool anyOpened = false;
+  for (const std::string& file : o.files) {
+    a.document = DocumentReader{};
+    if (openForList(file, io, a.document) != kListDone) {
+      status = kListFailed;  // reported; the others are still counted
+      continue;
+    }
+    anyOpened = true;
+    ReadingNotes notes;
+    const FailureCode code = readOne(a, o, notes);
+    if (!a.unicode) {
+      a.document.sawUtf8Letter = notes.sawUtf8Letter;
+      a.document.ctrlZBeforeEnd = notes.ctrlZBeforeEnd;
+    }
+    sawUtf8Letter |= a.document.sawUtf8Letter;
+    ctrlZBeforeEnd |= a.document.ctrlZBeforeEnd;
+    // Standard input stays open: it belongs to whoever gave it.
+    if (file == "-")
+      a.document.fd = -1;
+    else
+      closeDocument(a.document);
+    if (code == kInputPastEnd) continue;
+    if (code == kTableFull || code == kOutOfMemory) {
+      stop = code;
+      break;
+    }
+    complain(io, "cannot read " + shownName(file) + ": " +
+                     (notes.readError != 0 ? std::strerror(notes.readError) : "read error") +
+                     " (the listing covers only the part read)");
+    status = kListFailed;
   }
-  // Standard input stays open: it belongs to whoever gave it.
-  if (o.file == "-")
-    a.document.fd = -1;
-  else
-    closeDocument(a.document);
+  a.document.sawUtf8Letter = sawUtf8Letter;
+  a.document.ctrlZBeforeEnd = ctrlZBeforeEnd;
+  // Not one document could be opened: nothing to list (the messages said
+  // why).
+  if (!anyOpened) return kListFailed;
 
   // Whatever was read is listed, as the interactive results do after a
   // problem; the status and the notice tell a script it is partial.
   putInOrder(a.wordTable);
-  recapitalise(a.wordTable, a.unicode);
   OutputStream out{io.out, {}, 0};
-  if (!writeListing(out, a.wordTable) || !flushOutput(out)) {
+  bool written;
+  if (o.partial) {
+    const PartialEnd end = stop == kTableFull                          ? PartialEnd::tableFull
+                           : stop != kInputPastEnd || status != kListDone ? PartialEnd::incomplete
+                                                                         : PartialEnd::complete;
+    written = writePartial(out, a.wordTable, partialHeader(a.acceptTable, a.unicode), end) &&
+              flushOutput(out);
+  } else {
+    recapitalise(a.wordTable, a.unicode);
+    written = writeListing(out, a.wordTable) && flushOutput(out);
+  }
+  if (!written) {
     complain(io, std::string("write error: ") + std::strerror(out.error));
     return kListFailed;
   }
-  OutputStream err{io.err, {}, 0};
-  putText(err, totals(a.wordTable));
-  if (!flushOutput(err)) return kListFailed;
+  if (!o.partial) {
+    OutputStream err{io.err, {}, 0};
+    putText(err, totals(a.wordTable));
+    if (!flushOutput(err)) return kListFailed;
+  }
   for (const std::string& hint : classicRuleHints(a.document)) complain(io, hint);
 
-  switch (code) {
-    case kInputPastEnd:
-      return kListDone;
-    case kTableFull:
-      complain(io, "the table is full at " +
-                       std::to_string(a.wordTable.tableCapacity) +
-                       " different words: the listing covers only the part of "
-                       "the document read before the next new word "
-                       "(--capacity raises the limit)");
-      return kListTableFull;
-    case kOutOfMemory:
-      complain(io,
-               "out of memory: the listing covers only the part of the "
-               "document read");
-      return kListFailed;
-    default:
-      complain(io, "cannot read " + shownName(o) + ": " +
-                       (a.document.readError != 0
-                            ? std::strerror(a.document.readError)
-                            : "read error") +
-                       " (the listing covers only the part read)");
-      return kListFailed;
+  if (stop == kTableFull) {
+    complain(io, "the table is full at " + std::to_string(a.wordTable.tableCapacity) +
+                     " different words: the listing covers only the part of "
+                     "the document read before the next new word "
+                     "(--capacity raises the limit)");
+    return kListTableFull;
   }
+  if (stop == kOutOfMemory) {
+    complain(io,
+             "out of memory: the listing covers only the part of the "
+             "document read");
+    return kListFailed;
+  }
+  return status;
 }
 
 }  // namespace
@@ -169,7 +212,13 @@ int runListCommand(const std::vector<std::string>& args, const ListStreams& io,
     return kListFailed;
   }
   try {
-    return listDocument(o, io);
+    if (o.merge) {
+      MergeOptions m;
+      m.inputs = o.files;
+      m.partial = o.partial;
+      return runMerge(m, io);
+    }
+    return listDocuments(o, io);
   } catch (const std::bad_alloc&) {
     complain(io, "out of memory");
     return kListFailed;

@@ -101,7 +101,7 @@ done <<'CASES'
 --list --capacity 99999999999 doc.txt|--capacity: '99999999999' is more than
 --list --no-digits=yes doc.txt|option '--no-digits' takes no value
 --list|--list needs a FILE
---list doc.txt other.txt|unexpected argument 'other.txt'
+--list --merge doc.txt|--list and --merge are two ways of running
 CASES
 
 # Failures to read: nothing listed, the file and the error named.
