@@ -5,10 +5,12 @@
 // it shows what the rules change.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/char_width.h"
+#include "console/cp437.h"
 #include "lexomat/listing_layout.h"
 #include "lexomat/results.h"
 #include "lexomat/unicode_text.h"
@@ -177,6 +179,53 @@ TEST(UnicodeText, CharactersAndTheirProperties) {
   std::string nfd = "e\xcc\x81\xff" "a\xcc\x8a";
   composeNfc(nfd);
   EXPECT_EQ(nfd, "\u00e9\xff\u00e5");
+}
+
+// A word as the screen's cells read back: each character's glyph, marks
+// that join their base left out (a cell holds one character).
+std::string screenForm(std::string_view word) {
+  std::string out;
+  for (std::size_t at = 0; at < word.size();) {
+    const Glyph g = glyphAt(word, at, true);
+    at += g.bytes;
+    if (g.cells > 0) console::appendUtf8(out, g.ch);
+  }
+  return out;
+}
+int cellsOf(std::string_view word) {
+  int cells = 0;
+  for (std::size_t at = 0; at < word.size();) {
+    const Glyph g = glyphAt(word, at, true);
+    at += g.bytes;
+    cells += g.cells;
+  }
+  return cells;
+}
+
+TEST(UnicodeRules, InteractiveListingOfEveryCase) {
+  // Each case's words on the headless console's first page, at their
+  // columns, frequencies in front.
+  for (const UnicodeCase& c : unicodeCases()) {
+    testing::ScreenFixture f;
+    f.a.unicode = true;
+    buildAcceptTable(f.a);
+    testing::analyseBytes(f.a, c.doc);
+    recapitalise(f.a.wordTable, true);
+    f.a.listing = firstPage(f.a.wordTable.uniqueWords);
+    drawPage(f.a);
+    const int columns[3] = {3, 28, 54};
+    for (std::size_t i = 0; i < c.listed.size(); ++i) {
+      const int row = 1 + static_cast<int>(i) / 3;
+      const int col = columns[i % 3];
+      char field[16];
+      std::snprintf(field, sizeof field, "%4llu  ",
+                    static_cast<unsigned long long>(c.listed[i].freq));
+      EXPECT_EQ(testing::textAt(f.con.screen, row, col, 6 + cellsOf(c.listed[i].word)),
+                field + screenForm(c.listed[i].word))
+          << c.name << ", word " << i;
+    }
+    EXPECT_EQ(testing::textAt(f.con.screen, 23, 4, 74), kListingHelp) << c.name;
+  }
 }
 
 TEST(UnicodeRules, InteractiveListingShowsUtf8InDisplayWidths) {
