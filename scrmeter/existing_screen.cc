@@ -14,6 +14,7 @@
 #include "scrmeter/capture_parser.h"
 #include "scrmeter/screen_hardcopy.h"
 #include "scrmeter/source_command.h"
+#include "scrmeter/terminal_sync.h"
 #include "scrmeter/vcsa.h"
 
 namespace scrmeter {
@@ -21,6 +22,9 @@ namespace scrmeter {
 namespace {
 
 constexpr std::size_t kVcsMaxBytes = 4u << 20;
+// GNU screen answers a status request at once; a terminal that does not
+// answer costs this much at the start.
+constexpr int kCatchUpMs = 500;
 
 std::optional<std::string> readSmallFile(const std::string& path) {
   return readFileCapped(path, kVcsMaxBytes, O_NOCTTY);
@@ -90,6 +94,9 @@ ExistingScreen readExistingScreen(int rows, int cols) {
   const char* sty = std::getenv("STY");
   if (sty != nullptr && *sty != '\0') {
     const char* window = std::getenv("WINDOW");
+    // screen reads its window's output on its own time: it has to have
+    // taken in all of it before the hardcopy is asked for.
+    catchUpWithTerminal(SourceClock::now() + std::chrono::milliseconds(kCatchUpMs));
     if (auto text = readScreenHardcopy(sty, window != nullptr ? window : "", deadline(),
                                        kSourceMaxBytes)) {
       result.source = ScreenSource::gnuScreen;

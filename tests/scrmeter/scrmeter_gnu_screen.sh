@@ -76,6 +76,22 @@ cmp -s "$tmpdir/want" "$tmpdir/out" || {
   cat -A "$tmpdir/out" | head -3
   fail "the copy differs from the window's text"
 }
+# ---- Started the instant the output was printed ----
+# "$tmpdir/go" is there now, so the ruler starts right behind a flood of
+# output, which screen may not have taken in yet: the ruler waits for it.
+stuff "seq 200000; bash $tmpdir/show.sh $tmpdir; $scrmeter $tmpdir/out2; echo FAST=\$?
+"
+status_is '-OFF-' 0 ' 0, 0'
+stuff '*'
+sleep 0.2
+stuff "$(printf '\033')"
+wait_window '^FAST=0$'
+sed -n 6,29p "$tmpdir/started" | sed 's/漢字/����/' >"$tmpdir/want"
+cmp -s "$tmpdir/want" "$tmpdir/out2" || {
+  diff "$tmpdir/want" "$tmpdir/out2" | tail -5
+  fail "the copy right after the output differs from the window's text"
+}
+
 # The private hardcopy was removed at once.
 ls -d "${TMPDIR:-/tmp}"/scrmeter-* 2>/dev/null | while read -r d; do
   [ "$(stat -c %U "$d")" = "$(id -un)" ] && [ -e "$d/hardcopy" ] && fail "left behind: $d"
