@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_files.h"
 #include "word_fixture.h"
 
 namespace lexomat {
@@ -72,33 +73,10 @@ TEST(ReadPiece, CutsLinesIntoPieces) {
   }
 }
 
-class TempDir : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/lexomat-reader-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    const std::string cmd = "rm -rf '" + dir + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-  }
-  std::string write(const std::string& name, const std::string& bytes) {
-    const std::string path = dir + "/" + name;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
-    close(fd);
-    return path;
-  }
-  std::string dir;
-};
-
-using OpenDocument = TempDir;
+using OpenDocument = testing::TempFiles;
 
 TEST_F(OpenDocument, NameFailuresAreSorted) {
-  const std::string file = write("doc.txt", "words\n");
+  const std::string doc = file("doc.txt", "words\n");
   ASSERT_EQ(symlink((dir + "/loop").c_str(), (dir + "/loop").c_str()), 0);
   struct OpenCase {
     std::string name;
@@ -107,7 +85,7 @@ TEST_F(OpenDocument, NameFailuresAreSorted) {
   const std::vector<OpenCase> cases = {
       {dir + "/missing.txt", kFileNotFound},
       {dir + "/no-such-dir/doc.txt", kFileNotFound},
-      {file + "/doc.txt", kFileNotFound},  // a file where a directory should be
+      {doc + "/doc.txt", kFileNotFound},  // a file where a directory should be
       {dir, kBadFileName},
       {"", kBadFileName},
       {dir + "/" + std::string(300, 'n'), kBadFileName},
@@ -120,25 +98,25 @@ TEST_F(OpenDocument, NameFailuresAreSorted) {
     EXPECT_EQ(failureKind(c.code), FailureKind::nameFailure);
   }
   DocumentReader r;
-  ASSERT_EQ(openDocument(r, file), kNoFailure);
+  ASSERT_EQ(openDocument(r, doc), kNoFailure);
   std::string piece;
   EXPECT_EQ(readPiece(r, piece), kNoFailure);
   EXPECT_EQ(piece, "words");
   // A document already open stays open; naming another is a problem.
-  EXPECT_EQ(openDocument(r, file), kFileAlreadyOpen);
+  EXPECT_EQ(openDocument(r, doc), kFileAlreadyOpen);
   closeDocument(r);
 }
 
 TEST_F(OpenDocument, UnreadableFileIsANameFailure) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-  const std::string file = write("secret.txt", "hidden\n");
-  ASSERT_EQ(chmod(file.c_str(), 0), 0);
+  const std::string secret = file("secret.txt", "hidden\n");
+  ASSERT_EQ(chmod(secret.c_str(), 0), 0);
   DocumentReader r;
-  EXPECT_EQ(openDocument(r, file), kBadFileNumber);
+  EXPECT_EQ(openDocument(r, secret), kBadFileNumber);
 }
 
 TEST_F(OpenDocument, RelativeNamesAreUsedAsTyped) {
-  write("here.txt", "x\n");
+  file("here.txt", "x\n");
   char old[4096];
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(chdir(dir.c_str()), 0);

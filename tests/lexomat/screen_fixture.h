@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +15,7 @@
 #include "console/headless.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
+#include "temp_files.h"
 
 namespace lexomat::testing {
 
@@ -62,25 +61,6 @@ struct ScreenFixture {
     console::clearScreen(con);
     buildAcceptTable(a);
   }
-};
-
-// A fresh directory for the documents of one test, removed after it.
-class TempFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/lexomat-screens-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
-  }
-  std::string file(const std::string& name, const std::string& bytes) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  std::string dir;
 };
 
 inline constexpr console::Attr kNormalAttr = 0x31;   // blue on cyan
