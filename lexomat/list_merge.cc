@@ -241,6 +241,7 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     if (m.progress && (++step & 0xFFFF) == 0) m.progress(bytesRead, knownBytes);
   }
 
+  if (m.beforeMessages) m.beforeMessages();
   std::uint64_t total = 0;
   PartialEnd end = PartialEnd::complete;
   for (Input& in : inputs) {

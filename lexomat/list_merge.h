@@ -20,6 +20,7 @@ struct MergeOptions {
   // Told the bytes read so far and the bytes there are to read (0 when not
   // known), now and then.
   std::function<void(std::uint64_t, std::uint64_t)> progress;
+  std::function<void()> beforeMessages;  // the progress line erased
 };
 
 // Runs the merge; returns the exit status of list_run.h.

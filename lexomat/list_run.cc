@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "lexomat/analyser.h"
 #include "lexomat/list_merge.h"
+#include "lexomat/list_progress.h"
 #include "lexomat/list_partial.h"
 #include "lexomat/list_threads.h"
 #include "lexomat/list_options.h"
@@ -88,7 +90,8 @@ std::vector<std::string> classicRuleHints(const DocumentReader& r) {
 
 // Reads one document into the analyser's table, from a fresh reading
 // state; the code that ended its reading.
-FailureCode readOne(Analyser& a, const ListOptions& o, ReadingNotes& notes) {
+FailureCode readOne(Analyser& a, const ListOptions& o, ReadingNotes& notes,
+                    const std::function<void(std::uint64_t)>& bytesRead) {
   a.extraction = ExtractionState{};
   // The fast road on every core: the same table as analyseDocument's plain
   // steps give. Today's rules (--unicode) have the plain steps only, on
@@ -101,8 +104,8 @@ FailureCode readOne(Analyser& a, const ListOptions& o, ReadingNotes& notes) {
   ThreadedOptions threaded;
   threaded.threads = o.threads > 0 ? o.threads : availableCores();
   notes = ReadingNotes{};
-  const FailureCode code =
-      readDocumentThreaded(a.document.fd, a.acceptTable, a.wordTable, threaded, &notes);
+  const FailureCode code = readDocumentThreaded(a.document.fd, a.acceptTable, a.wordTable,
+                                                threaded, &notes, bytesRead);
   return code;
 }
 
@@ -114,15 +117,35 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
   bool sawUtf8Letter = false;
   bool ctrlZBeforeEnd = false;
   bool anyOpened = false;
+  // The progress line: the bytes of all the files, when each is a file.
+  std::uint64_t total = 0;
+  for (const std::string& file : o.files) {
+    struct stat st;
+    if (file == "-" || stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      total = 0;
+      break;
+    }
+    total += static_cast<std::uint64_t>(st.st_size);
+  }
+  ProgressLine progress = startProgress(io.err, o.progress, total);
+  std::uint64_t doneBefore = 0;  // bytes of the files already read
+  std::uint64_t doneHere = 0;
+  const auto bytesRead = [&](std::uint64_t n) {
+    doneHere = n;
+    showProgress(progress, doneBefore + n);
+  };
   for (const std::string& file : o.files) {
     a.document = DocumentReader{};
+    doneBefore += doneHere;
+    doneHere = 0;
+    endProgress(progress);  // a message may follow
     if (openForList(file, io, a.document) != kListDone) {
       status = kListFailed;  // reported; the others are still counted
       continue;
     }
     anyOpened = true;
     ReadingNotes notes;
-    const FailureCode code = readOne(a, o, notes);
+    const FailureCode code = readOne(a, o, notes, bytesRead);
     if (!a.unicode) {
       a.document.sawUtf8Letter = notes.sawUtf8Letter;
       a.document.ctrlZBeforeEnd = notes.ctrlZBeforeEnd;
@@ -139,11 +162,13 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
       stop = code;
       break;
     }
+    endProgress(progress);
     complain(io, "cannot read " + shownName(file) + ": " +
                      (notes.readError != 0 ? std::strerror(notes.readError) : "read error") +
                      " (the listing covers only the part read)");
     status = kListFailed;
   }
+  endProgress(progress);
   a.document.sawUtf8Letter = sawUtf8Letter;
   a.document.ctrlZBeforeEnd = ctrlZBeforeEnd;
   // Not one document could be opened: nothing to list (the messages said
@@ -216,7 +241,17 @@ int runListCommand(const std::vector<std::string>& args, const ListStreams& io,
       MergeOptions m;
       m.inputs = o.files;
       m.partial = o.partial;
-      return runMerge(m, io);
+      // The merge writes as it goes: no line among its output on a
+      // terminal.
+      ProgressLine progress = startProgress(io.err, o.progress && isatty(io.out) != 1, 0);
+      m.progress = [&progress](std::uint64_t done, std::uint64_t total) {
+        progress.total = total;
+        showProgress(progress, done);
+      };
+      m.beforeMessages = [&progress] { endProgress(progress); };
+      const int status = runMerge(m, io);
+      endProgress(progress);
+      return status;
     }
     return listDocuments(o, io);
   } catch (const std::bad_alloc&) {
