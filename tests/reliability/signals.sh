@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# lexomat and scrmeter ended by SIGINT, SIGTERM and SIGHUP in every phase
-# that waits, and lexomat also while it is busy reading, in a real terminal
-# (a private tmux server). After each run:
+# lexomat and scrmeter (also with --full) ended by SIGINT, SIGTERM and SIGHUP
+# in every phase that waits, and lexomat also while it is busy reading, in a
+# real terminal (a private tmux server). After each run:
 #  - the exit status is the shell's 128+n, as for any program the signal
 #    ends;
 #  - the terminal mode (stty -g of the pane's terminal) is what it was;
@@ -115,7 +115,12 @@ lexomat_to() {
   wait_for 'Use PgDn'
 }
 
-# Brings scrmeter to phase $2.
+# scrmeter over the whole terminal, as one program for the cases.
+printf '#!/bin/sh\nexec %s --full "$@"\n' "$scrmeter" >"$tmpdir/scrmeter-full"
+chmod +x "$tmpdir/scrmeter-full"
+
+# Brings scrmeter (also with --full) to phase $2.
+scrmeter_full_to() { scrmeter_to "$@"; }
 scrmeter_to() {
   wait_for 'Count:-OFF-'
   [ "$2" = keys ] && return
@@ -134,6 +139,7 @@ signal_case() {
   case $program in
     lexomat) bin=$lexomat ;;
     scrmeter) bin=$scrmeter ;;
+    scrmeter_full) bin=$tmpdir/scrmeter-full ;;
   esac
   local d="$tmpdir/$name"
   mkdir "$d"
@@ -180,7 +186,7 @@ signal_case() {
   grep -aoE $'\e\\[[0-9;:]*m' <<<"$line" | grep -vqE $'^\e\\[((0|39|49);?)*m$' &&
     fail "$what: the shell's text is coloured: $(cat -v <<<"$line")"
   # scrmeter's key line, on the terminal's last row, went with it.
-  if [ "$program" = scrmeter ] && t capture-pane -p | grep -q 'Count:'; then
+  if [ "${program%_full}" = scrmeter ] && t capture-pane -p | grep -q 'Count:'; then
     fail "$what: the key line is still on the screen"
   fi
   echo "ok: $what: status $status, terminal restored"
@@ -192,6 +198,7 @@ for sig in INT TERM HUP; do
   done
   for phase in keys amount; do
     signal_case scrmeter "$phase" "$sig"
+    signal_case scrmeter_full "$phase" "$sig"
   done
 done
 echo "all signal cases passed"
