@@ -4,7 +4,8 @@
 // screen of known cells: no control character in a cell, every cell a
 // Unicode scalar value or the right half of a wide character standing to
 // its right. Plain printable ASCII lines must come out exactly as printed:
-// the last 25 lines at the bottom, each cut at 80 columns.
+// the last 25 lines at the bottom, each cut at 80 columns (or the rows and
+// columns of a larger screen).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,9 +18,6 @@
 #include "console/char_width.h"
 
 namespace {
-
-using console::kCols;
-using console::kRows;
 
 // Columns a character takes. Below the first combining mark (U+0300) every
 // printable character takes one; asking only above it keeps the thousands
@@ -47,12 +45,14 @@ void checkPlainText(std::string_view text, const console::Screen& screen) {
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }
-  const std::size_t kept = std::min<std::size_t>(lines.size(), kRows);
-  for (int r = 0; r < kRows; ++r) {
-    const int fromBottom = kRows - 1 - r;
+  const int rows = screen.rows();
+  const int cols = screen.cols();
+  const std::size_t kept = std::min<std::size_t>(lines.size(), rows);
+  for (int r = 0; r < rows; ++r) {
+    const int fromBottom = rows - 1 - r;
     std::string_view line;
     if (static_cast<std::size_t>(fromBottom) < kept) line = lines[lines.size() - 1 - fromBottom];
-    for (int c = 0; c < kCols; ++c) {
+    for (int c = 0; c < cols; ++c) {
       const char32_t want = c < static_cast<int>(line.size()) ? static_cast<unsigned char>(line[c]) : U' ';
       FUZZ_CHECK(screen.cells[r][c].ch == want);
       FUZZ_CHECK(screen.cells[r][c].attr == 0x07);
@@ -63,8 +63,8 @@ void checkPlainText(std::string_view text, const console::Screen& screen) {
 // Every cell a Unicode scalar value that takes a cell, or the right half of
 // a wide character standing to its left; `known` as the parser promises.
 void checkCells(const console::Screen& screen, bool known) {
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kCols; ++c) {
+  for (int r = 0; r < screen.rows(); ++r) {
+    for (int c = 0; c < screen.cols(); ++c) {
       FUZZ_CHECK(screen.known[r][c] == known);
       const char32_t ch = screen.cells[r][c].ch;
       if (ch == console::kWideTail) {
@@ -72,7 +72,7 @@ void checkCells(const console::Screen& screen, bool known) {
         continue;
       }
       FUZZ_CHECK(isCellCharacter(ch));
-      if (widthOf(ch) == 2 && c + 1 < kCols)
+      if (widthOf(ch) == 2 && c + 1 < screen.cols())
         FUZZ_CHECK(screen.cells[r][c + 1].ch == console::kWideTail);
     }
   }
@@ -93,7 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // GNU screen's hardcopy: nothing known, every cell still sound.
   const console::Screen hardcopy = scrmeter::parseHardcopy(text);
   checkCells(hardcopy, false);
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) FUZZ_CHECK(hardcopy.cells[r][c].attr == 0x07);
+  for (int r = 0; r < hardcopy.rows(); ++r)
+    for (int c = 0; c < hardcopy.cols(); ++c) FUZZ_CHECK(hardcopy.cells[r][c].attr == 0x07);
+  // The whole terminal (--full): a geometry from the input's length, from
+  // 80x25 up to 200x55, under the same rules.
+  const int rows = console::kRows + static_cast<int>(size % 31);
+  const int cols = console::kCols + static_cast<int>(size % 121);
+  const console::Screen full = scrmeter::parseCapture(text, rows, cols);
+  FUZZ_CHECK(full.rows() == rows && full.cols() == cols);
+  checkCells(full, true);
+  if (isPlainText(text)) checkPlainText(text, full);
   return 0;
 }
