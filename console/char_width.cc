@@ -12,7 +12,12 @@ int displayWidth(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return 1;  // the common case, first
   if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return 0;  // controls
   if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;  // not characters
-  return utf8proc_charwidth(static_cast<utf8proc_int32_t>(ch));
+  const auto c = static_cast<utf8proc_int32_t>(ch);
+  // A spacing mark (the vowel signs of Indic scripts, say) takes a column of
+  // its own in the terminals, which measure with the C library; utf8proc
+  // counts it with the combining marks.
+  if (utf8proc_category(c) == UTF8PROC_CATEGORY_MC) return 1;
+  return utf8proc_charwidth(c);
 }
 
 }  // namespace console

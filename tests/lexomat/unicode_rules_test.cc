@@ -176,6 +176,12 @@ TEST(UnicodeText, CharactersAndTheirProperties) {
   EXPECT_TRUE(isSentenceTerminal(0x3002));
   EXPECT_TRUE(isSentenceTerminal(0x203C));
   EXPECT_FALSE(isSentenceTerminal(0x2026));
+  // Widths as a terminal shows them: a spacing mark in a column of its own,
+  // a nonspacing one in none, an ideograph in two.
+  EXPECT_EQ(console::displayWidth(0x93F), 1);
+  EXPECT_EQ(console::displayWidth(0x941), 0);
+  EXPECT_EQ(console::displayWidth(0x6771), 2);
+  EXPECT_EQ(console::displayWidth(0x1B), 0);
   std::string nfd = "e\xcc\x81\xff" "a\xcc\x8a";
   composeNfc(nfd);
   EXPECT_EQ(nfd, "\u00e9\xff\u00e5");
