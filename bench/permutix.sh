@@ -82,7 +82,9 @@ declare -A input=([a]=$text [a8]=$dense [b]=$text [c]=$text [d]=$text [e]=$text 
 # faster than the fastest peer.
 declare -A limit=([a]=1.8 [a8]=3 [b]=1.15 [c]=1.15 [d]=1.15 [e]=2 [f]=5)
 declare -A lead=([a]=10 [a8]=10 [b]=10 [c]=5 [d]=10 [e]=10 [f]=10)
-memory_limit=1536  # KiB, "about 1.5 MiB"
+# KiB: "about 1.5 MiB". A process's peak resident size moves by some 200 KiB
+# from run to run with what the kernel counts (cat itself: 1.6-1.8 MiB).
+memory_limit=1638
 all_tools=(cat permutix sed perl python tr)
 [ "$have_sd" = 1 ] && all_tools=(cat permutix sed perl sd python tr)
 tools_for() {  # workload: the tools that run it (tr only where it is the peer)
