@@ -117,27 +117,28 @@ __attribute__((target("avx2,bmi"))) DenseRun replaceCopyingVector(const Prepared
   size_t written = 0;
   uint64_t replaced = 0;
   for (size_t step = from; length - step >= 64 + n - 1; step += 64) {
+    // Checked once a step, not once an occurrence: no run in this step is
+    // long, and all it can write fits.
+    if (next + kLongRun <= step + 64) break;  // a long run: the sparse method writes it
+    const size_t most = (step + 64 > next ? step + 64 - next : 0) + 64 * m;
+    if (room - written < most) {
+      result.outOfRoom = true;
+      break;
+    }
     uint64_t mask = candidateMask<Probes>(probes, step) |
                     uint64_t{candidateMask<Probes>(probes, step + 32)} << 32;
+    replaced += static_cast<unsigned>(__builtin_popcountll(mask));
     while (mask != 0) {
       const size_t at = step + static_cast<size_t>(__builtin_ctzll(mask));
       const size_t run = at - next;
-      if (run >= kLongRun) goto done;
-      if (room - written < run + m) {
-        result.outOfRoom = true;
-        goto done;
-      }
       for (size_t i = 0; i < run; i += 32) copy32(out + written + i, hay + next + i);
       written += run;
       copy32(out + written, with);
       written += m;
       next = at + n;
-      ++replaced;
       mask &= mask - 1;
     }
-    if (next + kLongRun <= step + 64) break;  // a long run: the sparse method writes it
   }
-done:
   result.consumed = next;
   result.produced = written;
   result.replaced = replaced;
