@@ -1,9 +1,10 @@
 #!/bin/sh
-# The speed and peak memory of lexomat --list against two other ways of
-# counting words: the pipeline  tr -cs 'A-Za-z' '\n' | sort | uniq -c  and
-# a Python collections.Counter script (bench/lexomat_list_counter.py), on a
-# document of 50 MiB (2000 different words) and one of 1 GiB (about a
-# million different words). Prints figures; it checks nothing.
+# The speed and peak memory of lexomat --list, on one thread and on every
+# core, against other ways of counting words: the pipeline
+# tr -cs 'A-Za-z' '\n' | sort | uniq -c, a Python collections.Counter script
+# (bench/lexomat_list_counter.py) and wc -w, on a document of 50 MiB (2000
+# different words) and two of 1 GiB (2000, and about a million different
+# words). Prints figures; it checks nothing.
 # The documents are generated once into bench/data/ (not kept in git).
 # Usage: bench/lexomat_list.sh [BUILD-DIR]   (default: build/release)
 # LEXOMAT_LIST_BIG_BYTES sets the size of the large document.
@@ -33,6 +34,8 @@ generate() {  # FILE COMMAND...
 }
 generate "$small" python3 "$root/bench/lexomat_gen.py" 52428800
 generate "$big" python3 "$root/bench/lexomat_list_gen.py" "$big_bytes" 1000000
+big2000=$data/lexomat-list-2000w-$big_bytes.txt
+generate "$big2000" python3 "$root/bench/lexomat_gen.py" "$big_bytes"
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -56,33 +59,88 @@ measure() {
   fi
   awk -v l="$label" -v s="$seconds" -v k="$kib" -v m="$(mib "$doc")" \
       -v n="$(wc -l <"$dir/out")" \
-    'BEGIN { printf "  %-44s %8.2f s %8.1f MiB/s %8.1f MiB %9d\n", l, s, (s > 0 ? m / s : 0), k / 1024, n }'
+    'BEGIN { printf "  %-58s %8.2f s %8.1f MiB/s %8.1f MiB %9d\n", l, s, (s > 0 ? m / s : 0), k / 1024, n }'
 }
 
 header() {
   echo
   echo "== $1: $(mib "$2") MiB, $(wc -l <"$2") lines"
-  printf '  %-44s %10s %14s %12s %9s\n' "" "time" "speed" "peak RSS" "lines"
+  printf '  %-58s %10s %14s %12s %9s\n' "" "time" "speed" "peak RSS" "lines"
 }
 
 stage() { echo "/usr/bin/time -f %M -o '$dir/stage.$1'"; }
 pipeline="LC_ALL=C $(stage 1) tr -cs 'A-Za-z' '\\n' | LC_ALL=C $(stage 2) sort | LC_ALL=C $(stage 3) uniq -c"
 counter="python3 '$root/bench/lexomat_list_counter.py'"
+words="LC_ALL=C wc -w"
 
+# lexomat's rows: ROUNDS rounds, the commands taking turns within each
+# round (the machine is shared: the median of interleaved rounds), each
+# row the median time with that run's peak memory. Then the peers, once.
+rounds=${LEXOMAT_LIST_ROUNDS:-3}
+# lexomat_rows DOCUMENT LABEL|ARGS ...
+lexomat_rows() {
+  doc=$1
+  shift
+  i=0
+  for row in "$@"; do i=$((i + 1)); : >"$dir/row.$i"; done
+  r=0
+  while [ "$r" -lt "$rounds" ]; do
+    r=$((r + 1))
+    i=0
+    for row in "$@"; do
+      i=$((i + 1))
+      args=${row#*|}
+      /usr/bin/time -f '%e %M' -o "$dir/time" sh -c "'$lexomat' --list --no-progress $args -" \
+        <"$doc" >"$dir/out" 2>"$dir/err" || echo "(run ended with status $?)"
+      echo "$(cat "$dir/time") $(wc -l <"$dir/out")" >>"$dir/row.$i"
+    done
+  done
+  i=0
+  for row in "$@"; do
+    i=$((i + 1))
+    sort -n "$dir/row.$i" | awk -v l="${row%%|*}" -v m="$(mib "$doc")" -v n="$rounds" '
+      { t[NR] = $1; k[NR] = $2; lines[NR] = $3 }
+      END { h = int((NR + 1) / 2);
+            printf "  %-58s %8.2f s %8.1f MiB/s %8.1f MiB %9d\n", l " (median of " n ")",
+                   t[h], (t[h] > 0 ? m / t[h] : 0), k[h] / 1024, lines[h] }'
+  done
+}
+
+cores=$(nproc)
 header "50 MiB document, 2000 different words" "$small"
-measure "lexomat --list (the 2900-word table)" "$small" "'$lexomat' --list -"
-measure "lexomat --list --capacity 0 (hashed)" "$small" "'$lexomat' --list --capacity 0 -"
+lexomat_rows "$small" \
+  "lexomat --list, 1 thread, the 2900-word table|--threads 1" \
+  "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
+  "lexomat --list, $cores threads, the 2900-word table|" \
+  "lexomat --list, $cores threads, --capacity 0|--capacity 0"
 measure "tr | sort | uniq -c" "$small" "$pipeline"
 measure "python3 collections.Counter" "$small" "$counter"
+measure "wc -w" "$small" "$words"
 
-header "large document, about a million different words" "$big"
-measure "lexomat --list --capacity 0 (hashed)" "$big" "'$lexomat' --list --capacity 0 -"
+header "1 GiB document, 2000 different words" "$big2000"
+lexomat_rows "$big2000" \
+  "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
+  "lexomat --list, $cores threads, the 2900-word table|" \
+  "lexomat --list, $cores threads, --capacity 0|--capacity 0"
+measure "tr | sort | uniq -c" "$big2000" "$pipeline"
+measure "python3 collections.Counter" "$big2000" "$counter"
+measure "wc -w" "$big2000" "$words"
+
+header "1 GiB document, about a million different words" "$big"
+lexomat_rows "$big" \
+  "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
+  "lexomat --list, $cores threads, --capacity 0|--capacity 0"
 measure "tr | sort | uniq -c" "$big" "$pipeline"
 measure "python3 collections.Counter" "$big" "$counter"
+measure "wc -w" "$big" "$words"
 
 echo
 echo "lexomat's lines are its different words (after its case treatment); the"
-echo "others count runs of letters. The pipeline's peak RSS is the sum of its"
-echo "three processes' (sort also spills to temporary files and sorts in"
-echo "several threads). Target: lexomat at 50 MiB/s or more on the large"
-echo "document."
+echo "others count runs of letters (wc -w: one line, the count). The pipeline's"
+echo "peak RSS is the sum of its three processes' (sort also spills to"
+echo "temporary files and sorts in several threads). Load average at the end:"
+echo "$(cut -d' ' -f1-3 /proc/loadavg) on $cores cores (shared machine)."
+echo "Targets: 1 thread >= 180 MiB/s on 50 MiB with --capacity 0 and >= 130"
+echo "MiB/s on the million-word document; all cores >= 1.5 GiB/s on 1 GiB of"
+echo "2000 words and >= 600 MiB/s on the million-word document; peak memory"
+echo "at most 4x the one-thread peak."

@@ -13,11 +13,6 @@
 
 namespace lexomat {
 
-namespace {
-
-constexpr char kCtrlZ = 26;
-
-// True when a read of fd would wait for data to arrive.
 bool wouldWait(int fd) {
   pollfd p{fd, POLLIN, 0};
   int n;
@@ -25,6 +20,10 @@ bool wouldWait(int fd) {
   while (n < 0 && errno == EINTR);
   return n == 0;
 }
+
+namespace {
+
+constexpr char kCtrlZ = 26;
 
 // Refills the block, the `keep` unused bytes at its end (the start of a
 // character cut by the block's end) moved to its front first. kNoFailure

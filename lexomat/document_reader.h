@@ -38,6 +38,10 @@ struct DocumentReader {
   std::function<void()> beforeWait;
 };
 
+// True when a read of fd would wait for data to arrive (a pipe, a slow
+// device): the moment for beforeWait.
+bool wouldWait(int fd);
+
 // Opens `name` exactly as typed (relative to the current directory) as the
 // document; kNoFailure or the failure code for handleFailure.
 FailureCode openDocument(DocumentReader& r, const std::string& name);

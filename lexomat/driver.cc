@@ -10,6 +10,7 @@
 #include "lexomat/recovery.h"
 #include "lexomat/results.h"
 #include "lexomat/screen_text.h"
+#include "lexomat/fast_word_path.h"
 #include "lexomat/word_path.h"
 
 namespace lexomat {
@@ -59,7 +60,7 @@ FailureCode processDocument(Analyser& a) {
   a.document.beforeWait = [&a] { console::present(*a.con); };
   // The console batches its output: a dot costs a few cell writes, and the
   // terminal is drawn only now and then.
-  const FailureCode code = analyseDocument(a, [&a] { say(a, "."); });
+  const FailureCode code = analyseDocumentFast(a, [&a] { say(a, "."); });
   a.document.beforeWait = nullptr;
   return code;
 }

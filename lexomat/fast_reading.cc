@@ -56,14 +56,22 @@ inline bool hasHighByte(std::string_view piece) {
   return high;
 }
 
+// `endsDocument`: the piece was ended by a Ctrl-Z (an empty one there is
+// no piece at all).
 inline void countPiece(FastReading& r, std::string_view piece, WordTable& t,
-                       const PieceScan* scan = nullptr) {
+                       const PieceScan* scan = nullptr, bool endsDocument = false) {
+  if (r.afterPiece && !(endsDocument && piece.empty())) r.afterPiece();
   if (!r.sawUtf8Letter && r.letterAtWord == FastReading::kNoLetter &&
       (scan != nullptr ? scan->highBytes : hasHighByte(piece)))
     noteUtf8Letters(r, piece);
   if (piece.empty()) return;  // an empty piece is skipped, as the driver does
   extractPiece(r.extraction, r.accept, piece, piece.size() == kPieceLimit, r.batch, scan);
-  if (r.batch.count >= kBatchWords) flushBatch(r, t);
+  // Counted at once, too, when the batch could fill the table: the reading
+  // then stops after the very piece that filled it.
+  if (r.batch.count >= kBatchWords ||
+      (r.overflow == nullptr && static_cast<long long>(t.uniqueWords) + static_cast<long long>(r.batch.count) >
+          static_cast<long long>(t.tableCapacity)))
+    flushBatch(r, t);
 }
 
 }  // namespace
@@ -102,7 +110,7 @@ void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t) {
       const PieceScan scan = scanPiece(bytes + i, n - i);
       const std::size_t j = i + scan.length;
       if (scan.stopped && bytes[j] != '\0') {
-        countPiece(r, std::string_view(bytes + i, j - i), t, &scan);
+        countPiece(r, std::string_view(bytes + i, j - i), t, &scan, bytes[j] == kCtrlZ);
         if (bytes[j] == kCtrlZ) {
           r.ended = true;
           r.ctrlZBeforeEnd = j + 1 < n;
@@ -132,7 +140,7 @@ void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t) {
     if (c == '\0') continue;
     if (stopsPiece(c) && (c != '\0')) {
       ++i;
-      countPiece(r, p, t);
+      countPiece(r, p, t, nullptr, c == kCtrlZ);
       p.clear();
       if (c == kCtrlZ) {
         r.ended = true;

@@ -40,6 +40,9 @@ struct FastReading {
   // (and should empty it). For a table that caches the commonest words.
   WordBatch* overflow = nullptr;
   std::function<void(WordBatch&)> spill;
+  // Called for every piece read, empty ones included, before its words
+  // (the interactive program's dot).
+  std::function<void()> afterPiece;
 };
 
 // A reading about to begin with this acceptance table.

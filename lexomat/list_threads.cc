@@ -275,6 +275,14 @@ void gatherShards(ShardedTable& sharded, WordTable& t, std::uint64_t seed) {
   t.search = TableSearch::hashed;
   t.tableCapacity = INT_MAX;
   seedIndex(t.index, seed);
+  // Room for every word at once: no growth on the way.
+  std::size_t words = 0;
+  for (const Shard& shard : sharded.shards) words += static_cast<std::size_t>(shard.table.uniqueWords);
+  reserveEntries(t.index, t.wordText, words);
+  for (auto* v : {&t.wordFreq, &t.alphaPrefix}) v->reserve(words + 1);
+  t.wordText.reserve(words + 1);
+  t.wordCase.reserve(words + 1);
+  t.alphaOrder.reserve(words + 1);
   for (Shard& shard : sharded.shards) {
     t.totalWords += shard.table.totalWords;
     shard.table.totalWords = 0;

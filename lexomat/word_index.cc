@@ -67,6 +67,20 @@ void seedIndex(WordIndex& index, std::uint64_t seed) {
   index.seed = seed;
 }
 
+void reserveEntries(WordIndex& index, const std::vector<std::string>& texts,
+                    std::size_t more) {
+  if (index.slots.empty()) reserveEntry(index, texts);
+  std::size_t size = index.slots.size();
+  while (2 * (index.used + more) > size) size *= 2;
+  if (size == index.slots.size()) return;
+  std::vector<IndexSlot, HugePageAllocator<IndexSlot>> bigger(size, IndexSlot{});
+  for (const IndexSlot& slot : index.slots)
+    if (slot.entry != 0)
+      freeSlot(bigger, WordHash{slot.head, slot.tail, slotHash(index, slot, texts), slot.length}) =
+          slot;
+  index.slots.swap(bigger);
+}
+
 void reserveEntry(WordIndex& index, const std::vector<std::string>& texts) {
   if (index.slots.empty()) {
     index.seed = freshSeed();

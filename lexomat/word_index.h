@@ -105,6 +105,10 @@ void seedIndex(WordIndex& index, std::uint64_t seed);
 // it was.
 void reserveEntry(WordIndex& index, const std::vector<std::string>& texts);
 
+// Makes room for `more` entries at once (one growth, however many).
+void reserveEntries(WordIndex& index, const std::vector<std::string>& texts,
+                    std::size_t more);
+
 // Adds entry `entry` (not yet in the index) with its frequency 1 and its
 // case state; needs the room reserveEntry made. Does not allocate.
 IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lexomat/fast_word_path.h"
 #include "random_document.h"
 #include "table_listing.h"
 
@@ -94,6 +95,54 @@ TEST(FastPath, AgreesWithThePlainStepsOnRandomDocuments) {
     EXPECT_EQ(fastListing(doc, accept, capacity), plain) << "round " << round;
     EXPECT_EQ(fastListing(doc, accept, capacity, cuts), plain) << "round " << round;
   }
+}
+
+}  // namespace
+}  // namespace lexomat
+
+namespace lexomat {
+namespace {
+
+// The interactive program's fast road against its plain one: the same
+// table, code and dots, on the design's bisection table and smaller ones.
+struct Interactive {
+  testing::TableListing listing;
+  int dots = 0;
+};
+
+Interactive interactiveRun(std::string_view doc, const AcceptTable& accept, int capacity,
+                           bool fast) {
+  Analyser a;
+  a.acceptTable = accept;
+  a.wordTable.tableCapacity = capacity;
+  adoptDocument(a.document, testing::memoryDocument(doc));
+  Interactive run;
+  const auto dot = [&run] { ++run.dots; };
+  const FailureCode code = fast ? analyseDocumentFast(a, dot) : analyseDocument(a, dot);
+  closeDocument(a.document);
+  run.listing = testing::listingOf(code, a.wordTable);
+  run.listing.sawUtf8Letter = a.document.sawUtf8Letter;
+  run.listing.ctrlZBeforeEnd = a.document.ctrlZBeforeEnd;
+  return run;
+}
+
+TEST(FastPath, TheInteractiveProgramGetsTheSameTableAndDots) {
+  std::mt19937 rng(5);
+  std::vector<std::string> docs = adversarialDocuments();
+  for (int i = 0; i < 20; ++i) {
+    testing::DocumentShape shape;
+    shape.words = 500 + static_cast<int>(rng() % 4000);
+    shape.oddBytes = i % 2 == 0;
+    docs.push_back(testing::randomDocument(rng, shape));
+  }
+  const AcceptTable accept = acceptTableWith("'-.", false);
+  for (const std::string& doc : docs)
+    for (const int capacity : {kDefaultTableCapacity, 40, 1}) {
+      const Interactive plain = interactiveRun(doc, accept, capacity, false);
+      const Interactive fast = interactiveRun(doc, accept, capacity, true);
+      EXPECT_EQ(fast.listing, plain.listing) << "capacity " << capacity << ": " << doc.substr(0, 80);
+      EXPECT_EQ(fast.dots, plain.dots) << "capacity " << capacity << ": " << doc.substr(0, 80);
+    }
 }
 
 }  // namespace

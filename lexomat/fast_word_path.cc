@@ -1,0 +1,62 @@
+#include "lexomat/fast_word_path.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <new>
+
+#include "lexomat/document_reader.h"
+#include "lexomat/fast_reading.h"
+#include "lexomat/word_path.h"
+
+namespace lexomat {
+
+namespace {
+
+constexpr std::size_t kReadSize = std::size_t{1} << 18;
+
+}  // namespace
+
+FailureCode analyseDocumentFast(Analyser& a, const std::function<void()>& afterPiece) {
+  WordTable& t = a.wordTable;
+  if (a.unicode || t.uniqueWords > 0 || t.totalWords > 0) return analyseDocument(a, afterPiece);
+  DocumentReader& d = a.document;
+  try {
+    t.search = TableSearch::hashed;
+    auto r = std::make_unique<FastReading>();
+    startReading(*r, a.acceptTable);
+    r->afterPiece = afterPiece;
+    // Sixteen bytes more, so words can be loaded whole (readBlock).
+    std::unique_ptr<char[]> block(new char[kReadSize + 16]());
+    while (!r->ended && !r->tableFull) {
+      if (d.beforeWait && wouldWait(d.fd)) d.beforeWait();
+      const ssize_t n = read(d.fd, block.get(), kReadSize);
+      if (n > 0) {
+        readBlock(*r, block.get(), static_cast<std::size_t>(n), t);
+        continue;
+      }
+      if (n == 0) break;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd p{d.fd, POLLIN, 0};
+        if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      d.readError = errno;
+      const int err = errno;
+      flushReading(*r, t);
+      d.sawUtf8Letter = r->sawUtf8Letter;
+      return r->tableFull ? kTableFull : failureForReadErrno(err);
+    }
+    if (!r->tableFull) finishReading(*r, t);
+    d.sawUtf8Letter = r->sawUtf8Letter;
+    d.ctrlZBeforeEnd = r->ended && (r->ctrlZBeforeEnd || moreInFile(d.fd));
+    d.ended = true;
+    return r->tableFull ? kTableFull : kInputPastEnd;
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+}
+
+}  // namespace lexomat
