@@ -229,14 +229,14 @@ class TerminalBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> openTerminal(const TerminalOptions& options, std::string& error) {
+std::unique_ptr<Backend> openTerminal(const TerminalOptions& options, std::string* err) {
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    error = std::string("cannot open the terminal (/dev/tty): ") + std::strerror(errno);
+    *err = std::string("cannot open the terminal (/dev/tty): ") + std::strerror(errno);
     return nullptr;
   }
   auto fail = [&](std::string message) -> std::unique_ptr<Backend> {
-    error = std::move(message);
+    *err = std::move(message);
     close(fd);
     return nullptr;
   };
@@ -253,7 +253,7 @@ std::unique_ptr<Backend> openTerminal(const TerminalOptions& options, std::strin
                 ") cannot place the cursor");
   }
   termios raw = rawModeOf(saved);
-  if (!guardTerminal(fd, saved, raw, error)) {
+  if (!guardTerminal(fd, saved, raw, err)) {
     close(fd);
     return nullptr;
   }

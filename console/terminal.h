@@ -25,9 +25,8 @@ struct TerminalOptions {
 };
 
 // Opens /dev/tty, enters raw mode and installs the handlers that restore the
-// terminal on every way out. Returns nullptr with `error` set on failure.
-std::unique_ptr<Backend> openTerminal(const TerminalOptions& options,
-                                      std::string& error);
+// terminal on every way out. Returns nullptr with *err set on failure.
+std::unique_ptr<Backend> openTerminal(const TerminalOptions& options, std::string* err);
 
 // Brings the display up to date, puts the cursor below what was drawn (or at
 // the key line for bottomRows), and restores the terminal's mode, colours,

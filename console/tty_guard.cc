@@ -110,13 +110,13 @@ void onResize(int) {
 
 void atExit() { leaveRawMode(); }
 
-bool install(int sig, void (*handler)(int), int flags, std::string& error) {
+bool install(int sig, void (*handler)(int), int flags, std::string* err) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;
   if (sigaction(sig, &sa, &guard.previous[sig]) != 0) {
-    error = std::string("cannot install a signal handler: ") + std::strerror(errno);
+    *err = std::string("cannot install a signal handler: ") + std::strerror(errno);
     return false;
   }
   guard.handled[sig] = true;
@@ -125,14 +125,14 @@ bool install(int sig, void (*handler)(int), int flags, std::string& error) {
 
 }  // namespace
 
-bool guardTerminal(int fd, const termios& saved, const termios& raw, std::string& error) {
+bool guardTerminal(int fd, const termios& saved, const termios& raw, std::string* err) {
   if (guard.installed) {
-    error = "the terminal is already in use by this program";
+    *err = "the terminal is already in use by this program";
     return false;
   }
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    *err = std::string("cannot create a pipe: ") + std::strerror(errno);
     return false;
   }
   guard.pipeRead = fds[0];
@@ -153,7 +153,7 @@ bool guardTerminal(int fd, const termios& saved, const termios& raw, std::string
     struct sigaction current {};
     sigaction(sig, nullptr, &current);
     if (current.sa_handler == SIG_IGN) continue;  // started immune (nohup, &)
-    ok = ok && install(sig, onEndSignal, 0, error);
+    ok = ok && install(sig, onEndSignal, 0, err);
   }
   for (int sig : kCrashSignals) {
     struct sigaction sa {};
@@ -161,14 +161,14 @@ bool guardTerminal(int fd, const termios& saved, const termios& raw, std::string
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     if (ok && sigaction(sig, &sa, &guard.previous[sig]) != 0) {
-      error = std::string("cannot install a signal handler: ") + std::strerror(errno);
+      *err = std::string("cannot install a signal handler: ") + std::strerror(errno);
       ok = false;
     }
     if (ok) guard.handled[sig] = true;
   }
-  ok = ok && install(SIGTSTP, onSuspend, SA_RESTART, error);
-  ok = ok && install(SIGCONT, onContinue, SA_RESTART, error);
-  ok = ok && install(SIGWINCH, onResize, SA_RESTART, error);
+  ok = ok && install(SIGTSTP, onSuspend, SA_RESTART, err);
+  ok = ok && install(SIGCONT, onContinue, SA_RESTART, err);
+  ok = ok && install(SIGWINCH, onResize, SA_RESTART, err);
   if (!ok) {
     releaseTerminal();
     return false;

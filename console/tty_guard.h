@@ -14,8 +14,8 @@ namespace console {
 // Takes over the terminal: remembers fd and the two modes, opens the
 // self-pipe and installs the handlers for interrupt, termination, hang-up,
 // crashes, suspension, continuation and window size changes. Returns false
-// with `error` set when that is impossible (or already done).
-bool guardTerminal(int fd, const termios& saved, const termios& raw, std::string& error);
+// with *err set when that is impossible (or already done).
+bool guardTerminal(int fd, const termios& saved, const termios& raw, std::string* err);
 
 // The bytes written when the terminal is handed back; kept ready so that a
 // signal handler can write them as they stand.

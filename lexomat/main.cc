@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
   std::string error;
   console::TerminalOptions terminal;
   terminal.placement = console::Placement::topLeft;
-  std::unique_ptr<console::Backend> backend =
-      console::openTerminal(terminal, error);
+  std::unique_ptr<console::Backend> backend = console::openTerminal(terminal, &error);
   if (!backend) {
     std::fprintf(stderr, "lexomat: %s\n", error.c_str());
     return 1;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -85,8 +86,9 @@ int main(int argc, char** argv) {
   }
   // An output that cannot be made is said before the user starts to work.
   if (cl.outName != nullptr) {
-    if (auto problem = scrmeter::checkOutputFile(cl.outName)) {
-      complain(*problem);
+    std::string problem;
+    if (!scrmeter::checkOutputFile(cl.outName, &problem)) {
+      complain(problem);
       return 1;
     }
   }
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
   options.placement = cl.full ? console::Placement::wholeTerminal : console::Placement::bottomRows;
   options.failWhenSmall = true;
   std::string error;
-  std::unique_ptr<console::Backend> backend = console::openTerminal(options, error);
+  std::unique_ptr<console::Backend> backend = console::openTerminal(options, &error);
   if (!backend) {
     complain(error);
     return 1;
@@ -147,9 +149,8 @@ int main(int argc, char** argv) {
   scrmeter::OutputPlan plan;
   plan.fileName = cl.outName;
   plan.standardOutputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-  for (const std::string& failure : scrmeter::deliverOutput(meter->state, run.screenText, plan)) {
-    complain(failure);
-    status = 1;
-  }
+  std::vector<std::string> failures;
+  if (!scrmeter::deliverOutput(meter->state, run.screenText, plan, &failures)) status = 1;
+  for (const std::string& failure : failures) complain(failure);
   return status;
 }

@@ -68,56 +68,64 @@ bool endsWithLineEnd(const std::string& text) { return !text.empty() && text.bac
 
 }  // namespace
 
-std::optional<std::string> checkOutputFile(const char* name) {
+bool checkOutputFile(const char* name, std::string* err) {
   struct stat st;
   const bool exists = ::stat(name, &st) == 0;
   if (int error = outputFileError(name)) {
-    return failure(exists ? "cannot write" : "cannot create", name, error);
+    *err = failure(exists ? "cannot write" : "cannot create", name, error);
+    return false;
   }
-  return std::nullopt;
+  return true;
 }
 
-std::optional<std::string> writeOutput(MeterState& s, const std::string& screenText,
-                                       const char* name) {
-  if (!hasOutput(s)) return std::nullopt;
+bool writeOutput(MeterState& s, const std::string& screenText, const char* name,
+                 std::string* err) {
+  if (!hasOutput(s)) return true;
   const std::string text = outputText(s, screenText);
   if (name == nullptr) {
     s.outFile = STDOUT_FILENO;
     int error = writeAll(s.outFile, text);
     s.outFile = -1;
-    if (error != 0) return failure("cannot write to", "standard output", error);
-    return std::nullopt;
+    if (error == 0) return true;
+    *err = failure("cannot write to", "standard output", error);
+    return false;
   }
 
   do {
     s.outFile = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (s.outFile < 0 && errno == EINTR);
-  if (s.outFile < 0) return failure("cannot create", name, errno);
+  if (s.outFile < 0) {
+    *err = failure("cannot create", name, errno);
+    return false;
+  }
   int error = writeAll(s.outFile, text);
   // A file system that is full or gone may only say so when the file is
   // closed; that, too, is a copy not made.
   if (::close(s.outFile) != 0 && error == 0 && errno != EINTR) error = errno;
   s.outFile = -1;
-  if (error != 0) return failure("cannot write", name, error);
-  return std::nullopt;
+  if (error == 0) return true;
+  *err = failure("cannot write", name, error);
+  return false;
 }
 
-std::vector<std::string> deliverOutput(MeterState& s, const std::string& screenText,
-                                       const OutputPlan& plan) {
-  std::vector<std::string> failures;
-  if (!hasOutput(s)) return failures;
+bool deliverOutput(MeterState& s, const std::string& screenText, const OutputPlan& plan,
+                   std::vector<std::string>* errs) {
+  if (!hasOutput(s)) return true;
+  bool delivered = true;
   if (plan.fileName != nullptr) {
-    std::optional<std::string> failed = writeOutput(s, screenText, plan.fileName);
-    if (!failed) return failures;
-    failures.push_back(*failed + "; the output went to standard output instead");
+    std::string failed;
+    if (writeOutput(s, screenText, plan.fileName, &failed)) return true;
+    errs->push_back(failed + "; the output went to standard output instead");
+    delivered = false;
   }
   std::string text = outputText(s, screenText);
   if (plan.standardOutputIsTerminal && !endsWithLineEnd(text)) text += '\n';
   s.outFile = plan.standardOutput;
   int error = writeAll(s.outFile, text);
   s.outFile = -1;
-  if (error != 0) failures.push_back(failure("cannot write to", "standard output", error));
-  return failures;
+  if (error == 0) return delivered;
+  errs->push_back(failure("cannot write to", "standard output", error));
+  return false;
 }
 
 }  // namespace scrmeter

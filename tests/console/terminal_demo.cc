@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     if (arg == "--crash") crash = true;
   }
   std::string error;
-  std::unique_ptr<Backend> backend = openTerminal(options, error);
+  std::unique_ptr<Backend> backend = openTerminal(options, &error);
   if (!backend) {
     std::fprintf(stderr, "terminal_demo: %s\n", error.c_str());
     return 1;

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "scrmeter/meter_state.h"
@@ -29,9 +28,10 @@ TEST(ScrmeterOutput, AReadOnlyDirectoryIsReportedNamingTheFile) {
     scrmeter::MeterState s;
     s.saveScreen = true;
     s.countList = "3,14";
-    const std::optional<std::string> message = scrmeter::writeOutput(s, "screen text\n", out.c_str());
-    return message && message->find(out) != std::string::npos &&
-           message->find("Permission denied") != std::string::npos;
+    std::string message;
+    return !scrmeter::writeOutput(s, "screen text\n", out.c_str(), &message) &&
+           message.find(out) != std::string::npos &&
+           message.find("Permission denied") != std::string::npos;
   });
   const bool created = fs::exists(out);
   std::error_code ignored;
@@ -55,9 +55,10 @@ TEST(ScrmeterOutput, PermissionIsCheckedBeforeTheStart) {
   ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
   ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
   const reliability::ChildResult result = reliability::runUnprivileged([&] {
-    const std::optional<std::string> a = scrmeter::checkOutputFile(fresh.c_str());
-    const std::optional<std::string> b = scrmeter::checkOutputFile(locked.c_str());
-    return a == "cannot create " + fresh + ": Permission denied" &&
+    std::string a, b;
+    return !scrmeter::checkOutputFile(fresh.c_str(), &a) &&
+           !scrmeter::checkOutputFile(locked.c_str(), &b) &&
+           a == "cannot create " + fresh + ": Permission denied" &&
            b == "cannot write " + locked + ": Permission denied";
   });
   const bool created = fs::exists(fresh);

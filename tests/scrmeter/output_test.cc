@@ -113,11 +113,12 @@ TEST(WriteOutput, NothingToWriteCreatesNoFileAndKeepsAnExistingOne) {
   TempDir dir;
   MeterState s;
   fs::path absent = dir.path / "absent";
-  EXPECT_EQ(writeOutput(s, "", absent.c_str()), std::nullopt);
+  std::string err;
+  EXPECT_TRUE(writeOutput(s, "", absent.c_str(), &err)) << err;
   EXPECT_FALSE(fs::exists(absent));
   fs::path existing = dir.path / "existing";
   std::ofstream(existing) << "keep me";
-  EXPECT_EQ(writeOutput(s, "", existing.c_str()), std::nullopt);
+  EXPECT_TRUE(writeOutput(s, "", existing.c_str(), &err)) << err;
   EXPECT_EQ(slurp(existing), "keep me");
 }
 
@@ -128,7 +129,8 @@ TEST(WriteOutput, ReplacesAFilesContent) {
   MeterState s;
   s.countList = "1,-2";
   s.saveScreen = true;
-  EXPECT_EQ(writeOutput(s, "a\n\nb\n", file.c_str()), std::nullopt);
+  std::string err;
+  EXPECT_TRUE(writeOutput(s, "a\n\nb\n", file.c_str(), &err)) << err;
   EXPECT_EQ(slurp(file), "1,-2a\n\nb\n");
   EXPECT_EQ(s.outFile, -1);  // closed again
 }
@@ -149,10 +151,10 @@ TEST(WriteOutput, AnOutputThatCannotBeMadeIsReported) {
   for (const auto& c : cases) {
     MeterState s;
     s.countList = "42";
-    std::optional<std::string> message = writeOutput(s, "", c.name.c_str());
-    ASSERT_TRUE(message.has_value()) << c.name;
-    EXPECT_NE(message->find(c.name), std::string::npos) << *message;
-    EXPECT_NE(message->find(c.wantInMessage), std::string::npos) << *message;
+    std::string message;
+    ASSERT_FALSE(writeOutput(s, "", c.name.c_str(), &message)) << c.name;
+    EXPECT_NE(message.find(c.name), std::string::npos) << message;
+    EXPECT_NE(message.find(c.wantInMessage), std::string::npos) << message;
     EXPECT_EQ(s.outFile, -1);
   }
 }
@@ -180,12 +182,13 @@ TEST(WriteOutput, ANonBlockingStandardOutputGetsEverything) {
   });
   MeterState s;
   for (int i = 0; i < 40000; ++i) s.countList += (i ? "," : "") + std::to_string(i);
-  std::optional<std::string> message = writeOutput(s, "", nullptr);
+  std::string message;
+  const bool written = writeOutput(s, "", nullptr, &message);
   ::dup2(savedStdout, STDOUT_FILENO);  // also closes the pipe's writing end
   ::close(savedStdout);
   reader.join();
   ::close(p[0]);
-  EXPECT_EQ(message, std::nullopt);
+  EXPECT_TRUE(written) << message;
   EXPECT_EQ(got, s.countList);
 }
 
@@ -195,11 +198,11 @@ TEST(WriteOutput, AReadOnlyDirectoryIsReported) {
   fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
   MeterState s;
   s.saveScreen = true;
-  std::optional<std::string> message =
-      writeOutput(s, "\n", (dir.path / "out").c_str());
+  std::string message;
+  const bool written = writeOutput(s, "\n", (dir.path / "out").c_str(), &message);
   fs::permissions(dir.path, fs::perms::owner_all);
-  ASSERT_TRUE(message.has_value());
-  EXPECT_NE(message->find("Permission denied"), std::string::npos) << *message;
+  ASSERT_FALSE(written);
+  EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
 }
 
 
@@ -224,14 +227,16 @@ TEST(CheckOutputFile, EachFaultIsNamedAndNothingIsMade) {
       {"", "cannot create : No such file or directory"},
   };
   for (const auto& c : cases) {
-    std::optional<std::string> problem = checkOutputFile(c.name.c_str());
+    std::string problem;
+    const bool fine = checkOutputFile(c.name.c_str(), &problem);
     if (c.want.empty()) {
-      EXPECT_EQ(problem, std::nullopt) << c.name;
+      EXPECT_TRUE(fine) << c.name << ": " << problem;
       continue;
     }
     std::string want = c.want;
     if (auto at = want.find('%'); at != std::string::npos) want.replace(at, 1, c.name);
-    EXPECT_EQ(problem.value_or("(no fault)"), want);
+    EXPECT_FALSE(fine) << c.name;
+    EXPECT_EQ(problem, want);
   }
   // Only the file made above stands in the directory, with its content.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
@@ -276,7 +281,8 @@ TEST(DeliverOutput, AFileThatFailsAtTheEndGivesTheOutputOnStandardOutput) {
       plan.fileName = c.name.c_str();
       plan.standardOutput = out.fds[1];
       plan.standardOutputIsTerminal = terminal;
-      std::vector<std::string> failures = deliverOutput(s, "", plan);
+      std::vector<std::string> failures;
+      EXPECT_FALSE(deliverOutput(s, "", plan, &failures));
       ASSERT_EQ(failures.size(), 1u) << c.name;
       EXPECT_NE(failures[0].find(c.name + ": " + c.reason), std::string::npos) << failures[0];
       EXPECT_NE(failures[0].find("standard output"), std::string::npos) << failures[0];
@@ -310,7 +316,9 @@ TEST(DeliverOutput, ALineEndOnlyWhereTheOutputMeetsATerminal) {
     plan.fileName = c.toFile ? file.c_str() : nullptr;
     plan.standardOutput = out.fds[1];
     plan.standardOutputIsTerminal = c.terminal;
-    EXPECT_TRUE(deliverOutput(s, "a\n\nb\n", plan).empty());
+    std::vector<std::string> failures;
+    EXPECT_TRUE(deliverOutput(s, "a\n\nb\n", plan, &failures));
+    EXPECT_TRUE(failures.empty());
     std::string got = c.toFile ? slurp(file) : out.take();
     EXPECT_EQ(got, c.want) << "file " << c.toFile << " terminal " << c.terminal;
   }
@@ -325,7 +333,9 @@ TEST(DeliverOutput, NothingToWriteTouchesNothing) {
   plan.fileName = file.c_str();
   plan.standardOutput = out.fds[1];
   plan.standardOutputIsTerminal = true;
-  EXPECT_TRUE(deliverOutput(s, "", plan).empty());
+  std::vector<std::string> failures;
+  EXPECT_TRUE(deliverOutput(s, "", plan, &failures));
+  EXPECT_TRUE(failures.empty());
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(out.take(), "");
 }
