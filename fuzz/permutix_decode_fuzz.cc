@@ -1,6 +1,6 @@
 // permutix's decoder over any command words. The input is the words the
 // shell would pass, separated by NUL bytes (argv words can hold any byte
-// but NUL). Whatever they are, decoding gives one of its five results, and
+// but NUL). Whatever they are, decoding gives one of its three outcomes (1 to 3 strings when decoded), and
 // the strings it decodes never hold more bytes than the words joined by
 // single blanks: every decoded byte comes from some character of the text.
 #include <cstddef>
@@ -33,16 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!words.empty()) joinedLength += words.size() - 1;
 
   permutix::DecodedStrings decoded;
-  const int result = permutix::decodeStrings(words, decoded);
-  FUZZ_CHECK(result == 1 || result == 2 || result == 3 ||
-             result == permutix::kDecodeTooManyStrings || result == permutix::kDecodeMissingQuote);
-  if (result < 0) return 0;
+  const permutix::DecodeStatus status = permutix::decodeStrings(words, decoded);
+  FUZZ_CHECK(status == permutix::DecodeStatus::decoded ||
+             status == permutix::DecodeStatus::tooManyStrings ||
+             status == permutix::DecodeStatus::missingQuote);
+  if (status != permutix::DecodeStatus::decoded) return 0;
+  const int count = decoded.count;
+  FUZZ_CHECK(count >= 1 && count <= 3);
 
   std::size_t decodedLength = 0;
   for (int i = 0; i < 3; ++i) {
     const std::string& s = decoded.strings[i];
     FUZZ_CHECK(s.find('\0') == std::string::npos);
-    if (i >= result) FUZZ_CHECK(s.empty());
+    if (i >= count) FUZZ_CHECK(s.empty());
     decodedLength += s.size();
   }
   FUZZ_CHECK(decodedLength <= joinedLength);
@@ -51,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // one string per word.
   if (plainWords) {
     const std::size_t wordCount = words.empty() ? 1 : words.size();
-    FUZZ_CHECK(static_cast<std::size_t>(result) == wordCount);
+    FUZZ_CHECK(static_cast<std::size_t>(count) == wordCount);
     for (std::size_t i = 0; i < words.size(); ++i)
       FUZZ_CHECK(decoded.strings[i] == words[i]);
   }
@@ -59,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Decoding is a pure function of the words: a second run into the same
   // record gives the same strings.
   permutix::DecodedStrings again = decoded;
-  FUZZ_CHECK(permutix::decodeStrings(words, again) == result);
+  FUZZ_CHECK(permutix::decodeStrings(words, again) == status);
+  FUZZ_CHECK(again.count == count);
   FUZZ_CHECK(again.strings == decoded.strings);
   return 0;
 }

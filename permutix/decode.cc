@@ -104,7 +104,7 @@ int escapeLetterByte(char letter) {
   return -1;
 }
 
-int decodeStrings(std::span<const std::string_view> words, DecodedStrings& decoded) {
+DecodeStatus decodeStrings(std::span<const std::string_view> words, DecodedStrings& decoded) {
   decoded = DecodedStrings{};
   decoded.count = 1;
   bool inQuote = false;
@@ -113,7 +113,7 @@ int decodeStrings(std::span<const std::string_view> words, DecodedStrings& decod
       if (inQuote) {
         decoded.strings[decoded.count - 1] += ' ';
       } else {
-        if (decoded.count == 3) return kDecodeTooManyStrings;
+        if (decoded.count == 3) return DecodeStatus::tooManyStrings;
         ++decoded.count;
       }
     }
@@ -124,9 +124,9 @@ int decodeStrings(std::span<const std::string_view> words, DecodedStrings& decod
       pos = inQuote ? decodeQuoted(word, pos, out, inQuote) : decodePlain(word, pos, out, inQuote);
     }
   }
-  if (inQuote) return kDecodeMissingQuote;
+  if (inQuote) return DecodeStatus::missingQuote;
   for (std::string& s : decoded.strings) cutAtNul(s);
-  return decoded.count;
+  return DecodeStatus::decoded;
 }
 
 }  // namespace permutix

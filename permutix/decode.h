@@ -12,9 +12,12 @@
 
 namespace permutix {
 
-// decodeStrings results besides the number of strings (1, 2 or 3).
-inline constexpr int kDecodeTooManyStrings = -1;  // a fourth string began
-inline constexpr int kDecodeMissingQuote = -2;    // a quoted section is never closed
+// How decoding the command words ended.
+enum class DecodeStatus {
+  decoded,         // 1, 2 or 3 strings, their number in DecodedStrings::count
+  tooManyStrings,  // a fourth string began
+  missingQuote,    // a quoted section is never closed
+};
 
 struct DecodedStrings {
   // Strings 1-3. Each ends at its first NUL byte (a "\0" escape), so none of
@@ -25,14 +28,15 @@ struct DecodedStrings {
 
 // Decodes the command words. Each boundary between two words separates
 // strings, except inside a quoted section, where it stands for one blank.
-// Returns the number of strings found (1, 2 or 3; no words at all give one
-// empty string), kDecodeTooManyStrings as soon as a fourth string begins, or
-// kDecodeMissingQuote when the last quoted section is still open at the end.
+// Returns `decoded` with the number of strings found in decoded.count (1, 2
+// or 3; no words at all give one empty string), tooManyStrings as soon as a
+// fourth string begins, or missingQuote when the last quoted section is still
+// open at the end.
 //
 // Every decoded byte comes from at least one character of the words or from
 // one word boundary, so the decoded strings together never hold more bytes
 // than the words joined by single separators.
-int decodeStrings(std::span<const std::string_view> words, DecodedStrings& decoded);
+DecodeStatus decodeStrings(std::span<const std::string_view> words, DecodedStrings& decoded);
 
 // The byte a backslash and this letter stand for, or -1 when the letter is no
 // escape letter.

@@ -67,14 +67,14 @@ int runPermutix(std::span<const std::string_view> words, const ProgramStreams& s
   if (words.size() == 1 && words[0] == "--version") return writeAskedText(streams, versionText());
 
   DecodedStrings decoded;
-  int result = decodeStrings(words, decoded);
-  if (result == kDecodeMissingQuote) {
+  const DecodeStatus status = decodeStrings(words, decoded);
+  if (status == DecodeStatus::missingQuote) {
     tell(streams, kMissingQuoteMessage);
     return kExitUsage;
   }
   // An empty search string would match everywhere without ever consuming
   // input; it gets the help text like a wrong number of strings.
-  if (result != 2 && result != 3) {
+  if (status == DecodeStatus::tooManyStrings || decoded.count < 2) {
     tell(streams, helpText());
     return kExitUsage;
   }
@@ -85,7 +85,7 @@ int runPermutix(std::span<const std::string_view> words, const ProgramStreams& s
 
   // Someone who typed a file name by habit would otherwise wait in silence
   // for the keyboard.
-  if (result == 3 && streams.inputIsTerminal) tell(streams, ignoredStringWarning(decoded.strings[2]));
+  if (decoded.count == 3 && streams.inputIsTerminal) tell(streams, ignoredStringWarning(decoded.strings[2]));
 
   FilterSettings settings;
   settings.searchStr = decoded.strings[0];

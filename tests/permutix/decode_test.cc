@@ -12,14 +12,17 @@ namespace {
 
 using permutix::DecodedStrings;
 using permutix::decodeStrings;
-using permutix::kDecodeMissingQuote;
-using permutix::kDecodeTooManyStrings;
+using permutix::DecodeStatus;
+
+constexpr DecodeStatus kDecoded = DecodeStatus::decoded;
+constexpr DecodeStatus kTooManyStrings = DecodeStatus::tooManyStrings;
+constexpr DecodeStatus kMissingQuote = DecodeStatus::missingQuote;
 
 struct DecodeCase {
   const char* what;
   std::vector<std::string> words;
-  int result;
-  std::vector<std::string> strings;  // the decoded strings, when the result is a count
+  DecodeStatus status;
+  std::vector<std::string> strings;  // the decoded strings (as many as decoded), when decoded
 };
 
 std::string bytes(std::initializer_list<int> values) {
@@ -30,82 +33,82 @@ std::string bytes(std::initializer_list<int> values) {
 
 const DecodeCase kDecodeCases[] = {
     // How many strings there are.
-    {"no words: one empty string", {}, 1, {""}},
-    {"one word", {"abc"}, 1, {"abc"}},
-    {"two words", {"abc", "xyz"}, 2, {"abc", "xyz"}},
-    {"three words: the third is decoded too", {"a", "b", "c"}, 3, {"a", "b", "c"}},
-    {"four words", {"a", "b", "c", "d"}, kDecodeTooManyStrings, {}},
-    {"an empty fourth word still begins a string", {"a", "b", "c", ""}, kDecodeTooManyStrings, {}},
+    {"no words: one empty string", {}, kDecoded, {""}},
+    {"one word", {"abc"}, kDecoded, {"abc"}},
+    {"two words", {"abc", "xyz"}, kDecoded, {"abc", "xyz"}},
+    {"three words: the third is decoded too", {"a", "b", "c"}, kDecoded, {"a", "b", "c"}},
+    {"four words", {"a", "b", "c", "d"}, kTooManyStrings, {}},
+    {"an empty fourth word still begins a string", {"a", "b", "c", ""}, kTooManyStrings, {}},
     {"a fourth string wins over a later open quote",
      {"a", "b", "c", "\"d"},
-     kDecodeTooManyStrings,
+     kTooManyStrings,
      {}},
-    {"an empty word is an empty string", {"abc", ""}, 2, {"abc", ""}},
-    {"a word of blanks is one string of blanks", {"   "}, 1, {"   "}},
+    {"an empty word is an empty string", {"abc", ""}, kDecoded, {"abc", ""}},
+    {"a word of blanks is one string of blanks", {"   "}, kDecoded, {"   "}},
 
     // Whitespace inside a word never separates.
-    {"a blank inside a word", {"a b", "x"}, 2, {"a b", "x"}},
-    {"a tab inside a word", {"a\tb", "x"}, 2, {"a\tb", "x"}},
-    {"leading and trailing blanks inside a word", {" a ", "x"}, 2, {" a ", "x"}},
+    {"a blank inside a word", {"a b", "x"}, kDecoded, {"a b", "x"}},
+    {"a tab inside a word", {"a\tb", "x"}, kDecoded, {"a\tb", "x"}},
+    {"leading and trailing blanks inside a word", {" a ", "x"}, kDecoded, {" a ", "x"}},
 
     // Quoted sections.
-    {"a quoted blank", {"\"a b\"", "x"}, 2, {"a b", "x"}},
-    {"quotes inside a word join its parts", {"ab\"c d\"ef", "x"}, 2, {"abc def", "x"}},
-    {"several quoted sections in one word", {"\"a\"b\"c d\"", "x"}, 2, {"abc d", "x"}},
-    {"an empty quoted section in a word", {"a\"\"b", "x"}, 2, {"ab", "x"}},
-    {"inside quotes \\n is the letter n", {"\"a\\nb\"", "x"}, 2, {"anb", "x"}},
-    {"inside quotes \\\" is a quote and does not close", {"\"a\\\"b\"", "x"}, 2, {"a\"b", "x"}},
-    {"inside quotes \\\\ is one backslash", {"\"a\\\\b\"", "x"}, 2, {"a\\b", "x"}},
-    {"inside quotes digits are digits", {"\"\\65\"", "x"}, 2, {"65", "x"}},
+    {"a quoted blank", {"\"a b\"", "x"}, kDecoded, {"a b", "x"}},
+    {"quotes inside a word join its parts", {"ab\"c d\"ef", "x"}, kDecoded, {"abc def", "x"}},
+    {"several quoted sections in one word", {"\"a\"b\"c d\"", "x"}, kDecoded, {"abc d", "x"}},
+    {"an empty quoted section in a word", {"a\"\"b", "x"}, kDecoded, {"ab", "x"}},
+    {"inside quotes \\n is the letter n", {"\"a\\nb\"", "x"}, kDecoded, {"anb", "x"}},
+    {"inside quotes \\\" is a quote and does not close", {"\"a\\\"b\"", "x"}, kDecoded, {"a\"b", "x"}},
+    {"inside quotes \\\\ is one backslash", {"\"a\\\\b\"", "x"}, kDecoded, {"a\\b", "x"}},
+    {"inside quotes digits are digits", {"\"\\65\"", "x"}, kDecoded, {"65", "x"}},
     {"a quoted section goes on into the next word as a blank",
      {"\"a", "b\"", "x"},
-     2,
+     kDecoded,
      {"a b", "x"}},
-    {"a quoted section across three words", {"\"a", "", "b\"", "x"}, 2, {"a  b", "x"}},
+    {"a quoted section across three words", {"\"a", "", "b\"", "x"}, kDecoded, {"a  b", "x"}},
     {"a quoted section across the first boundary only",
      {"x\"a", "b\"y", "z", "w"},
-     3,
+     kDecoded,
      {"xa by", "z", "w"}},
     {"a backslash ending a word inside quotes escapes the boundary",
      {"\"a\\", "b\"", "x"},
-     2,
+     kDecoded,
      {"a b", "x"}},
-    {"an unclosed quote", {"\"abc", "x"}, kDecodeMissingQuote, {}},
-    {"a closing quote escaped at the very end", {"x", "\"abc\\\""}, kDecodeMissingQuote, {}},
-    {"a backslash inside quotes at the very end", {"x", "\"a\\"}, kDecodeMissingQuote, {}},
-    {"an unclosed quote in the third string", {"a", "b", "\"c"}, kDecodeMissingQuote, {}},
+    {"an unclosed quote", {"\"abc", "x"}, kMissingQuote, {}},
+    {"a closing quote escaped at the very end", {"x", "\"abc\\\""}, kMissingQuote, {}},
+    {"a backslash inside quotes at the very end", {"x", "\"a\\"}, kMissingQuote, {}},
+    {"an unclosed quote in the third string", {"a", "b", "\"c"}, kMissingQuote, {}},
 
     // Escapes outside quotes.
-    {"\\\" is a quote and opens nothing", {"a\\\"b", "x"}, 2, {"a\"b", "x"}},
-    {"\\\\ is one backslash", {"a\\\\b", "x"}, 2, {"a\\b", "x"}},
+    {"\\\" is a quote and opens nothing", {"a\\\"b", "x"}, kDecoded, {"a\"b", "x"}},
+    {"\\\\ is one backslash", {"a\\\\b", "x"}, kDecoded, {"a\\b", "x"}},
     {"the ten escape letters",
      {"\\n\\N\\t\\T\\r\\R\\b\\B\\f\\F", "x"},
-     2,
+     kDecoded,
      {bytes({10, 10, 9, 9, 13, 13, 8, 8, 12, 12}), "x"}},
-    {"CR-LF and nothing", {"\\r\\n", "\\0"}, 2, {"\r\n", ""}},
-    {"\\65 is A", {"\\65", "x"}, 2, {"A", "x"}},
-    {"\\13\\10 is CR LF", {"\\13\\10", "x"}, 2, {"\r\n", "x"}},
-    {"\\1310 is one byte, 1310 mod 256", {"\\1310", "x"}, 2, {bytes({30}), "x"}},
-    {"\\300 keeps the low eight bits", {"\\300", "x"}, 2, {",", "x"}},
-    {"a run of digits of any length", {"\\000000000000000000000000065", "x"}, 2, {"A", "x"}},
-    {"\\255 is byte 255", {"a\\255b", "x"}, 2, {bytes({'a', 255, 'b'}), "x"}},
-    {"digits end with the word", {"\\65", "5"}, 2, {"A", "5"}},
-    {"a letter escape takes one letter", {"\\t5", "x"}, 2, {"\t5", "x"}},
-    {"\\0 as the whole replacement", {"abc", "\\0"}, 2, {"abc", ""}},
-    {"\\0 ends the string whatever follows", {"abc", "\\0xyz"}, 2, {"abc", ""}},
-    {"a multiple of 256 is a NUL too", {"ab\\256cd", "x"}, 2, {"ab", "x"}},
-    {"a NUL ends the string, quotes after it still count", {"a\\0\"b", "c\"", "x"}, 2, {"a", "x"}},
-    {"\\0 first: an empty search string", {"\\0", "x"}, 2, {"", "x"}},
-    {"an empty quoted section: an empty search string", {"\"\"", "x"}, 2, {"", "x"}},
-    {"a backslash blank is a blank", {"a\\ b", "x"}, 2, {"a b", "x"}},
-    {"a backslash tab is a tab", {"a\\\tb", "x"}, 2, {"a\tb", "x"}},
-    {"a backslash minus is a minus, digits after it are digits", {"\\-5", "x"}, 2, {"-5", "x"}},
-    {"a backslash plus is a plus", {"\\+12", "x"}, 2, {"+12", "x"}},
-    {"a backslash blank before digits", {"\\ 65", "x"}, 2, {" 65", "x"}},
-    {"any other character after a backslash is itself", {"\\a\\z\\?", "x"}, 2, {"az?", "x"}},
-    {"a backslash ending a word is a backslash", {"ab\\", "x"}, 2, {"ab\\", "x"}},
-    {"a lone backslash", {"\\", "\\"}, 2, {"\\", "\\"}},
-    {"bytes above 127 pass unchanged", {"\xff\x80", "\xfe"}, 2, {"\xff\x80", "\xfe"}},
+    {"CR-LF and nothing", {"\\r\\n", "\\0"}, kDecoded, {"\r\n", ""}},
+    {"\\65 is A", {"\\65", "x"}, kDecoded, {"A", "x"}},
+    {"\\13\\10 is CR LF", {"\\13\\10", "x"}, kDecoded, {"\r\n", "x"}},
+    {"\\1310 is one byte, 1310 mod 256", {"\\1310", "x"}, kDecoded, {bytes({30}), "x"}},
+    {"\\300 keeps the low eight bits", {"\\300", "x"}, kDecoded, {",", "x"}},
+    {"a run of digits of any length", {"\\000000000000000000000000065", "x"}, kDecoded, {"A", "x"}},
+    {"\\255 is byte 255", {"a\\255b", "x"}, kDecoded, {bytes({'a', 255, 'b'}), "x"}},
+    {"digits end with the word", {"\\65", "5"}, kDecoded, {"A", "5"}},
+    {"a letter escape takes one letter", {"\\t5", "x"}, kDecoded, {"\t5", "x"}},
+    {"\\0 as the whole replacement", {"abc", "\\0"}, kDecoded, {"abc", ""}},
+    {"\\0 ends the string whatever follows", {"abc", "\\0xyz"}, kDecoded, {"abc", ""}},
+    {"a multiple of 256 is a NUL too", {"ab\\256cd", "x"}, kDecoded, {"ab", "x"}},
+    {"a NUL ends the string, quotes after it still count", {"a\\0\"b", "c\"", "x"}, kDecoded, {"a", "x"}},
+    {"\\0 first: an empty search string", {"\\0", "x"}, kDecoded, {"", "x"}},
+    {"an empty quoted section: an empty search string", {"\"\"", "x"}, kDecoded, {"", "x"}},
+    {"a backslash blank is a blank", {"a\\ b", "x"}, kDecoded, {"a b", "x"}},
+    {"a backslash tab is a tab", {"a\\\tb", "x"}, kDecoded, {"a\tb", "x"}},
+    {"a backslash minus is a minus, digits after it are digits", {"\\-5", "x"}, kDecoded, {"-5", "x"}},
+    {"a backslash plus is a plus", {"\\+12", "x"}, kDecoded, {"+12", "x"}},
+    {"a backslash blank before digits", {"\\ 65", "x"}, kDecoded, {" 65", "x"}},
+    {"any other character after a backslash is itself", {"\\a\\z\\?", "x"}, kDecoded, {"az?", "x"}},
+    {"a backslash ending a word is a backslash", {"ab\\", "x"}, kDecoded, {"ab\\", "x"}},
+    {"a lone backslash", {"\\", "\\"}, kDecoded, {"\\", "\\"}},
+    {"bytes above 127 pass unchanged", {"\xff\x80", "\xfe"}, kDecoded, {"\xff\x80", "\xfe"}},
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.what; }
@@ -116,11 +119,11 @@ TEST_P(DecodeCaseTest, DecodesAsExpected) {
   const DecodeCase& c = GetParam();
   std::vector<std::string_view> words(c.words.begin(), c.words.end());
   DecodedStrings decoded;
-  int result = decodeStrings(words, decoded);
-  ASSERT_EQ(result, c.result) << c.what;
-  if (result < 1) return;
-  ASSERT_EQ(decoded.count, result);
-  for (int i = 0; i < result; ++i)
+  const DecodeStatus status = decodeStrings(words, decoded);
+  ASSERT_EQ(status, c.status) << c.what;
+  if (status != kDecoded) return;
+  ASSERT_EQ(decoded.count, static_cast<int>(c.strings.size())) << c.what;
+  for (int i = 0; i < decoded.count; ++i)
     EXPECT_EQ(decoded.strings[i], c.strings[i]) << c.what << ", string " << i + 1;
 }
 
@@ -132,7 +135,8 @@ TEST(Decode, StringsOfAnyLengthAreKeptWhole) {
   std::string quotedStart = "\"" + std::string(300, 'b');
   std::vector<std::string_view> words = {longWord, quotedStart, "c\"", "third"};
   DecodedStrings decoded;
-  ASSERT_EQ(decodeStrings(words, decoded), 3);
+  ASSERT_EQ(decodeStrings(words, decoded), kDecoded);
+  ASSERT_EQ(decoded.count, 3);
   EXPECT_EQ(decoded.strings[0], std::string(100000, 'a') + "A");
   EXPECT_EQ(decoded.strings[1], std::string(300, 'b') + " c");
   EXPECT_EQ(decoded.strings[2], "third");
@@ -141,9 +145,11 @@ TEST(Decode, StringsOfAnyLengthAreKeptWhole) {
 TEST(Decode, ARunAgainLeavesNothingOfThePreviousOne) {
   DecodedStrings decoded;
   std::vector<std::string_view> first = {"one", "two", "three"};
-  ASSERT_EQ(decodeStrings(first, decoded), 3);
+  ASSERT_EQ(decodeStrings(first, decoded), kDecoded);
+  ASSERT_EQ(decoded.count, 3);
   std::vector<std::string_view> second = {"x"};
-  ASSERT_EQ(decodeStrings(second, decoded), 1);
+  ASSERT_EQ(decodeStrings(second, decoded), kDecoded);
+  ASSERT_EQ(decoded.count, 1);
   EXPECT_EQ(decoded.strings[0], "x");
   EXPECT_EQ(decoded.strings[1], "");
   EXPECT_EQ(decoded.strings[2], "");
@@ -164,13 +170,15 @@ TEST(Decode, AnyWordsGiveADefinedResultAndNeverGrow) {
     }
     std::vector<std::string_view> views(words.begin(), words.end());
     DecodedStrings decoded;
-    int result = decodeStrings(views, decoded);
-    ASSERT_TRUE(result == 1 || result == 2 || result == 3 || result == kDecodeTooManyStrings ||
-                result == kDecodeMissingQuote);
+    const DecodeStatus status = decodeStrings(views, decoded);
+    ASSERT_TRUE(status == kDecoded || status == kTooManyStrings || status == kMissingQuote);
+    if (status == kDecoded) {
+      ASSERT_TRUE(decoded.count >= 1 && decoded.count <= 3);
+    }
     size_t decodedSize = 0;
     for (const std::string& s : decoded.strings) decodedSize += s.size();
     ASSERT_LE(decodedSize, textSize);
-    if (result >= 1) {
+    if (status == kDecoded) {
       for (const std::string& s : decoded.strings) ASSERT_EQ(s.find('\0'), std::string::npos);
     }
   }
