@@ -3,7 +3,8 @@
 // states, totals and table-full cut, wherever the read blocks are cut; and
 // the threaded reading (list_threads.h) against the fast road, for a few
 // threads, parts cut wherever the document allows, and threads' own tables
-// from tiny to large.
+// from tiny to large; and the interactive program's fast road
+// (fast_word_path.h) against its plain one, dots included.
 //
 // Input layout: eleven header bytes, then the document. Header: [0] flags
 // (1: digits excluded, 2: a small table), [1] the small table's capacity,
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "lexomat/fast_word_path.h"
 #include "tests/lexomat/table_listing.h"
 
 namespace {
@@ -46,6 +48,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t part = 64 + data[1] % 200;
   FUZZ_CHECK(lexomat::testing::threadedListing(document, a.acceptTable, capacity, threads,
                                                part) == plain);
+  // The interactive program's fast road: the same table and dots.
+  {
+    const auto run = [&](bool fast, int& dots) {
+      lexomat::Analyser b;
+      b.acceptTable = a.acceptTable;
+      b.wordTable.tableCapacity = capacity;
+      lexomat::adoptDocument(b.document, lexomat::testing::memoryDocument(document));
+      const auto dot = [&dots] { ++dots; };
+      const lexomat::FailureCode code =
+          fast ? lexomat::analyseDocumentFast(b, dot) : lexomat::analyseDocument(b, dot);
+      lexomat::closeDocument(b.document);
+      return lexomat::testing::listingOf(code, b.wordTable);
+    };
+    int plainDots = 0;
+    int fastDots = 0;
+    const auto plainRun = run(false, plainDots);
+    FUZZ_CHECK(run(true, fastDots) == plainRun && fastDots == plainDots);
+  }
+
   const auto unlimited = lexomat::testing::fastListing(document, a.acceptTable, INT_MAX);
   FUZZ_CHECK(lexomat::testing::threadedListing(document, a.acceptTable, INT_MAX, threads, part,
                                                1 + data[2] % 16) == unlimited);

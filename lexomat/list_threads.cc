@@ -192,11 +192,13 @@ void work(Run& run) {
       }
       if (!own) {
         own = partTable(run.ownWords, run.seed);
-        outgoing = std::make_unique<Outgoing>();
         overflow = std::make_unique<WordBatch>();
         startBatch(*overflow);
       }
       countPart(*run.acceptTable, *part, *own, overflow.get(), [&](WordBatch& b) {
+        // Made at the first word that does not fit: a document of few
+        // different words never needs it.
+        if (!outgoing) outgoing = std::make_unique<Outgoing>();
         sendToShards(*run.sharded, b, *outgoing, false);
       });
       part->table.reset();
@@ -208,7 +210,8 @@ void work(Run& run) {
       run.changed.notify_all();
     }
     if (own) {
-      sendToShards(*run.sharded, *overflow, *outgoing, true);
+      if (overflow->count > 0 && !outgoing) outgoing = std::make_unique<Outgoing>();
+      if (outgoing) sendToShards(*run.sharded, *overflow, *outgoing, true);
       addToShards(*run.sharded, *own, byShard);
       std::lock_guard<std::mutex> hold(run.sharded->shards[0].lock);
       run.sharded->shards[0].table.totalWords += own->totalWords;
