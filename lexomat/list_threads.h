@@ -25,8 +25,9 @@ struct ThreadedOptions {
   std::size_t partBytes = std::size_t{1} << 20;  // the size parts are read in
   // A table without a limit: the different words each thread counts on its
   // own (the commonest, met first); the others go straight to the shared
-  // table.
-  int ownWords = 1 << 12;
+  // table. 32768 of them: about three quarters of a Zipf-like text's
+  // occurrences, in an index of 1 MiB that stays in a core's cache.
+  int ownWords = 1 << 15;
 };
 
 // Reads the descriptor to its end into the hashed table `t`, as

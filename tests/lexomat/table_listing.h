@@ -112,7 +112,7 @@ inline TableListing fastListing(std::string_view doc, const AcceptTable& accept,
 // The threaded road: `threads` workers over parts of about `partBytes`.
 inline TableListing threadedListing(std::string_view doc, const AcceptTable& accept,
                                     int capacity, int threads, std::size_t partBytes,
-                                    int ownWords = 1 << 12) {
+                                    int ownWords = 1 << 15) {
   WordTable t;
   t.tableCapacity = capacity;
   t.search = TableSearch::hashed;
