@@ -1,7 +1,8 @@
 // Replacing where occurrences lie close together: instead of finding each
 // occurrence, storing where it is and then gathering the run before it, one
 // pass over the block copies the bytes between occurrences and writes the
-// replacement in their place, 32 positions per step, into an output area.
+// replacement in their place, 32 or 64 positions per step, into an output
+// area.
 // The sparse method (the search, then runs referenced in place) stays the
 // better one where occurrences are far apart; the filter chooses between
 // them as it goes, from what the block holds.
@@ -15,7 +16,7 @@
 
 namespace permutix {
 
-// Whether replaceDense can run: a vector unit, a needle that the vector
+// Whether replaceDense and replaceCopying can run: a vector unit, a needle that the vector
 // test finds exactly and that cannot overlap itself, and a replacement of at
 // most 32 bytes.
 bool canReplaceDense(const PreparedSearch& search, std::string_view replacement);

@@ -79,10 +79,10 @@ size_t holdBackStart(const FilterRun& run, const char* block, size_t from, size_
 }
 
 // A batch of at least kDenseBatch occurrences this close together on average
-// makes what follows in the block go to a dense method. Where occurrences
-// are a line apart, finding them in batches and gathering the runs between
-// them measured faster than the dense pass; a few bytes apart, the dense
-// pass is faster.
+// makes what follows in the block go to another method: a few bytes apart,
+// the dense pass; up to a kilobyte apart, the copying pass; farther apart,
+// finding them in batches and writing the long runs between them from where
+// they lie stays the better way.
 constexpr size_t kDenseBatch = 8;
 constexpr size_t kFirstBatch = 128;
 constexpr size_t kDenseSpacing = 16;
@@ -95,12 +95,12 @@ bool isDense(const size_t* found, size_t count, size_t spacing) {
   return count >= kDenseBatch && found[count - 1] - found[0] <= (count - 1) * spacing;
 }
 
-// Replaces from `written` on by the dense method, for as long as it goes,
-// writing out the staging buffer whenever it fills. Returns 0, or the errno
-// of a failed write.
 using DenseMethod = DenseRun (*)(const PreparedSearch&, const char*, size_t, size_t,
                                  std::string_view, char*, size_t);
 
+// Replaces from `written` on by a dense method (replaceDense or
+// replaceCopying), for as long as it goes, writing out the staging buffer
+// whenever it fills. Returns 0, or the errno of a failed write.
 int replaceDenseStretch(FilterRun& run, const FilterStreams& streams, const char* block,
                         size_t length, size_t& written, DenseMethod method) {
   for (;;) {
