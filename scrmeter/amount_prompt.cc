@@ -17,7 +17,7 @@ constexpr console::Attr kLabelAttr = 0x0F;
 constexpr int kAnswerCol = 6;  // right behind the six-character label
 
 // The row above the key line, whatever the screen's size (23 on 80x25).
-int promptRowOf(const console::Console& con) { return con.screen.rows() - 2; }
+int promptRowOf(const console::Console& con) { return display::screenRows(con) - 2; }
 
 // Reads more of the redirected input into `pending`; false at its end.
 bool fill(AmountInput& in) {
@@ -82,7 +82,7 @@ std::int16_t parseAmount(std::string_view answer) {
 PromptSave savePromptRow(console::Console& con) {
   PromptSave save;
   save.row = promptRowOf(con);
-  for (int c = 0; c < con.screen.cols(); ++c) {
+  for (int c = 0; c < display::screenCols(con); ++c) {
     char32_t ch = U' ';
     console::Attr attr = display::readCell(con, ch, save.row, c);
     save.cells.push_back(console::Cell{ch, attr});
@@ -101,17 +101,13 @@ std::int16_t askAmount(console::Console& con, AmountInput& in, std::string_view 
   std::int16_t amount = 0;
   PromptSave save = savePromptRow(con);
   display::setCursor(con, save.row, 0);
-  display::putChar(con, U' ', con.screen.cols());
+  display::putChar(con, U' ', display::screenCols(con));
   display::putText(con, label, kLabelAttr, save.row, 0);
   display::setCursor(con, save.row, kAnswerCol);
   std::optional<std::string> answer;
   if (in.typed) {
-    console::LineInput how;
-    how.maxLength = kAnswerLength;
-    how.keepAttributes = true;
-    how.newLineAfter = false;
     try {
-      answer = console::readLine(con, how);
+      answer = display::readAnswer(con, kAnswerLength);
     } catch (...) {
       // The terminal went away while the answer was typed: the row is given
       // back all the same before the ruler ends.

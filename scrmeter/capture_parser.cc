@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/char_width.h"
+#include "scrmeter/blank_screen.h"
 #include "scrmeter/pc_colours.h"
 
 namespace scrmeter {
@@ -233,13 +234,7 @@ std::size_t countLines(std::string_view text) {
 }  // namespace
 
 Screen parseCapture(std::string_view text, int rows, int cols) {
-  Screen screen(rows, cols);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      screen.cells[r][c] = Cell{U' ', 0x07};
-      screen.known[r][c] = true;
-    }
-  }
+  Screen screen = blankScreen(rows, cols, true);
 
   const std::size_t lines = countLines(text);
   const std::size_t keep = static_cast<std::size_t>(rows);
@@ -337,7 +332,7 @@ Screen parseHardcopy(std::string_view text, int rows, int cols) {
   Screen screen = parseCapture(hardcopyAsUtf8(text), rows, cols);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      screen.cells[r][c].attr = 0x07;
+      screen.cells[r][c].attr = kBlankAttr;
       screen.known[r][c] = false;
     }
   return screen;

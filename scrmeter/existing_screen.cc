@@ -11,6 +11,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "scrmeter/blank_screen.h"
 #include "scrmeter/capture_parser.h"
 #include "scrmeter/screen_hardcopy.h"
 #include "scrmeter/source_command.h"
@@ -56,16 +57,7 @@ int virtualConsoleNumber() {
 
 }  // namespace
 
-console::Screen unknownScreen(int rows, int cols) {
-  console::Screen screen(rows, cols);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      screen.cells[r][c] = console::Cell{U' ', 0x07};
-      screen.known[r][c] = false;
-    }
-  }
-  return screen;
-}
+console::Screen unknownScreen(int rows, int cols) { return blankScreen(rows, cols, false); }
 
 std::optional<std::string> capturePane(const std::string& pane, int timeoutMs,
                                        std::size_t maxBytes) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "scrmeter/blank_screen.h"
 #include "scrmeter/count_list.h"
 #include "scrmeter/key_line.h"
 #include "scrmeter/movement.h"
@@ -79,7 +80,7 @@ void refreshStatus(Meter& m) {
 void finishScreen(Meter& m, MeterRun& run) {
   display::setCursorShape(m.con, 11, 12);
   display::setCursor(m.con, m.state.geometry.keyLine(), 0);
-  display::putCharAttr(m.con, U' ', 0x07, m.state.geometry.cols);
+  display::putCharAttr(m.con, U' ', kBlankAttr, m.state.geometry.cols);
   if (m.state.saveScreen) run.screenText = captureWorkArea(m.state.geometry, m.con);
 }
 
@@ -107,14 +108,14 @@ bool handleKey(Meter& m, std::uint16_t key) {
 
 bool takeTerminalSize(Meter& m) {
   const Geometry old = m.state.geometry;
-  if (!console::followDisplaySize(m.con, console::kRows, console::kCols)) return false;
+  if (!display::followTerminalSize(m.con)) return false;
   MeterState& s = m.state;
-  s.geometry = Geometry{m.con.screen.rows(), m.con.screen.cols()};
+  s.geometry = Geometry{display::screenRows(m.con), display::screenCols(m.con)};
   // The old key line, now inside the work area, is given back as finish
   // gives it back: light grey blanks.
   if (old.keyLine() < s.geometry.keyLine()) {
     display::setCursor(m.con, old.keyLine(), 0);
-    display::putCharAttr(m.con, U' ', 0x07, std::min(old.cols, s.geometry.cols));
+    display::putCharAttr(m.con, U' ', kBlankAttr, std::min(old.cols, s.geometry.cols));
   }
   // The cursor is kept inside; the count follows the move it makes.
   const int row = std::min<int>(s.row, s.geometry.lastRow());

@@ -54,7 +54,6 @@ struct MeterState {
   // The recorded values, comma-separated; every value is kept.
   std::string countList;
   bool saveScreen = false;   // the screen text is written at exit
-  int outFile = -1;          // descriptor of the output, open only while it is written
 };
 
 }  // namespace scrmeter

@@ -78,37 +78,35 @@ bool checkOutputFile(const char* name, std::string* err) {
   return true;
 }
 
-bool writeOutput(MeterState& s, const std::string& screenText, const char* name,
+bool writeOutput(const MeterState& s, const std::string& screenText, const char* name,
                  std::string* err) {
   if (!hasOutput(s)) return true;
   const std::string text = outputText(s, screenText);
   if (name == nullptr) {
-    s.outFile = STDOUT_FILENO;
-    int error = writeAll(s.outFile, text);
-    s.outFile = -1;
+    int error = writeAll(STDOUT_FILENO, text);
     if (error == 0) return true;
     *err = failure("cannot write to", "standard output", error);
     return false;
   }
 
+  int outFile;
   do {
-    s.outFile = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (s.outFile < 0 && errno == EINTR);
-  if (s.outFile < 0) {
+    outFile = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (outFile < 0 && errno == EINTR);
+  if (outFile < 0) {
     *err = failure("cannot create", name, errno);
     return false;
   }
-  int error = writeAll(s.outFile, text);
+  int error = writeAll(outFile, text);
   // A file system that is full or gone may only say so when the file is
   // closed; that, too, is a copy not made.
-  if (::close(s.outFile) != 0 && error == 0 && errno != EINTR) error = errno;
-  s.outFile = -1;
+  if (::close(outFile) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error == 0) return true;
   *err = failure("cannot write", name, error);
   return false;
 }
 
-bool deliverOutput(MeterState& s, const std::string& screenText, const OutputPlan& plan,
+bool deliverOutput(const MeterState& s, const std::string& screenText, const OutputPlan& plan,
                    std::vector<std::string>* errs) {
   if (!hasOutput(s)) return true;
   bool delivered = true;
@@ -120,9 +118,7 @@ bool deliverOutput(MeterState& s, const std::string& screenText, const OutputPla
   }
   std::string text = outputText(s, screenText);
   if (plan.standardOutputIsTerminal && !endsWithLineEnd(text)) text += '\n';
-  s.outFile = plan.standardOutput;
-  int error = writeAll(s.outFile, text);
-  s.outFile = -1;
+  int error = writeAll(plan.standardOutput, text);
   if (error == 0) return delivered;
   errs->push_back(failure("cannot write to", "standard output", error));
   return false;

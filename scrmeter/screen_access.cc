@@ -2,6 +2,13 @@
 
 namespace scrmeter::display {
 
+int screenRows(const console::Console& con) { return con.screen.rows(); }
+int screenCols(const console::Console& con) { return con.screen.cols(); }
+
+bool followTerminalSize(console::Console& con) {
+  return console::followDisplaySize(con, console::kRows, console::kCols);
+}
+
 void setCursor(console::Console& con, int row, int col) { console::setCursor(con, row, col); }
 
 void getCursor(const console::Console& con, int& row, int& col) {
@@ -34,5 +41,13 @@ void setCursorShape(console::Console& con, int top, int bottom) {
 }
 
 std::uint16_t readKey(console::Console& con) { return console::readKey(con); }
+
+std::string readAnswer(console::Console& con, std::size_t maxLength) {
+  console::LineInput how;
+  how.maxLength = maxLength;
+  how.keepAttributes = true;
+  how.newLineAfter = false;
+  return console::readLine(con, how);
+}
 
 }  // namespace scrmeter::display

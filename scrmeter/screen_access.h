@@ -6,12 +6,21 @@
 // as display::name, which keeps them apart from the console's own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
 
 namespace scrmeter::display {
+
+// The screen's size: 25 x 80, or the whole terminal's with --full.
+int screenRows(const console::Console& con);
+int screenCols(const console::Console& con);
+// When the terminal now has another size of at least 25 x 80, the screen
+// takes it and this returns true.
+bool followTerminalSize(console::Console& con);
 
 void setCursor(console::Console& con, int row, int col);
 void getCursor(const console::Console& con, int& row, int& col);
@@ -29,5 +38,8 @@ void putText(console::Console& con, std::string_view text, console::Attr attr, i
 void setCursorShape(console::Console& con, int top, int bottom);
 // Waits for a key: scan code in the high byte, character in the low byte.
 std::uint16_t readKey(console::Console& con);
+// A line typed at the cursor, at most maxLength characters, echoed in the
+// attributes the cells already have; Enter leaves the cursor where it is.
+std::string readAnswer(console::Console& con, std::size_t maxLength);
 
 }  // namespace scrmeter::display

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scrmeter/blank_screen.h"
+
 namespace scrmeter {
 
 using console::Cell;
@@ -17,15 +19,9 @@ std::optional<Screen> parseVcsa(std::string_view vcsa, std::string_view vcsu, in
   if (cells == 0 || vcsa.size() < 4 + 2 * cells) return std::nullopt;
   const bool unicode = vcsu.size() == 4 * cells && cells > 0;
 
-  Screen screen(screenRows, screenCols);
+  Screen screen = blankScreen(screenRows, screenCols, true);
   const int firstRow = rows > screenRows ? rows - screenRows : 0;
   const int topRow = screenRows - (rows - firstRow);  // where the console's first kept row lands
-  for (int r = 0; r < screenRows; ++r) {
-    for (int c = 0; c < screenCols; ++c) {
-      screen.cells[r][c] = Cell{U' ', 0x07};
-      screen.known[r][c] = true;
-    }
-  }
   for (int r = firstRow; r < rows; ++r) {
     for (int c = 0; c < cols && c < screenCols; ++c) {
       const std::size_t index = static_cast<std::size_t>(r) * cols + c;

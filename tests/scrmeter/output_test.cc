@@ -39,6 +39,12 @@ struct TempDir {
   }
 };
 
+// How many descriptors the process holds: a write that closes what it
+// opened, on every way out, leaves the number as it was.
+long openDescriptors() {
+  return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+}
+
 std::string slurp(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -130,9 +136,10 @@ TEST(WriteOutput, ReplacesAFilesContent) {
   s.countList = "1,-2";
   s.saveScreen = true;
   std::string err;
+  const long descriptors = openDescriptors();
   EXPECT_TRUE(writeOutput(s, "a\n\nb\n", file.c_str(), &err)) << err;
   EXPECT_EQ(slurp(file), "1,-2a\n\nb\n");
-  EXPECT_EQ(s.outFile, -1);  // closed again
+  EXPECT_EQ(openDescriptors(), descriptors);  // closed again
 }
 
 // Whatever cannot take the copy is named with the reason; the caller ends
@@ -152,10 +159,11 @@ TEST(WriteOutput, AnOutputThatCannotBeMadeIsReported) {
     MeterState s;
     s.countList = "42";
     std::string message;
+    const long descriptors = openDescriptors();
     ASSERT_FALSE(writeOutput(s, "", c.name.c_str(), &message)) << c.name;
     EXPECT_NE(message.find(c.name), std::string::npos) << message;
     EXPECT_NE(message.find(c.wantInMessage), std::string::npos) << message;
-    EXPECT_EQ(s.outFile, -1);
+    EXPECT_EQ(openDescriptors(), descriptors) << c.name;
   }
 }
 
@@ -282,12 +290,13 @@ TEST(DeliverOutput, AFileThatFailsAtTheEndGivesTheOutputOnStandardOutput) {
       plan.standardOutput = out.fds[1];
       plan.standardOutputIsTerminal = terminal;
       std::vector<std::string> failures;
+      const long descriptors = openDescriptors();
       EXPECT_FALSE(deliverOutput(s, "", plan, &failures));
+      EXPECT_EQ(openDescriptors(), descriptors) << c.name;
       ASSERT_EQ(failures.size(), 1u) << c.name;
       EXPECT_NE(failures[0].find(c.name + ": " + c.reason), std::string::npos) << failures[0];
       EXPECT_NE(failures[0].find("standard output"), std::string::npos) << failures[0];
       EXPECT_EQ(out.take(), terminal ? "3,14\n" : "3,14") << c.name;
-      EXPECT_EQ(s.outFile, -1);
     }
   }
 }
