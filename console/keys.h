@@ -31,8 +31,8 @@ inline constexpr std::uint16_t F1 = 0x3B00;  // F1-F10: 0x3B00-0x4400
 inline constexpr std::uint16_t F10 = 0x4400;
 }  // namespace key
 
-inline std::uint8_t scanCode(std::uint16_t k) { return k >> 8; }
-inline std::uint8_t charCode(std::uint16_t k) { return k & 0xFF; }
+constexpr std::uint8_t scanCode(std::uint16_t k) { return k >> 8; }
+constexpr std::uint8_t charCode(std::uint16_t k) { return k & 0xFF; }
 
 // Bytes received but not yet turned into keys. Fed by the console's key read.
 struct KeyDecoder {

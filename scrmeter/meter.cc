@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "console/keys.h"
 #include "scrmeter/blank_screen.h"
 #include "scrmeter/count_list.h"
 #include "scrmeter/key_line.h"
@@ -33,14 +34,14 @@ void skipForward(Meter& m) {
 // Extended keys (character code 0), by scan code. Every other scan code,
 // keypad minus, centre and plus without a character among them, does nothing.
 constexpr KeyAction kExtendedKeys[] = {
-    {0x47, [](Meter& m) { jumpTo(m.state, m.con, m.state.row, 0); }},        // Home
-    {0x48, [](Meter& m) { moveUp(m.state); }},                              // Up
-    {0x49, [](Meter& m) { jumpTo(m.state, m.con, 0, 0); }},                 // PgUp
-    {0x4B, [](Meter& m) { moveLeft(m.state); }},                            // Left
-    {0x4D, [](Meter& m) { moveRight(m.state); }},                           // Right
-    {0x4F, [](Meter& m) { jumpTo(m.state, m.con, m.state.row, m.state.geometry.lastCol()); }},  // End
-    {0x50, [](Meter& m) { moveDown(m.state); }},                            // Down
-    {0x51, [](Meter& m) {  // PgDn
+    {console::scanCode(console::key::Home), [](Meter& m) { jumpTo(m.state, m.con, m.state.row, 0); }},
+    {console::scanCode(console::key::Up), [](Meter& m) { moveUp(m.state); }},
+    {console::scanCode(console::key::PgUp), [](Meter& m) { jumpTo(m.state, m.con, 0, 0); }},
+    {console::scanCode(console::key::Left), [](Meter& m) { moveLeft(m.state); }},
+    {console::scanCode(console::key::Right), [](Meter& m) { moveRight(m.state); }},
+    {console::scanCode(console::key::End), [](Meter& m) { jumpTo(m.state, m.con, m.state.row, m.state.geometry.lastCol()); }},
+    {console::scanCode(console::key::Down), [](Meter& m) { moveDown(m.state); }},
+    {console::scanCode(console::key::PgDn), [](Meter& m) {
        jumpTo(m.state, m.con, m.state.geometry.lastRow(), m.state.geometry.lastCol());
      }},
 };
@@ -99,7 +100,7 @@ bool handleKey(Meter& m, std::uint16_t key) {
     dispatch(kExtendedKeys, scan, m);
   } else {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 32);
-    if (scan == 1 || ch == 'E') return false;
+    if (scan == console::scanCode(console::key::Esc) || ch == 'E') return false;
     dispatch(kCharacterKeys, ch, m);
   }
   refreshStatus(m);
