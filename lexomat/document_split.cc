@@ -87,12 +87,13 @@ bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p,
 }
 
 std::size_t lastSplit(const char* bytes, std::size_t length,
-                      const FastAccept& accept, FastExtraction& state) {
+                      const FastAccept& accept, FastExtraction& state,
+                      std::size_t after) {
   std::size_t p = length;
   // Tried at the last few line ends only: one of them nearly always does.
-  for (int tries = 0; p > 0 && tries < 64; ++tries) {
-    while (p > 0 && !endsLine(bytes[p - 1])) --p;
-    if (p == 0) break;
+  for (int tries = 0; p > after && tries < 64; ++tries) {
+    while (p > after && !endsLine(bytes[p - 1])) --p;
+    if (p <= after) break;
     if (stateAtSplit(bytes, length, p, accept, state)) return p;
     --p;
   }

@@ -20,9 +20,11 @@ namespace lexomat {
 bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p,
                   const FastAccept& accept, FastExtraction& state);
 
-// The last offset in (0, length] of such a part where stateAtSplit holds,
-// with the state there; 0 when there is none.
+// The last offset in (after, length] of such a part where stateAtSplit
+// holds, with the state there; 0 when there is none. (The bytes up to
+// `after` were looked at before, when the part was shorter.)
 std::size_t lastSplit(const char* bytes, std::size_t length,
-                      const FastAccept& accept, FastExtraction& state);
+                      const FastAccept& accept, FastExtraction& state,
+                      std::size_t after = 0);
 
 }  // namespace lexomat

@@ -345,6 +345,9 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
     bool ctrlZSeen = false;
     auto part = std::make_unique<Part>();
     const std::size_t size = options.partBytes < 64 ? 64 : options.partBytes;
+    // Bytes of the part already looked at for a Ctrl-Z and a place to cut:
+    // a part that grows is not looked at again from its start.
+    std::size_t looked = 0;
     for (;;) {
       // Read a part's worth (more when no place to cut has been found yet).
       const std::size_t goal = part->length + size;
@@ -356,12 +359,18 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
       }
       const bool atEnd = got <= 0;
       // Nothing after a Ctrl-Z counts: this is the last part.
-      const bool ctrlZ = std::memchr(part->bytes.data(), 26, part->length) != nullptr;
+      const bool ctrlZ = ctrlZSeen = ctrlZSeen || std::memchr(part->bytes.data() + looked, 26,
+                                                              part->length - looked) != nullptr;
       std::unique_ptr<Part> rest;
       if (!atEnd && !ctrlZ) {
         FastExtraction state;
-        const std::size_t cut = lastSplit(part->bytes.data(), part->length, accept, state);
-        if (cut == 0) continue;  // no place to cut yet: read on into this part
+        const std::size_t cut =
+            lastSplit(part->bytes.data(), part->length, accept, state, looked);
+        if (cut == 0) {
+          looked = part->length;  // no place to cut yet: read on into this part
+          continue;
+        }
+        looked = 0;
         {
           std::lock_guard<std::mutex> hold(run.lock);
           if (!run.spare.empty()) {
@@ -380,7 +389,7 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
         part->length = cut;
       }
       part->documentEnd = atEnd && code == kInputPastEnd;
-      if (ctrlZ) part->documentEnd = ctrlZSeen = true;
+      if (ctrlZ) part->documentEnd = true;
       part->number = number++;
       total += part->length;
       {
