@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/marks.h"
 
 namespace console {
 namespace {
@@ -61,14 +62,42 @@ void newRow(Console& con) {
   }
 }
 
-// One glyph at the cursor, which then moves on; right after the last column
-// it is already on the next row.
-void putGlyph(Console& con, char32_t ch, bool keepAttr) {
-  Cell& cell = con.screen.cells[con.cursorRow][con.cursorCol];
-  cell.ch = ch;
-  if (!keepAttr) cell.attr = con.textAttr;
-  con.screen.known[con.cursorRow][con.cursorCol] = true;
-  if (++con.cursorCol >= con.screen.cols()) newRow(con);
+// One glyph at the cursor in `width` cells (a wide one's right half holds
+// kWideTail), which then moves on; right after the last column it is
+// already on the next row.
+void putGlyph(Console& con, char32_t ch, bool keepAttr, int width = 1) {
+  const int row = con.cursorRow, col = con.cursorCol;
+  const std::uint64_t scrolls = con.scrollCount;
+  for (int i = 0; i < width; ++i) {
+    Cell& cell = con.screen.cells[row][col + i];
+    cell.ch = i == 0 ? ch : kWideTail;
+    cell.marks = {};
+    if (!keepAttr) cell.attr = con.textAttr;
+    con.screen.known[row][col + i] = true;
+  }
+  con.cursorCol += width;
+  if (con.cursorCol >= con.screen.cols()) newRow(con);
+  // Where the cell now stands: a new row below the last one scrolled the
+  // text rows (and this one with them, unless it is the row that stays).
+  int rowNow = row;
+  if (con.scrollCount != scrolls && row < scrollRows(con)) --rowNow;
+  con.lastGlyph = {rowNow, col, con.cursorRow, con.cursorCol, con.scrollCount};
+}
+
+// The cell a character of no width written now would join: the one written
+// last while the cursor stays where that left it, else the character left
+// of the cursor on its row (a wide one's left half); none at a row's start.
+Cell* cellBeforeCursor(Console& con) {
+  const Console::LastGlyph& last = con.lastGlyph;
+  if (last.row >= 0 && last.row < con.screen.rows() && last.col < con.screen.cols() &&
+      last.cursorRow == con.cursorRow && last.cursorCol == con.cursorCol &&
+      last.scrollCount == con.scrollCount)
+    return &con.screen.cells[last.row][last.col];
+  int col = std::min(con.cursorCol, con.screen.cols()) - 1;
+  Cell* row = con.screen.cells[con.cursorRow];
+  if (col > 0 && row[col].ch == kWideTail) --col;
+  if (col < 0 || row[col].ch == kWideTail) return nullptr;
+  return &row[col];
 }
 
 // What the cell services store for a character: control codes stand for
@@ -114,6 +143,7 @@ void attachBackend(Console& con, std::unique_ptr<Backend> backend) {
   con.lastPresentNs = 0;
   con.writesSincePresent = 0;
   con.scrollCount = 0;
+  con.lastGlyph = {};
 }
 
 void adoptScreen(Console& con, const Screen& screen) {
@@ -169,7 +199,10 @@ void putCharAttr(Console& con, char32_t ch, Attr attr, int n) {
 
 void putChar(Console& con, char32_t ch, int n) {
   char32_t stored = cellCharFor(ch);
-  fillFromCursor(con, n, [&](Cell& c) { c.ch = stored; });
+  fillFromCursor(con, n, [&](Cell& c) {
+    c.ch = stored;
+    c.marks = {};  // they belonged to the character replaced
+  });
 }
 
 void setCursorShape(Console& con, int top, int bottom) {
@@ -252,6 +285,21 @@ void writeText(Console& con, std::string_view text) {
   presentIfDue(con);
 }
 
+void writeChar(Console& con, char32_t ch) {
+  const int width = displayWidth(ch);
+  if (width == 0) {
+    if (Cell* cell = cellBeforeCursor(con)) addMark(*cell, ch);
+  } else {
+    const int cols = con.screen.cols();
+    // A wide character never straddles two rows; on a screen one column
+    // wide it cannot stand at all and shows as one that fits.
+    if (width == 2 && cols < 2) ch = 0xFFFD;
+    if (width == 2 && cols >= 2 && con.cursorCol == cols - 1) newRow(con);
+    putGlyph(con, ch, false, cols >= 2 ? width : 1);
+  }
+  presentIfDue(con);
+}
+
 void endLine(Console& con) { newRow(con); }
 
 void writeInteger(Console& con, std::int64_t value) {
@@ -298,6 +346,7 @@ std::string readLine(Console& con, const LineInput& how) {
     con.cursorCol = e.col;
     Cell& cell = con.screen.cells[con.cursorRow][con.cursorCol];
     cell.ch = U' ';
+    cell.marks = {};
     if (!how.keepAttributes) cell.attr = con.textAttr;
   };
   for (;;) {

@@ -11,9 +11,10 @@
 // and column of that size in place of 24 and 79. Characters written by the
 // programs are code page 437 codes; a cell holds the Unicode scalar value of
 // the glyph, so that text taken over from a terminal (scrmeter) can hold any
-// character.
+// character, and the combining marks drawn over it (console/marks.h).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,9 +39,18 @@ inline constexpr char32_t kWideTail = 0x110000;
 // Attribute byte: bits 0-3 foreground, 4-6 background, 7 blink.
 using Attr = std::uint8_t;
 
+// Combining marks a cell keeps after its character. A terminal keeps a few
+// (tmux about five); text with more on one character is broken or an attack
+// on the screen, and its further marks are dropped.
+inline constexpr int kMarksPerCell = 4;
+
 struct Cell {
   char32_t ch = U' ';
   Attr attr = 0x07;
+  // The characters of no width drawn in this cell after ch, in their order
+  // (a vowel sign over a Devanagari letter, the points of a Hebrew one, a
+  // joiner); 0 ends them.
+  std::array<char32_t, kMarksPerCell> marks{};
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -108,6 +118,16 @@ struct Console {
   std::uint32_t writesSincePresent = 0;
   // How often rows 0-23 have scrolled; line editing uses it to find its echo.
   std::uint64_t scrollCount = 0;
+  // The cell the text output drew its last character in, and where that
+  // left the cursor: a combining mark written next joins that cell, also
+  // when the character filled a row's last column and the cursor went on to
+  // the next row (a terminal holds its cursor there until the next
+  // character, so the mark joins the same cell on the display).
+  struct LastGlyph {
+    int row = -1, col = 0;  // row -1: none
+    int cursorRow = -1, cursorCol = 0;
+    std::uint64_t scrollCount = 0;
+  } lastGlyph;
 };
 
 // Makes a console whose screen is blank in light grey on black, every cell
@@ -155,6 +175,18 @@ void locateRow(Console& con, int row);
 // rest of the row starts on the next row unless the cursor is in column 0; a
 // new row below row 23 scrolls rows 0-23 up, row 24 never scrolls.
 void writeText(Console& con, std::string_view text);
+// One Unicode character of text at the cursor, in its display width (what
+// char_width.h says): a wide one takes the cursor's cell and the next, and
+// goes to the next row first when only the last column is left; the cursor
+// moves on and wraps as with writeText. A character of no width that
+// belongs to the one before it (a combining mark, a joiner, a variation
+// selector: no grapheme break between them) is drawn in that character's
+// cell: the cell written last while the cursor stays where that left it,
+// else the character left of the cursor on its row. At the start of a row
+// it has no character to join and is dropped, as are the marks beyond
+// kMarksPerCell and the characters of no width that join nothing (a zero
+// width space, a direction mark): none of these moves the cursor.
+void writeChar(Console& con, char32_t ch);
 void endLine(Console& con);
 // Sign position (blank or '-'), the digits, one blank; one text item.
 void writeInteger(Console& con, std::int64_t value);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "console/marks.h"
 
 namespace console {
 
@@ -70,9 +71,10 @@ std::string cellsText(const Console& con, int row, int col, int len) {
   std::string out;
   if (row < 0 || row >= con.screen.rows()) return out;
   for (int c = std::max(col, 0); c < std::min(col + len, con.screen.cols()); ++c) {
-    char32_t ch = con.screen.cells[row][c].ch;
-    if (ch == kWideTail) continue;  // covered by the wide character before it
-    appendUtf8(out, ch == 0 ? U' ' : ch);
+    const Cell& cell = con.screen.cells[row][c];
+    if (cell.ch == kWideTail) continue;  // covered by the wide character before it
+    appendUtf8(out, cell.ch == 0 ? U' ' : cell.ch);
+    appendMarks(out, cell);
   }
   return out;
 }

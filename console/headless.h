@@ -43,7 +43,8 @@ void scriptKeys(HeadlessBackend& hb, std::initializer_list<std::uint16_t> codes)
 // Appends typed text, one character per read ('\r' or '\n' is Enter).
 void scriptText(HeadlessBackend& hb, std::string_view text);
 
-// The row's characters as UTF-8, all its cells (trailing blanks kept).
+// The row's characters as UTF-8, each followed by its cell's marks, all its
+// cells (trailing blanks kept).
 std::string rowText(const Console& con, int row);
 // The same for columns col .. col+len-1.
 std::string cellsText(const Console& con, int row, int col, int len);

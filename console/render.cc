@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/marks.h"
 
 namespace console {
 namespace {
@@ -38,18 +39,25 @@ bool isWideHead(const Console& con, int r, int c, const RenderOptions& o) {
          con.screen.cells[r][c + 1].ch == kWideTail && con.screen.known[r][c + 1];
 }
 
-// The bytes of one cell's glyph, one column wide unless `wide`.
-void appendGlyph(std::string& out, char32_t ch, Attr attr, bool wide,
-                 const RenderOptions& o) {
-  if (!o.colour && monoFor(attr).invisible) {
+// The bytes of one cell's glyph, one column wide unless `wide`: its
+// character, then its marks, which the terminal draws in the same cell.
+void appendGlyph(std::string& out, const Cell& cell, bool wide, const RenderOptions& o) {
+  if (!o.colour && monoFor(cell.attr).invisible) {
     out += wide ? "  " : " ";
     return;
   }
-  if (ch == 0 || ch == kWideTail) ch = U' ';
-  if (o.utf8 && (wide || displayWidth(ch) == 1))
+  char32_t ch = cell.ch;
+  if (ch == kWideTail) {
+    out += ' ';  // a right half without its left: its marks went with it
+    return;
+  }
+  if (ch == 0) ch = U' ';
+  if (o.utf8 && (wide || displayWidth(ch) == 1)) {
     appendUtf8(out, ch);
-  else
+    appendMarks(out, cell);
+  } else {
     out += asciiStandIn(ch);  // a wide character without room, a control, ...
+  }
 }
 
 // A display of the screen's size; when it had another, nothing of it is
@@ -144,7 +152,7 @@ std::string renderFrame(Display& d, const Console& con, const RenderOptions& o) 
         out += sgrFor(want.attr, o.colour);
         d.attr = want.attr;
       }
-      appendGlyph(out, want.ch, want.attr, wide, o);
+      appendGlyph(out, want, wide, o);
       int width = wide ? 2 : 1;
       for (int i = 0; i < width; ++i) {
         d.cells[r][c + i] = con.screen.cells[r][c + i];
@@ -191,8 +199,9 @@ std::string leaveSequence(const Screen& screen, const RenderOptions& o, int term
     int below = 0;  // the first row after the last one holding text
     for (int r = 0; r < screen.rows(); ++r)
       for (int c = 0; c < screen.cols(); ++c)
-        if (screen.known[r][c] && screen.cells[r][c].ch != U' ' &&
-            screen.cells[r][c].ch != 0)
+        if (screen.known[r][c] && ((screen.cells[r][c].ch != U' ' &&
+                                    screen.cells[r][c].ch != 0) ||
+                                   screen.cells[r][c].marks[0] != 0))
           below = r + 1;
     int row = o.top + below;
     if (row < terminalRows) {

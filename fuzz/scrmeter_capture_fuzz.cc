@@ -3,9 +3,10 @@
 // Whatever tmux (or anything in its place) prints, the result is a whole
 // screen of known cells: no control character in a cell, every cell a
 // Unicode scalar value or the right half of a wide character standing to
-// its right. Plain printable ASCII lines must come out exactly as printed:
-// the last 25 lines at the bottom, each cut at 80 columns (or the rows and
-// columns of a larger screen).
+// its right, a cell's marks characters of no width that belong to it (at
+// most as many as a cell keeps). Plain printable ASCII lines must come out
+// exactly as printed: the last 25 lines at the bottom, each cut at 80
+// columns (or the rows and columns of a larger screen).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@
 #include "fuzz_check.h"
 #include "scrmeter/capture_parser.h"
 #include "console/char_width.h"
+#include "console/marks.h"
 
 namespace {
 
@@ -56,7 +58,20 @@ void checkPlainText(std::string_view text, const console::Screen& screen) {
       const char32_t want = c < static_cast<int>(line.size()) ? static_cast<unsigned char>(line[c]) : U' ';
       FUZZ_CHECK(screen.cells[r][c].ch == want);
       FUZZ_CHECK(screen.cells[r][c].attr == 0x07);
+      FUZZ_CHECK(screen.cells[r][c].marks[0] == 0);
     }
+  }
+}
+
+// A cell's marks: characters of no width that join it, in the slots from
+// the first on; none on a right half.
+void checkMarks(const console::Cell& cell) {
+  const int n = console::markCount(cell);
+  for (int i = n; i < console::kMarksPerCell; ++i) FUZZ_CHECK(cell.marks[i] == 0);
+  if (cell.ch == console::kWideTail) FUZZ_CHECK(n == 0);
+  console::Cell before{cell.ch, cell.attr};
+  for (int i = 0; i < n; ++i) {
+    FUZZ_CHECK(console::addMark(before, cell.marks[i]));
   }
 }
 
@@ -66,6 +81,7 @@ void checkCells(const console::Screen& screen, bool known) {
   for (int r = 0; r < screen.rows(); ++r) {
     for (int c = 0; c < screen.cols(); ++c) {
       FUZZ_CHECK(screen.known[r][c] == known);
+      checkMarks(screen.cells[r][c]);
       const char32_t ch = screen.cells[r][c].ch;
       if (ch == console::kWideTail) {
         FUZZ_CHECK(c > 0 && widthOf(screen.cells[r][c - 1].ch) == 2);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <utf8proc.h>
+
 #include "console/console.h"
 #include "console/cp437.h"
 
@@ -130,17 +132,31 @@ std::string cutToCells(std::string_view word, int cells, bool utf8) {
     at += g.bytes;
   }
   if (at == word.size()) return std::string(word);
-  // Cut: back off until the mark has a cell of its own, keeping a
-  // character's joining marks with it.
-  std::size_t keep = 0;
+  // Cut where the mark has a cell of its own: at the last grapheme boundary
+  // that leaves it one, so that a letter keeps its marks and vowel signs;
+  // only when the first grapheme alone is too wide (a long chain of
+  // joiners), before its last character that fits. Never before a
+  // character of no width: it belongs to the one before it.
+  std::size_t graphemeCut = 0, charCut = 0;
+  utf8proc_int32_t state = 0;
+  char32_t previous = 0;
   used = 0;
   for (std::size_t i = 0; i < word.size();) {
     const Glyph g = glyphAt(word, i, utf8);
-    if (used + g.cells > cells - 1) break;
+    const bool startsGrapheme =
+        i == 0 || !utf8 ||
+        utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
+                                         static_cast<utf8proc_int32_t>(g.ch), &state);
+    previous = g.ch;
+    if (g.cells > 0) {
+      if (used > cells - 1) break;
+      charCut = i;
+      if (startsGrapheme) graphemeCut = i;
+    }
     used += g.cells;
     i += g.bytes;
-    keep = i;
   }
+  const std::size_t keep = graphemeCut > 0 ? graphemeCut : charCut;
   std::string out(word.substr(0, keep));
   if (utf8)
     out += kCutMarkUtf8;

@@ -54,7 +54,8 @@ void advanceOver(LayoutCursor& c, std::string_view text, bool utf8,
 bool pageFits(const WordTable& t, const ListingPage& page, bool utf8);
 
 // The word as shown in `cells` cells at most: whole when it fits, otherwise
-// as many of its characters as leave one cell, then the cut mark.
+// as many of its graphemes (a letter with its marks and vowel signs) as
+// leave one cell, then the cut mark.
 std::string cutToCells(std::string_view word, int cells, bool utf8);
 
 }  // namespace lexomat

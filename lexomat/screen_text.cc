@@ -28,22 +28,13 @@ void sayUtf8(Analyser& a, std::string_view text) {
   console::Console& con = *a.con;
   // The layout's rules, so that what is drawn is what was measured.
   if (startsNextRow(con.cursorCol, text, true)) console::endLine(con);
+  // Each character in g.cells cells, the console's own width of g.ch: a
+  // combining mark joins its character's cell.
   for (std::size_t at = 0; at < text.size();) {
     const Glyph g = glyphAt(text, at, true);
     at += g.bytes;
-    if (g.cells == 0) continue;  // a cell holds one character: the base shows
-    if (g.cells == 2 && con.cursorCol == console::kCols - 1) console::endLine(con);
-    con.screen.cells[con.cursorRow][con.cursorCol] = {g.ch, con.textAttr};
-    con.screen.known[con.cursorRow][con.cursorCol] = true;
-    if (g.cells == 2) {
-      con.screen.cells[con.cursorRow][con.cursorCol + 1] = {console::kWideTail,
-                                                            con.textAttr};
-      con.screen.known[con.cursorRow][con.cursorCol + 1] = true;
-    }
-    con.cursorCol += g.cells;
-    if (con.cursorCol >= console::kCols) console::endLine(con);
+    console::writeChar(con, g.ch);
   }
-  console::presentIfDue(con);
 }
 
 void drawTitleBanner(Analyser& a, int column) {

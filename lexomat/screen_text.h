@@ -16,7 +16,8 @@ void normalColours(Analyser& a);
 void colours(Analyser& a, int fg, int bg);
 void say(Analyser& a, std::string_view text);  // one text item
 // One text item of UTF-8 (a byte that is not valid UTF-8 shows as its code
-// page 437 glyph), each character in its display width; wraps like say().
+// page 437 glyph), each character in its display width, a combining mark in
+// the cell of its character; wraps like say().
 void sayUtf8(Analyser& a, std::string_view text);
 void newLine(Analyser& a);
 

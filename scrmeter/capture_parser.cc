@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/char_width.h"
+#include "console/marks.h"
 #include "scrmeter/blank_screen.h"
 #include "scrmeter/pc_colours.h"
 
@@ -244,12 +245,14 @@ Screen parseCapture(std::string_view text, int rows, int cols) {
   SgrState sgr;
   std::size_t line = 0;
   int col = 0;
+  int lastCol = -1;  // the cell of the row's last character, -1 for none
   std::size_t i = 0;
   while (i < text.size()) {
     unsigned char b = static_cast<unsigned char>(text[i]);
     if (b == '\n') {
       ++line;
       col = 0;
+      lastCol = -1;
       ++i;
       continue;
     }
@@ -265,7 +268,13 @@ Screen parseCapture(std::string_view text, int rows, int cols) {
     i += length;
     if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) continue;  // no cell of its own
     int width = console::displayWidth(ch);
-    if (width == 0 || col >= cols) continue;
+    if (width == 0) {  // a combining mark: drawn in its character's cell
+      if (lastCol >= 0 && line >= firstKept)
+        console::addMark(screen.cells[firstRow + static_cast<int>(line - firstKept)][lastCol], ch);
+      continue;
+    }
+    lastCol = col < cols ? col : -1;
+    if (col >= cols) continue;
     if (line >= firstKept) {
       int row = firstRow + static_cast<int>(line - firstKept);
       Attr attr = attrOf(sgr);

@@ -15,7 +15,8 @@ namespace scrmeter {
 // above it.
 // Colours become the nearest of the 16 PC colours, bold makes the text
 // colour bright, reverse video swaps the colours; a wide character takes
-// its cell and the next (console::kWideTail), a combining mark is dropped.
+// its cell and the next (console::kWideTail), a combining mark is kept in
+// its character's cell (console/marks.h).
 // Every cell is known. Any text at all gives a whole screen.
 console::Screen parseCapture(std::string_view text, int rows = console::kRows,
                              int cols = console::kCols);

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless.h"
+#include "console/marks.h"
 #include "console/render.h"
 
 namespace console {
@@ -104,6 +105,13 @@ struct MiniTerminal {
     }
   }
   void put(const std::string& glyph, int width) {
+    if (width == 0) {  // a combining mark: drawn in the cell written last
+      int c = col - 1;
+      if (c > 0 && grid[row][c].glyph.empty()) --c;  // a wide character's right half
+      ASSERT_GE(c, 0) << "a mark with no character before it";
+      grid[row][c].glyph += glyph;
+      return;
+    }
     if (col >= cols) {  // pending wrap
       col = 0;
       ++row;
@@ -148,6 +156,7 @@ struct FrameTest : ::testing::Test {
           glyph = "?";  // no room for both halves
         } else {
           appendUtf8(glyph, cell.ch);
+          appendMarks(glyph, cell);
         }
         ASSERT_EQ(place.glyph, glyph) << r << "," << c;
         ASSERT_EQ(place.sgr, sgrFor(attr, true)) << r << "," << c;
@@ -265,6 +274,70 @@ TEST_F(FrameTest, BrokenWidePairIsRedrawn) {
   EXPECT_NE(bytes.find('?'), std::string::npos);  // the left half cannot stand alone
   EXPECT_EQ(term.grid[0][0].glyph, "?");
   EXPECT_EQ(term.grid[0][1].glyph, "x");
+}
+
+TEST_F(FrameTest, MarksAreDrawnAfterTheirCharacterInItsCell) {
+  invalidate(display, true);
+  for (char32_t ch : std::u32string(U"e\u0301\u0302x\u4e16\u0303y")) writeChar(con, ch);
+  std::string bytes = frame();
+  // The character, its marks, the next character: the marks move no cursor.
+  EXPECT_NE(bytes.find("\x1b[0;37;40me\u0301\u0302x\u4e16\u0303y"), std::string::npos);
+  expectShown();
+  // Without UTF-8 the stand-in is drawn alone.
+  options.utf8 = false;
+  invalidate(display, true);
+  bytes = renderFrame(display, con, options);
+  for (unsigned char c : bytes) EXPECT_LT(c, 0x80);
+  EXPECT_NE(bytes.find("ex?"), std::string::npos);
+}
+
+TEST_F(FrameTest, AChangeOfAMarkAloneRedrawsItsCell) {
+  invalidate(display, true);
+  locate(con, 3, 10);
+  for (char32_t ch : std::u32string(U"ab\u0301c")) writeChar(con, ch);
+  locate(con, 0, 0);
+  frame();
+  // Another mark on b: only b's cell is sent, with both marks.
+  locate(con, 3, 12);
+  writeChar(con, 0x302);
+  locate(con, 0, 0);
+  EXPECT_EQ(frame(), "\x1b[?25l\x1b[4;12Hb\u0301\u0302\x1b[1;1H\x1b[?25h");
+  expectShown();
+  // The marks taken away (b written again): b alone replaces the cell.
+  locate(con, 3, 11);
+  writeChar(con, U'b');
+  locate(con, 0, 0);
+  EXPECT_EQ(frame(), "\x1b[?25l\x1b[4;12Hb\x1b[1;1H\x1b[?25h");
+  expectShown();
+  // A mark on a wide character redraws the pair from its left half.
+  locate(con, 5, 0);
+  writeChar(con, U'\u4e16');
+  locate(con, 0, 0);
+  frame();
+  locate(con, 5, 2);
+  writeChar(con, 0x301);
+  locate(con, 0, 0);
+  EXPECT_EQ(frame(), "\x1b[?25l\x1b[6;1H\u4e16\u0301\x1b[1;1H\x1b[?25h");
+  expectShown();
+  EXPECT_EQ(frame(), "");  // and the display knows it now
+}
+
+TEST_F(FrameTest, RandomTextWithMarksKeepsTheTerminalInStep) {
+  const char32_t pieces[] = {U'e', U'\u4e16', 0x301, 0x302, 0x94D, 0x5B8, 0x200D, 0x200B, U'x'};
+  std::mt19937 rng(11);
+  invalidate(display, true);
+  for (int round = 0; round < 200; ++round) {
+    int ops = rng() % 30;
+    for (int i = 0; i < ops; ++i) {
+      switch (rng() % 4) {
+        case 0: locate(con, rng() % 25, rng() % 80); break;
+        case 1: setColours(con, rng() % 16, rng() % 8); break;
+        default: writeChar(con, pieces[rng() % std::size(pieces)]); break;
+      }
+    }
+    frame();
+    ASSERT_NO_FATAL_FAILURE(expectShown()) << "round " << round;
+  }
 }
 
 TEST_F(FrameTest, CursorShapeAndVisibility) {

@@ -96,6 +96,12 @@ inline bool screenHas(const console::Screen& s, std::string_view text) {
     if (rowAt(s, r).find(text) != std::string::npos) return true;
   return false;
 }
+// `piece` n times over: the long words of the listing's tests.
+inline std::string repeated(std::string_view piece, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
 // The glyph of a code page 437 character, as a cell shows it (UTF-8).
 inline std::string glyph(unsigned char code) {
   console::Console view;

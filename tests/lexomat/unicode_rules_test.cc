@@ -15,6 +15,7 @@
 #include "lexomat/results.h"
 #include "lexomat/unicode_text.h"
 #include "screen_fixture.h"
+#include "unicode_listing.h"
 #include "word_fixture.h"
 
 namespace lexomat {
@@ -237,15 +238,8 @@ TEST(UnicodeRules, InteractiveListingOfEveryCase) {
 TEST(UnicodeRules, InteractiveListingShowsUtf8InDisplayWidths) {
   // The words on the headless console: each at its column, wide characters
   // in two cells, an invalid byte as its code page 437 glyph.
-  Analyser a = testing::defaultAnalyser();
-  a.unicode = true;
-  testing::analyseBytes(a, "x \u00c9cole \u6771\u4eac\u5927\u5b66 \u0391\u03b8\u03ae\u03bd\u03b1 ab\xff" "cd\n");
-  testing::ScreenFixture f;
-  f.a.unicode = true;
-  f.a.wordTable = a.wordTable;
-  recapitalise(f.a.wordTable, true);
-  f.a.listing = firstPage(f.a.wordTable.uniqueWords);
-  drawPage(f.a);
+  testing::UnicodeListing f(
+      "x \u00c9cole \u6771\u4eac\u5927\u5b66 \u0391\u03b8\u03ae\u03bd\u03b1 ab\xff" "cd\n");
   const console::Screen& s = f.con.screen;
   // ab?cd  x  École / Αθήνα  東京大学
   EXPECT_EQ(testing::textAt(s, 1, 9, 6), "ab" + testing::glyph(0xFF) + "cd ");
@@ -263,19 +257,16 @@ TEST(UnicodeRules, LongWideWordsAreCutInCells) {
   testing::ScreenFixture f;
   f.a.unicode = true;
   std::vector<std::string> words;
-  for (int p = 0; p < 60; ++p) {
-    std::string w = "w" + std::to_string(10 + p);
-    for (int i = 0; i < 40; ++i) w += "\u6771";
-    recordWord(f.a.wordTable, w, kCommonWord);
-  }
+  for (int p = 0; p < 60; ++p)
+    recordWord(f.a.wordTable, "w" + std::to_string(10 + p) + testing::repeated("\u6771", 40),
+               kCommonWord);
   f.a.listing = firstPage(60);
   drawPage(f.a);
   const console::Screen& s = f.con.screen;
   EXPECT_EQ(f.con.scrollCount, 0u);
   // Left column: 19 cells from column 9: "w10", 7 wide characters (14
   // cells), the mark in column 26: another wide one would leave it no room.
-  std::string shown = "w10";
-  for (int i = 0; i < 7; ++i) shown += "\u6771";
+  const std::string shown = "w10" + testing::repeated("\u6771", 7);
   EXPECT_EQ(testing::textAt(s, 1, 9, 19), shown + testing::glyph(175) + " ");
   EXPECT_EQ(cutToCells(wordAt(f.a.wordTable, 1), 19, true), shown + kCutMarkUtf8.data());
   EXPECT_EQ(testing::textAt(s, 23, 4, 74), kListingHelp);

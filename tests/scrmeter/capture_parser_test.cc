@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/marks.h"
 #include "scrmeter/capture_parser.h"
 #include "console/char_width.h"
 #include "scrmeter/pc_colours.h"
@@ -120,7 +121,38 @@ TEST(CaptureParser, WideCharactersTakeTwoCells) {
 
 TEST(CaptureParser, CombiningMarksAndControlsTakeNoCell) {
   console::Screen s = parseCapture(paneEndingIn("e\xcc\x81x\r\ty\x7f"));
-  EXPECT_EQ(rowText(s, 24).substr(0, 3), "exy");
+  EXPECT_EQ(rowText(s, 24).substr(0, 5), "e\xcc\x81xy");  // the mark in e's cell
+  EXPECT_EQ(s.cells[24][1].ch, U'x');
+}
+
+// A mark is kept in the cell of the character before it, as the terminal
+// showed it: several in order, up to the bound; none at a row's start or
+// for a character beyond the last column.
+TEST(CaptureParser, CombiningMarksStayInTheirCharactersCell) {
+  const std::string devanagari = "\u0915\u0941\u0924\u094D\u0924\u093E";  // कुत्ता
+  console::Screen s = parseCapture(
+      paneEndingIn(devanagari + " \u05E9\u05B8\u05C1 \u4e16\u0301z a\u0301\u0302\u0303\u0304\u0305b"));
+  EXPECT_EQ(rowText(s, 24).substr(0, 18), "कुत्ता");
+  EXPECT_EQ(s.cells[24][0].marks[0], 0x941u);
+  EXPECT_EQ(s.cells[24][1].marks[0], 0x94Du);
+  EXPECT_EQ(s.cells[24][3].ch, 0x93Eu);
+  EXPECT_EQ(s.cells[24][5].marks[0], 0x5B8u);
+  EXPECT_EQ(s.cells[24][5].marks[1], 0x5C1u);
+  EXPECT_EQ(s.cells[24][7].marks[0], 0x301u);  // on the wide character's left half
+  EXPECT_EQ(s.cells[24][8].ch, kWideTail);
+  EXPECT_EQ(s.cells[24][8].marks[0], 0u);
+  EXPECT_EQ(s.cells[24][9].ch, U'z');
+  EXPECT_EQ(console::markCount(s.cells[24][11]), console::kMarksPerCell);
+  EXPECT_EQ(s.cells[24][12].ch, U'b');
+
+  console::Screen edge = parseCapture(
+      paneEndingIn("\u0301a\n" + std::string(79, '-') + "\u4e16\u0301\n" + std::string(80, '-') +
+                   "x\u0301"));
+  EXPECT_EQ(edge.cells[22][0].ch, U'a');  // nothing before the first mark
+  EXPECT_EQ(console::markCount(edge.cells[22][0]), 0);
+  EXPECT_EQ(edge.cells[23][79].ch, U'\u4e16');  // a wide character cut by the edge keeps it
+  EXPECT_EQ(edge.cells[23][79].marks[0], 0x301u);
+  EXPECT_EQ(console::markCount(edge.cells[24][79]), 0);  // x lay beyond the last column
 }
 
 TEST(CaptureParser, AWideCharacterInTheLastColumnKeepsItsCell) {
