@@ -40,14 +40,16 @@ std::string shownName(const std::string& file) {
 
 // Opens the document as named; kListDone, or the failure already reported.
 int openForList(const std::string& file, const ListStreams& io,
-                DocumentReader& r) {
+                DocumentReader& r, const std::function<void()>& beforeMessage = {}) {
   if (file == "-") {
     adoptDocument(r, io.in);
     return kListDone;
   }
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    complain(io, "cannot open " + shownName(file) + ": " + std::strerror(errno));
+    const int err = errno;
+    if (beforeMessage) beforeMessage();
+    complain(io, "cannot open " + shownName(file) + ": " + std::strerror(err));
     return kListFailed;
   }
   // A directory opens for reading on Linux but is no document.
@@ -59,6 +61,7 @@ int openForList(const std::string& file, const ListStreams& io,
     problem = EISDIR;
   if (problem != 0) {
     close(fd);
+    if (beforeMessage) beforeMessage();
     complain(io, "cannot read " + shownName(file) + ": " + std::strerror(problem));
     return kListFailed;
   }
@@ -138,8 +141,7 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
     a.document = DocumentReader{};
     doneBefore += doneHere;
     doneHere = 0;
-    endProgress(progress);  // a message may follow
-    if (openForList(file, io, a.document) != kListDone) {
+    if (openForList(file, io, a.document, [&progress] { endProgress(progress); }) != kListDone) {
       status = kListFailed;  // reported; the others are still counted
       continue;
     }
