@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 
+#include "console/io.h"
 #include "lexomat/unicode_text.h"
 
 namespace lexomat {
@@ -36,25 +38,14 @@ FailureCode fillBlock(DocumentReader& r, std::size_t keep = 0) {
   r.next = 0;
   r.filled = keep;
   if (r.beforeWait && wouldWait(r.fd)) r.beforeWait();
-  for (;;) {
-    const ssize_t n = read(r.fd, r.block.data() + keep, r.block.size() - keep);
-    if (n > 0) {
-      r.filled = keep + static_cast<std::size_t>(n);
-      return kNoFailure;
-    }
-    if (n == 0) {
-      r.filled = keep;
-      return kInputPastEnd;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      // A descriptor left non-blocking by whoever opened it: wait properly.
-      pollfd p{r.fd, POLLIN, 0};
-      if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
-    }
-    r.readError = errno;
-    return failureForReadErrno(errno);
+  std::size_t got = 0;
+  int error = 0;
+  if (!console::readSome(r.fd, std::span(r.block).subspan(keep), &got, &error)) {
+    r.readError = error;
+    return failureForReadErrno(error);
   }
+  r.filled = keep + got;
+  return got > 0 ? kNoFailure : kInputPastEnd;
 }
 
 // Makes a byte of the document ready at r.next: the block refilled when it

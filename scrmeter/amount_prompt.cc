@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "console/io.h"
 #include "scrmeter/meter_state.h"
 #include "scrmeter/screen_access.h"
 
@@ -26,17 +27,13 @@ bool fill(AmountInput& in) {
     return false;
   }
   char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(in.fd, buf, sizeof buf);
-    if (n > 0) {
-      in.pending.append(buf, static_cast<std::size_t>(n));
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) in.readError = errno;
-    in.ended = true;
-    return false;
+  std::size_t got = 0;
+  if (console::readSome(in.fd, buf, &got, &in.readError) && got > 0) {
+    in.pending.append(buf, got);
+    return true;
   }
+  in.ended = true;
+  return false;
 }
 
 }  // namespace

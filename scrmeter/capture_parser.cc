@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/char_width.h"
+#include "console/cp437.h"
 #include "console/marks.h"
 #include "scrmeter/blank_screen.h"
 #include "scrmeter/pc_colours.h"
@@ -155,34 +156,14 @@ void applySgr(std::string_view text, SgrState& s) {
   }
 }
 
-// One UTF-8 character from text[i]; a malformed byte stands for U+FFFD and
-// takes one byte.
-char32_t decodeUtf8(std::string_view text, std::size_t i, std::size_t& length) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char b0 = byte(i);
-  length = 1;
-  if (b0 < 0x80) return b0;
-  int extra;
-  char32_t cp;
-  char32_t least;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    extra = 1, cp = b0 & 0x1F, least = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    extra = 2, cp = b0 & 0x0F, least = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    extra = 3, cp = b0 & 0x07, least = 0x10000;
-  } else {
-    return 0xFFFD;
-  }
-  if (i + extra >= text.size()) return 0xFFFD;
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) return 0xFFFD;
-    cp = cp << 6 | (b & 0x3F);
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-  length = 1 + extra;
-  return cp;
+// One UTF-8 character from text[i]; a malformed or unfinished one stands for
+// U+FFFD and takes one byte.
+char32_t utf8CharAt(std::string_view text, std::size_t i, std::size_t& length) {
+  char32_t ch = 0;
+  const int n = console::decodeUtf8(reinterpret_cast<const unsigned char*>(text.data()) + i,
+                                    text.size() - i, ch);
+  length = n > 0 ? static_cast<std::size_t>(n) : 1;
+  return n > 0 ? ch : 0xFFFD;
 }
 
 // Where an escape sequence starting at text[i] (an ESC) ends: the index of
@@ -264,7 +245,7 @@ Screen parseCapture(std::string_view text, int rows, int cols) {
       continue;
     }
     std::size_t length = 1;
-    char32_t ch = decodeUtf8(text, i, length);
+    char32_t ch = utf8CharAt(text, i, length);
     i += length;
     if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) continue;  // no cell of its own
     int width = console::displayWidth(ch);
@@ -307,7 +288,7 @@ namespace {
 bool isValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     std::size_t length = 1;
-    if (decodeUtf8(text, i, length) == 0xFFFD) return false;
+    if (utf8CharAt(text, i, length) == 0xFFFD) return false;
     i += length;
   }
   return true;

@@ -1,29 +1,12 @@
 #include "scrmeter/count_list.h"
 
+#include "console/cp437.h"
 #include "scrmeter/key_line.h"
 #include "scrmeter/screen_access.h"
 
 namespace scrmeter {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // What a cell's character becomes in the text: a character that is not
 // text (NUL, another control, a value outside Unicode) would corrupt the
@@ -60,7 +43,7 @@ std::string rowLine(std::span<const console::Cell> cells) {
   std::string line;
   for (int c = 0; c < end; ++c) {
     if (cells[c].ch == console::kWideTail) continue;
-    appendUtf8(line, textChar(cells[c].ch));
+    console::appendUtf8(line, textChar(cells[c].ch));
   }
   line += '\n';
   return line;

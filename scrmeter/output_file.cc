@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console/io.h"
 #include "scrmeter/count_list.h"
 
 namespace scrmeter {
@@ -20,22 +20,9 @@ std::string failure(const char* what, const char* name, int error) {
 
 // Every byte, or the errno of the failure.
 int writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A standard output left non-blocking by whoever started us: wait
-      // until it takes more.
-      struct pollfd p = {fd, POLLOUT, 0};
-      if (::poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
-      return errno;
-    }
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
+  int error = 0;
+  console::writeAll(fd, text, &error);
+  return error;
 }
 
 // The directory a new file of this name would be made in.

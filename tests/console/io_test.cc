@@ -1,0 +1,105 @@
+// The one read and write loop of both programs, on pipes: a descriptor left
+// non-blocking is waited on, not taken for a failure; the end of the input
+// and a real failure are told apart.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "console/io.h"
+
+namespace {
+
+struct Pipe {
+  int fds[2] = {-1, -1};
+  Pipe() { EXPECT_EQ(::pipe(fds), 0); }
+  ~Pipe() {
+    closeEnd(0);
+    closeEnd(1);
+  }
+  void closeEnd(int end) {
+    if (fds[end] >= 0) ::close(fds[end]);
+    fds[end] = -1;
+  }
+  void nonBlocking(int end) {
+    ::fcntl(fds[end], F_SETFL, ::fcntl(fds[end], F_GETFL) | O_NONBLOCK);
+  }
+};
+
+TEST(ReadSome, ANonBlockingEmptyPipeIsWaitedOnUntilBytesCome) {
+  Pipe p;
+  p.nonBlocking(0);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(::write(p.fds[1], "abc", 3), 3);
+  });
+  char buf[16];
+  std::size_t got = 0;
+  int error = 0;
+  const bool read = console::readSome(p.fds[0], buf, &got, &error);
+  writer.join();
+  ASSERT_TRUE(read) << "errno " << error;
+  EXPECT_EQ(std::string(buf, got), "abc");
+}
+
+TEST(ReadSome, TheEndOfTheInputIsNoBytesAndNoFailure) {
+  Pipe p;
+  p.closeEnd(1);
+  char buf[16];
+  std::size_t got = 99;
+  int error = 0;
+  EXPECT_TRUE(console::readSome(p.fds[0], buf, &got, &error));
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(error, 0);
+}
+
+TEST(ReadSome, AFailureGivesItsErrno) {
+  Pipe p;
+  char buf[16];
+  std::size_t got = 0;
+  int error = 0;
+  EXPECT_FALSE(console::readSome(p.fds[1], buf, &got, &error));  // the writing end
+  EXPECT_EQ(error, EBADF);
+}
+
+TEST(WriteAll, AFullNonBlockingPipeIsWaitedOnUntilEveryByteIsTaken) {
+  Pipe p;
+  p.nonBlocking(1);
+  const std::string text(1 << 20, 'x');  // many times a pipe's buffer
+  std::string got;
+  std::thread reader([&] {
+    char buf[8192];
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      const ssize_t n = ::read(p.fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+  });
+  int error = 0;
+  const bool written = console::writeAll(p.fds[1], text, &error);
+  p.closeEnd(1);
+  reader.join();
+  EXPECT_TRUE(written) << "errno " << error;
+  EXPECT_EQ(got.size(), text.size());
+}
+
+TEST(WriteAll, AReaderThatIsGoneIsAFailureWithItsErrno) {
+  Pipe p;
+  p.closeEnd(0);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  int error = 0;
+  const bool written = console::writeAll(p.fds[1], "abc", &error);
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, EPIPE);
+}
+
+}  // namespace
