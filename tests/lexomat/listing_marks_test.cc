@@ -4,6 +4,8 @@
 // letter keeps its marks and its vowel signs.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,46 @@ TEST(ListingMarks, LongWordsAreCutBetweenGraphemesOnly) {
   EXPECT_EQ(marksAt(s, 1, 52), U"\u0941");
   EXPECT_EQ(testing::textAt(s, 23, 4, 74), kListingHelp);
   EXPECT_EQ(f.con.scrollCount, 0u);
+}
+
+TEST(ListingMarks, RandomPagesKeepEveryMarkAndNeverScroll) {
+  // Pages of random words of marked letters, spacing signs, wide characters
+  // and joined emoji, 1-60 pieces long: a page that fits shows every mark
+  // of its words; any page is drawn without scrolling, the help bar in place.
+  const char* const pieces[] = {"a", "\u0915\u0941", "\u0915\u093F", "\u4e16",
+                                "e\u0301\u0302\u0303\u0304", "\u05E9\u05B8\u05C1",
+                                "\U0001F468\u200D\U0001F469"};
+  const int marksOf[] = {0, 1, 0, 0, 4, 2, 1};
+  std::mt19937 rng(5);
+  int fitting = 0;
+  for (int round = 0; round < 150; ++round) {
+    testing::ScreenFixture f;
+    f.a.unicode = true;
+    const int n = 1 + static_cast<int>(rng() % 60);  // all on the first page
+    const int longest = 1 + static_cast<int>(rng() % 60);
+    int marks = 0;
+    for (int k = 0; k < n; ++k) {
+      std::string w = std::to_string(100 + k);
+      for (int i = static_cast<int>(rng() % longest); i > 0; --i) {
+        const int p = static_cast<int>(rng() % std::size(pieces));
+        w += pieces[p];
+        marks += marksOf[p];
+      }
+      recordWord(f.a.wordTable, w, kCommonWord);
+    }
+    f.a.listing = firstPage(n);
+    const bool fits = pageFits(f.a.wordTable, f.a.listing, true);
+    fitting += fits;
+    drawPage(f.a);
+    ASSERT_EQ(f.con.scrollCount, 0u) << "round " << round;
+    ASSERT_EQ(testing::textAt(f.con.screen, 23, 4, 74), kListingHelp) << "round " << round;
+    int shown = 0;
+    for (int r = 0; r < kListingLines; ++r)
+      for (int c = 0; c < console::kCols; ++c) shown += console::markCount(f.con.screen.cells[r][c]);
+    if (fits) ASSERT_EQ(shown, marks) << "round " << round;
+  }
+  EXPECT_GT(fitting, 10);
+  EXPECT_LT(fitting, 140);
 }
 
 TEST(ListingMarks, AWordIsNeverCutBetweenALetterAndItsMarks) {
