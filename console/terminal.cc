@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/io.h"
 #include "console/render.h"
 #include "console/terminfo.h"
 #include "console/tty_guard.h"
@@ -197,22 +198,9 @@ class TerminalBackend : public Backend {
   }
 
   void writeAll(const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t n = bytes.size();
-    while (n > 0 && !gone_) {
-      ssize_t w = write(fd_, p, n);
-      if (w > 0) {
-        p += w;
-        n -= static_cast<std::size_t>(w);
-      } else if (w < 0 && errno == EINTR) {
-        continue;
-      } else if (w < 0 && errno == EAGAIN) {
-        pollfd out{fd_, POLLOUT, 0};
-        poll(&out, 1, -1);
-      } else {
-        gone_ = true;  // EIO: the terminal went away; the next read says so
-      }
-    }
+    int error = 0;
+    // EIO: the terminal went away; the next read says so.
+    if (!gone_ && !console::writeAll(fd_, bytes, &error)) gone_ = true;
   }
 
   int fd_;
