@@ -1,6 +1,7 @@
 #include "lexomat/failure.h"
 
 #include <cerrno>
+#include <ostream>
 
 namespace lexomat {
 
@@ -48,6 +49,10 @@ FailureCode failureForOpenErrno(int err) {
 
 FailureCode failureForReadErrno(int err) {
   return err == ENOMEM ? kOutOfMemory : kDeviceIoError;
+}
+
+std::ostream& operator<<(std::ostream& out, FailureCode code) {
+  return out << static_cast<int>(code);
 }
 
 }  // namespace lexomat

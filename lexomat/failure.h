@@ -1,25 +1,33 @@
 // Failure codes. From the file-name prompt on, every way the analysis can
 // stop (the end of the document included, which shows only as a read that
-// found nothing) is a small integer code handed to handleFailure, which sorts
-// the codes into four kinds.
+// found nothing) is a code handed to handleFailure, which sorts the codes
+// into four kinds.
 #pragma once
+
+#include <iosfwd>
 
 namespace lexomat {
 
-using FailureCode = int;
+// The design's numbers, kept as the values. `using enum` lets lexomat name
+// them kNoFailure, kOutOfMemory, ... without the type's prefix.
+enum class FailureCode : int {
+  kNoFailure = 0,
+  kOutOfMemory = 7,
+  kTableFull = 9,  // what a full fixed array raises
+  kBadFileNumber = 52,  // here: permission denied
+  kFileNotFound = 53,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kInputPastEnd = 62,  // the end of the document
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kDiskNotReady = 71,
+  kPathNotFound = 76,
+};
+using enum FailureCode;
 
-inline constexpr FailureCode kNoFailure = 0;
-inline constexpr FailureCode kOutOfMemory = 7;
-inline constexpr FailureCode kTableFull = 9;  // what a full fixed array raises
-inline constexpr FailureCode kBadFileNumber = 52;  // here: permission denied
-inline constexpr FailureCode kFileNotFound = 53;
-inline constexpr FailureCode kFileAlreadyOpen = 55;
-inline constexpr FailureCode kDeviceIoError = 57;
-inline constexpr FailureCode kInputPastEnd = 62;  // the end of the document
-inline constexpr FailureCode kBadFileName = 64;
-inline constexpr FailureCode kTooManyFiles = 67;
-inline constexpr FailureCode kDiskNotReady = 71;
-inline constexpr FailureCode kPathNotFound = 76;
+// Shows a code as its number (in test messages and listings).
+std::ostream& operator<<(std::ostream& out, FailureCode code);
 
 enum class FailureKind {
   nameFailure,    // the message, then the name is asked again

@@ -22,7 +22,7 @@ FailureCode analyseDocument(Analyser& a,
       if (code != kNoFailure) return code;
       if (afterPiece) afterPiece();
       if (piece.empty()) continue;
-      if (const FailureCode failed = processPiece(a, piece)) return failed;
+      if (const FailureCode failed = processPiece(a, piece); failed != kNoFailure) return failed;
     }
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;

@@ -136,29 +136,29 @@ TEST(FailureCodes, ErrnoMapping) {
     FailureKind kind;
   };
   const std::vector<ErrnoCase> cases = {
-      {ENOENT, 53, FailureKind::nameFailure},
-      {ENOTDIR, 53, FailureKind::nameFailure},
-      {EISDIR, 64, FailureKind::nameFailure},
-      {ENAMETOOLONG, 64, FailureKind::nameFailure},
-      {ELOOP, 64, FailureKind::nameFailure},
-      {EACCES, 52, FailureKind::nameFailure},
-      {EPERM, 52, FailureKind::nameFailure},
-      {ENOMEDIUM, 71, FailureKind::driveFailure},
-      {ENODEV, 71, FailureKind::driveFailure},
-      {ENXIO, 71, FailureKind::driveFailure},
-      {ENOMEM, 7, FailureKind::problem},
-      {EIO, 57, FailureKind::problem},
-      {EMFILE, 67, FailureKind::problem},
+      {ENOENT, FailureCode{53}, FailureKind::nameFailure},
+      {ENOTDIR, FailureCode{53}, FailureKind::nameFailure},
+      {EISDIR, FailureCode{64}, FailureKind::nameFailure},
+      {ENAMETOOLONG, FailureCode{64}, FailureKind::nameFailure},
+      {ELOOP, FailureCode{64}, FailureKind::nameFailure},
+      {EACCES, FailureCode{52}, FailureKind::nameFailure},
+      {EPERM, FailureCode{52}, FailureKind::nameFailure},
+      {ENOMEDIUM, FailureCode{71}, FailureKind::driveFailure},
+      {ENODEV, FailureCode{71}, FailureKind::driveFailure},
+      {ENXIO, FailureCode{71}, FailureKind::driveFailure},
+      {ENOMEM, FailureCode{7}, FailureKind::problem},
+      {EIO, FailureCode{57}, FailureKind::problem},
+      {EMFILE, FailureCode{67}, FailureKind::problem},
   };
   for (const ErrnoCase& c : cases) {
     EXPECT_EQ(failureForOpenErrno(c.err), c.code) << c.err;
     EXPECT_EQ(failureKind(c.code), c.kind) << c.err;
   }
-  EXPECT_EQ(failureForReadErrno(EIO), 57);
-  EXPECT_EQ(failureForReadErrno(ENOMEM), 7);
+  EXPECT_EQ(failureForReadErrno(EIO), FailureCode{57});
+  EXPECT_EQ(failureForReadErrno(ENOMEM), FailureCode{7});
   EXPECT_EQ(failureKind(kInputPastEnd), FailureKind::endOfDocument);
-  EXPECT_EQ(failureKind(76), FailureKind::nameFailure);
-  for (FailureCode other : {kTableFull, kFileAlreadyOpen, kOutOfMemory, 14, 72})
+  EXPECT_EQ(failureKind(FailureCode{76}), FailureKind::nameFailure);
+  for (FailureCode other : {kTableFull, kFileAlreadyOpen, kOutOfMemory, FailureCode{14}, FailureCode{72}})
     EXPECT_EQ(failureKind(other), FailureKind::problem) << other;
 }
 

@@ -49,7 +49,7 @@ inline std::vector<std::string> alphabetical(const Analyser& a) {
 inline FailureCode processPieces(Analyser& a,
                                  const std::vector<std::string>& pieces) {
   for (std::string piece : pieces)
-    if (FailureCode code = processPiece(a, piece)) return code;
+    if (FailureCode code = processPiece(a, piece); code != kNoFailure) return code;
   return kNoFailure;
 }
 
