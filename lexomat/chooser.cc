@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys.h"
 #include "lexomat/dialogue.h"
 #include "lexomat/digits_question.h"
 #include "lexomat/screen_text.h"
@@ -10,10 +11,11 @@
 namespace lexomat {
 namespace {
 
-constexpr unsigned char kRightCode = 77;  // scan code of Right, also "M"
-constexpr unsigned char kLeftCode = 75;   // scan code of Left, also "K"
-constexpr unsigned char kEnterCode = 13;
-constexpr unsigned char kEscCode = 27;
+// The scan codes of Right and Left are also the characters "M" and "K".
+constexpr unsigned char kRightCode = console::scanCode(console::key::Right);
+constexpr unsigned char kLeftCode = console::scanCode(console::key::Left);
+constexpr unsigned char kEnterCode = console::charCode(console::key::Enter);
+constexpr unsigned char kEscCode = console::charCode(console::key::Esc);
 
 // The menu line: each entry's text, the blanks after it, and the value it
 // writes into acceptTable.

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "console/keys.h"
+
 namespace lexomat {
 
 namespace {
 
-constexpr unsigned char kScanPgUp = 73;
-constexpr unsigned char kScanPgDn = 81;
-constexpr unsigned char kScanCtrlPgUp = 132;
-constexpr unsigned char kScanCtrlPgDn = 118;
+constexpr unsigned char kScanPgUp = console::scanCode(console::key::PgUp);
+constexpr unsigned char kScanPgDn = console::scanCode(console::key::PgDn);
+constexpr unsigned char kScanCtrlPgUp = console::scanCode(console::key::CtrlPgUp);
+constexpr unsigned char kScanCtrlPgDn = console::scanCode(console::key::CtrlPgDn);
 // Many terminals keep Ctrl-PgUp and Ctrl-PgDn for their own tabs: Home and
 // End reach the first and the last page as well.
-constexpr unsigned char kScanHome = 71;
-constexpr unsigned char kScanEnd = 79;
+constexpr unsigned char kScanHome = console::scanCode(console::key::Home);
+constexpr unsigned char kScanEnd = console::scanCode(console::key::End);
 
 }  // namespace
 

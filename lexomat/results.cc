@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/keys.h"
 #include "lexomat/listing_layout.h"
 #include "lexomat/recovery.h"
 #include "lexomat/screen_text.h"
@@ -14,7 +15,7 @@ constexpr int kEntryColumns[3] = {3, 28, 54};
 // The last column a word of each listing column may take without pushing
 // the next entry (or, on the right, the line's end) onward.
 constexpr int kWordLastColumns[3] = {27, 53, 79};
-constexpr char kEsc = 27;
+constexpr char kEsc = static_cast<char>(console::charCode(console::key::Esc));
 
 // One entry of a listing row: the frequency in four positions, two blanks,
 // the word. On a page that fits, a word too long for the rest of the line
