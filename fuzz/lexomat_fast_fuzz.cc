@@ -48,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t part = 64 + data[1] % 200;
   FUZZ_CHECK(lexomat::testing::threadedListing(document, a.acceptTable, capacity, threads,
                                                part) == plain);
+  // A part held only a little while before the rest is read on one thread.
+  FUZZ_CHECK(lexomat::testing::threadedListing(document, a.acceptTable, capacity, threads, part,
+                                               1 << 15, part * (1 + data[1] % 4)) == plain);
   // The interactive program's fast road: the same table and dots.
   {
     const auto run = [&](bool fast, int& dots) {

@@ -168,12 +168,24 @@ void flushReading(FastReading& r, WordTable& t) {
 FailureCode readDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,
                              WordTable& t, ReadingNotes* notes,
                              const std::function<void(std::uint64_t)>& bytesRead) {
+  return resumeDocumentFast(fd, acceptTable, t, ReadingResumed{}, notes, bytesRead);
+}
+
+FailureCode resumeDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,
+                               WordTable& t, const ReadingResumed& from, ReadingNotes* notes,
+                               const std::function<void(std::uint64_t)>& bytesRead) {
   try {
     auto r = std::make_unique<FastReading>();
     startReading(*r, acceptTable);
+    r->extraction = from.start;
+    std::uint64_t total = from.bytesBefore;
+    if (from.length > 0) {
+      readBlock(*r, from.bytes, from.length, t);
+      total += from.length;
+      if (bytesRead) bytesRead(total);
+    }
     // Sixteen bytes more, so words can be loaded whole (readBlock).
     std::unique_ptr<char[]> block(new char[kReadSize + 16]());
-    std::uint64_t total = 0;
     while (!r->ended && !r->tableFull) {
       const ssize_t n = read(fd, block.get(), kReadSize);
       if (n > 0) {

@@ -80,4 +80,20 @@ FailureCode readDocumentFast(int fd, const std::array<std::uint8_t, 256>& accept
                              WordTable& t, ReadingNotes* notes = nullptr,
                              const std::function<void(std::uint64_t)>& bytesRead = {});
 
+// Where a reading takes up a document that was read in part already: the
+// reading state at a line start, and the bytes read from there on but not
+// yet counted (sixteen readable bytes past their end, as for readBlock).
+struct ReadingResumed {
+  FastExtraction start;
+  const char* bytes = nullptr;
+  std::size_t length = 0;
+  std::uint64_t bytesBefore = 0;  // read before `bytes`, for bytesRead
+};
+
+// readDocumentFast from such a point on.
+FailureCode resumeDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,
+                               WordTable& t, const ReadingResumed& from,
+                               ReadingNotes* notes = nullptr,
+                               const std::function<void(std::uint64_t)>& bytesRead = {});
+
 }  // namespace lexomat

@@ -348,6 +348,7 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
     // Bytes of the part already looked at for a Ctrl-Z and a place to cut:
     // a part that grows is not looked at again from its start.
     std::size_t looked = 0;
+    bool readAlone = false;
     for (;;) {
       // Read a part's worth (more when no place to cut has been found yet).
       const std::size_t goal = part->length + size;
@@ -368,7 +369,9 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
             lastSplit(part->bytes.data(), part->length, accept, state, looked);
         if (cut == 0) {
           looked = part->length;  // no place to cut yet: read on into this part
-          continue;
+          if (part->length < options.holdBytes) continue;
+          readAlone = true;  // held long enough: this thread reads the rest
+          break;
         }
         looked = 0;
         {
@@ -426,6 +429,17 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
     }
     if (!run.limited) gatherShards(*sharded, t, run.seed);
     if (full) return kTableFull;
+    if (readAlone) {
+      // Every part before the held one is in the table: go on from its start.
+      const ReadingResumed from{part->start, part->bytes.data(), part->length, total};
+      ReadingNotes rest;
+      code = resumeDocumentFast(fd, acceptTable, t, from, &rest, bytesRead);
+      if (notes != nullptr) {
+        notes->readError = rest.readError;
+        notes->sawUtf8Letter = notes->sawUtf8Letter || rest.sawUtf8Letter;
+        notes->ctrlZBeforeEnd = rest.ctrlZBeforeEnd;
+      }
+    }
     return code;
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;

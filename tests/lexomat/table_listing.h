@@ -112,7 +112,8 @@ inline TableListing fastListing(std::string_view doc, const AcceptTable& accept,
 // The threaded road: `threads` workers over parts of about `partBytes`.
 inline TableListing threadedListing(std::string_view doc, const AcceptTable& accept,
                                     int capacity, int threads, std::size_t partBytes,
-                                    int ownWords = 1 << 15) {
+                                    int ownWords = 1 << 15,
+                                    std::size_t holdBytes = std::size_t{64} << 20) {
   WordTable t;
   t.tableCapacity = capacity;
   t.search = TableSearch::hashed;
@@ -121,6 +122,7 @@ inline TableListing threadedListing(std::string_view doc, const AcceptTable& acc
   options.threads = threads;
   options.partBytes = partBytes;
   options.ownWords = ownWords;
+  options.holdBytes = holdBytes;
   ReadingNotes notes;
   const FailureCode code = readDocumentThreaded(fd, accept, t, options, &notes);
   close(fd);

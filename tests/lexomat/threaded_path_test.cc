@@ -75,6 +75,34 @@ TEST(ThreadedPath, EveryThreadCountAndPartSizeGivesTheOneReadingsTable) {
   }
 }
 
+// A stretch with no place to cut (lines that fill whole pieces, one long
+// line without a line end) is held only up to a bound; past it the rest of
+// the document is read on one thread, from the held part's start, and the
+// table is still the one reading's.
+TEST(ThreadedPath, AnUncuttableStretchPastTheHoldLimitIsReadOnOneThread) {
+  std::mt19937 rng(13);
+  const AcceptTable accept = acceptTableWith(".-'", false);
+  std::string fullPieces;  // lines of exactly 255 characters carry words on
+  for (int i = 0; i < 40; ++i) {
+    std::string line;
+    while (line.size() < 255) line += (rng() % 5 == 0 ? "The " : "word ");
+    line.resize(255);
+    fullPieces += line + "\n";
+  }
+  std::string longLine;
+  for (int i = 0; i < 3000; ++i) longLine += (i % 7 == 0 ? "Then. " : "x y ");
+  for (const std::string& stretch : {fullPieces, longLine}) {
+    const std::string doc = awkwardDocument(rng, 200) + stretch + awkwardDocument(rng, 200) +
+                            stretch.substr(0, 1000);
+    for (const int capacity : {INT_MAX, 2900, 40}) {
+      const auto one = fastListing(doc, accept, capacity);
+      for (const std::size_t hold : {std::size_t{1}, std::size_t{700}, std::size_t{5000}})
+        ASSERT_EQ(threadedListing(doc, accept, capacity, 3, 256, 4096, hold), one)
+            << "capacity " << capacity << ", held up to " << hold;
+    }
+  }
+}
+
 TEST(ThreadedPath, RandomDocumentsAgreeWithOneReading) {
   std::mt19937 rng(11);
   for (int round = 0; round < 20; ++round) {
