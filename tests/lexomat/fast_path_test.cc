@@ -42,7 +42,7 @@ const std::vector<std::string>& adversarialDocuments() {
     d.push_back("Mark at the end.  \nNext line.  \r\nAnd?  \n!  Bang  \n");
     d.push_back("before\x1a after the Ctrl-Z is not read");
     d.push_back("at the end\x1a");
-    d.push_back("caf\xc3\xa9 au lait, \xe2\x82\xac5 and na\xc3\xafve\x1a caf\xc3\xa9");
+    d.push_back("caf\xc3\xa9 au lait, \xe2\x82\xac" "5 and na\xc3\xafve\x1a caf\xc3\xa9");
     d.push_back("no letter but a sign \xe2\x82\xac and a bad byte \xff");
     d.push_back("mixed\r\nline\rends\n\rand\n\r\r\nmore");
     d.push_back(std::string("nul\0s in\0 words\0\0\0here", 22));

@@ -132,7 +132,9 @@ TEST(ListingMarks, RandomPagesKeepEveryMarkAndNeverScroll) {
     int shown = 0;
     for (int r = 0; r < kListingLines; ++r)
       for (int c = 0; c < console::kCols; ++c) shown += console::markCount(f.con.screen.cells[r][c]);
-    if (fits) ASSERT_EQ(shown, marks) << "round " << round;
+    if (fits) {
+      ASSERT_EQ(shown, marks) << "round " << round;
+    }
   }
   EXPECT_GT(fitting, 10);
   EXPECT_LT(fitting, 140);

@@ -203,7 +203,7 @@ TEST(ListingOverflow, FitAgreesWithTheConsolesOwnDrawing) {
     const int n = 1 + static_cast<int>(rng() % 70);
     const int longest = 1 + static_cast<int>(rng() % 90);
     for (int k = 0; k < n; ++k) {
-      char head[8];
+      char head[16];
       std::snprintf(head, sizeof head, "%03d", k);
       const std::size_t len = rng() % static_cast<unsigned>(longest);
       recordWord(t, head + std::string(len, 'a'), kCommonWord);
