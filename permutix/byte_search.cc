@@ -99,6 +99,10 @@ __attribute__((target("avx2"))) void findVector(const PreparedSearch& search, co
   const VectorProbes probes = makeVectorProbes(search, hay);
   size_t pos = batch.nextAllowed;
   while (pos <= last && last - pos >= 31) {
+    // Where candidates are rare, most of the time goes to stretches without
+    // one: four steps are tested together, without a mask apiece.
+    while (pos + 127 <= last && !anyCandidateIn128<Probes>(probes, pos)) pos += 128;
+    if (pos > last || last - pos < 31) break;
     unsigned low = candidateMask<Probes>(probes, pos);
     if (last - pos >= 63) {
       unsigned high = candidateMask<Probes>(probes, pos + 32);
@@ -188,6 +192,27 @@ __attribute__((target("avx2"))) OccurrenceCount countDisjointVector(const Prepar
   size_t lastStep = 0;
   unsigned lastMask = 0;
   size_t pos = from;
+  // Four steps at a time, with the last group holding any remembered once
+  // per group; its last occurrence is found again after the loop.
+  bool groupSeen = false;
+  size_t lastGroup = 0;
+  for (; pos <= last && last - pos >= 127; pos += 128) {
+    const uint64_t low = candidateMask<Probes>(probes, pos) |
+                         uint64_t{candidateMask<Probes>(probes, pos + 32)} << 32;
+    const uint64_t high = candidateMask<Probes>(probes, pos + 64) |
+                          uint64_t{candidateMask<Probes>(probes, pos + 96)} << 32;
+    result.count += static_cast<unsigned>(__builtin_popcountll(low) + __builtin_popcountll(high));
+    const bool any = (low | high) != 0;
+    groupSeen = groupSeen || any;
+    lastGroup = any ? pos : lastGroup;
+  }
+  if (groupSeen) {
+    for (size_t step = lastGroup; step < lastGroup + 128; step += 32) {
+      unsigned mask = candidateMask<Probes>(probes, step);
+      lastStep = mask != 0 ? step : lastStep;
+      lastMask = mask != 0 ? mask : lastMask;
+    }
+  }
   for (; pos <= last && last - pos >= 31; pos += 32) {
     unsigned mask = candidateMask<Probes>(probes, pos);
     result.count += static_cast<unsigned>(__builtin_popcount(mask));

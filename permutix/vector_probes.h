@@ -38,17 +38,37 @@ __attribute__((target("avx2"), always_inline)) inline __m256i bytesEqual(const c
   return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), want);
 }
 
-// Bit i set: the first `Probes` probes agree for a candidate starting at
-// pos + i.
+// Lane i all ones: the first `Probes` probes agree for a candidate starting
+// at pos + i.
 template <int Probes>
-__attribute__((target("avx2"), always_inline)) inline unsigned candidateMask(
+__attribute__((target("avx2"), always_inline)) inline __m256i agreeingLanes(
     const VectorProbes& probes, size_t pos) {
   __m256i all = bytesEqual(probes.at0 + pos, probes.want0);
   if constexpr (Probes >= 2)
     all = _mm256_and_si256(all, bytesEqual(probes.at1 + pos, probes.want1));
   if constexpr (Probes >= 3)
     all = _mm256_and_si256(all, bytesEqual(probes.at2 + pos, probes.want2));
-  return static_cast<unsigned>(_mm256_movemask_epi8(all));
+  return all;
+}
+
+// Bit i set: the first `Probes` probes agree for a candidate starting at
+// pos + i.
+template <int Probes>
+__attribute__((target("avx2"), always_inline)) inline unsigned candidateMask(
+    const VectorProbes& probes, size_t pos) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(agreeingLanes<Probes>(probes, pos)));
+}
+
+// Whether any of the 128 candidates from pos on has all `Probes` probes
+// agreeing: one test for four steps.
+template <int Probes>
+__attribute__((target("avx2"), always_inline)) inline bool anyCandidateIn128(
+    const VectorProbes& probes, size_t pos) {
+  const __m256i any = _mm256_or_si256(
+      _mm256_or_si256(agreeingLanes<Probes>(probes, pos), agreeingLanes<Probes>(probes, pos + 32)),
+      _mm256_or_si256(agreeingLanes<Probes>(probes, pos + 64),
+                      agreeingLanes<Probes>(probes, pos + 96)));
+  return _mm256_testz_si256(any, any) == 0;
 }
 
 #endif

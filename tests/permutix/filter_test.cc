@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "permutix/reference_filter.h"
@@ -235,6 +236,35 @@ TEST_P(DenseFilterTest, MatchesTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DenseFilterTest, testing::ValuesIn(kDenseWorkloads));
+
+// Rare occurrences, alone or two close together, at every position around
+// the 128-position stretches the vector search and count skip or count
+// whole: an occurrence at a stretch's first or last candidate, or one
+// reaching into the next, is neither skipped nor counted twice.
+TEST(FilterSparse, OccurrencesAtEveryPositionAroundASkippedStretch) {
+  const std::pair<std::string, std::string> strings[] = {
+      {"azure kayak", "AZURE KAYAK"}, {"the", "the"}, {"zq", ""}, {"zqz", "zqz"}, {"kaz", "!"}};
+  for (const auto& [searchStr, replaceStr] : strings) {
+    for (size_t at = 0; at < 420; ++at) {
+      for (size_t second : {size_t{0}, size_t{1}, size_t{97}}) {
+        std::string input(700, '.');
+        input.replace(at, searchStr.size(), searchStr);
+        if (second != 0 && at + searchStr.size() + second + searchStr.size() <= input.size())
+          input.replace(at + searchStr.size() + second, searchStr.size(), searchStr);
+        auto expected = referenceFilter(input, searchStr, replaceStr);
+        for (size_t blockSize : {permutix::kDefaultBlockSize, size_t{200}, size_t{333}}) {
+          auto result = filterBuffer(input, FilterSettings{searchStr, replaceStr, blockSize});
+          ASSERT_EQ(result.output, expected.output)
+              << "'" << searchStr << "' at " << at << " and " << second << " after, block "
+              << blockSize;
+          ASSERT_EQ(result.replaceTally, expected.replaceTally)
+              << "'" << searchStr << "' at " << at << " and " << second << " after, block "
+              << blockSize;
+        }
+      }
+    }
+  }
+}
 
 // A run of the repeated byte that goes on across many blocks: the bytes
 // that could still begin an occurrence wait for the next block, and the
