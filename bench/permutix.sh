@@ -7,7 +7,9 @@
 # broken set-up.
 #
 # usage: bench/permutix.sh            (environment: ROUNDS=9 MEBIBYTES=200
-#                                      PERMUTIX=path/to/permutix)
+#                                      PERMUTIX=path/to/permutix
+#                                      BEFORE=path/to/an/earlier/permutix,
+#                                      timed beside it as "before")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -87,6 +89,10 @@ declare -A lead=([a]=10 [a8]=10 [b]=10 [c]=5 [d]=10 [e]=10 [f]=10)
 memory_limit=1638
 all_tools=(cat permutix sed perl python tr)
 [ "$have_sd" = 1 ] && all_tools=(cat permutix sed perl sd python tr)
+if [ -n "${BEFORE:-}" ]; then
+  [ -x "$BEFORE" ] || { say "no permutix binary at $BEFORE"; exit 1; }
+  all_tools=(cat permutix before "${all_tools[@]:2}")
+fi
 tools_for() {  # workload: the tools that run it (tr only where it is the peer)
   tools=()
   for tool in "${all_tools[@]}"; do
@@ -105,6 +111,7 @@ py_count='import sys; d = sys.stdin.buffer.read(); n = d.count(b"the"); sys.stdo
 set_command() {  # workload tool
   case "$1/$2" in
     */cat) cmd=(cat) ;;
+    */before) set_command "$1" permutix; cmd[0]=$BEFORE ;;
     a/permutix) cmd=("$PERMUTIX" '\r\n' '\0') ;;
     a/sed) cmd=(sed -z 's/\r\n//g') ;;
     a/perl) cmd=(perl -pe 's/\r\n//g') ;;
@@ -253,7 +260,7 @@ for w in "${workloads[@]}"; do
   fastest="" fastest_ms=""
   tools_for "$w"
   for tool in "${tools[@]}"; do
-    case $tool in cat | permutix) continue ;; esac
+    case $tool in cat | permutix | before) continue ;; esac
     ms=${median[$w/$tool]}
     if [ -z "$fastest_ms" ] || awk -v a="$ms" -v b="$fastest_ms" 'BEGIN { exit !(a < b) }'; then
       fastest=$tool fastest_ms=$ms
