@@ -99,15 +99,16 @@ __attribute__((target("avx2"))) void findVector(const PreparedSearch& search, co
   const VectorProbes probes = makeVectorProbes(search, hay);
   size_t pos = batch.nextAllowed;
   while (pos <= last && last - pos >= 31) {
-    // Where candidates are rare, most of the time goes to stretches without
-    // one: four steps are tested together, without a mask apiece.
-    while (pos + 127 <= last && !anyCandidateIn128<Probes>(probes, pos)) pos += 128;
-    if (pos > last || last - pos < 31) break;
     unsigned low = candidateMask<Probes>(probes, pos);
     if (last - pos >= 63) {
       unsigned high = candidateMask<Probes>(probes, pos + 32);
       if ((low | high) == 0) {
         pos += 64;
+        // Past a step without a candidate, they are likely rare: then most
+        // of the time goes to stretches without one, and four steps are
+        // tested together, without a mask apiece. Where candidates are
+        // dense this test is not reached.
+        while (pos + 127 <= last && !anyCandidateIn128<Probes>(probes, pos)) pos += 128;
         continue;
       }
       if (!takeCandidates(search, hay, pos, low, batch)) return;
