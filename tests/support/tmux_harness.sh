@@ -59,7 +59,23 @@ start_session() {
   t -f /dev/null new-session -d "$@" || fail "cannot start tmux"
   harness_path=$(t display-message -p '#{socket_path}' 2>/dev/null) || harness_path=
   [ -n "$harness_path" ] && harness_socket=$harness_path
+  harness_watch
   return 0
+}
+
+# A script killed outright (a test's time limit sends SIGKILL) runs no trap,
+# and the server, a daemon, would outlive it holding whatever descriptors it
+# was given. A watcher outside the script's process tree (so that killing
+# the tree spares it) ends the server once the script is gone.
+harness_watching=
+harness_watch() {
+  [ -n "$harness_watching" ] && return 0
+  harness_watching=1
+  ( setsid sh -c '
+      while kill -0 "$1" 2>/dev/null; do sleep 1; done
+      tmux -L "$2" kill-server 2>/dev/null
+      [ -n "$3" ] && rm -f "$3"' harness-watch "$$" "$harness_server" "$harness_socket" \
+      </dev/null >/dev/null 2>&1 & )
 }
 
 capture_pane() {
