@@ -36,6 +36,7 @@ struct Part {
   // What its reading noted (fast_reading.h).
   bool sawUtf8Letter = false;
   bool ctrlZBeforeEnd = false;
+  bool reachedCtrlZ = false;  // its reading came to the Ctrl-Z that ends it
 };
 
 // A table for counting a part apart: hashed, limited like the whole, with
@@ -65,6 +66,7 @@ bool countPart(const std::array<std::uint8_t, 256>& acceptTable, Part& part,
     flushReading(*r, t);
   part.sawUtf8Letter = r->sawUtf8Letter;
   part.ctrlZBeforeEnd = r->ctrlZBeforeEnd;
+  part.reachedCtrlZ = r->ended;
   return r->tableFull;
 }
 
@@ -161,6 +163,7 @@ struct Run {
   // The notes of the parts that count.
   bool sawUtf8Letter = false;
   bool ctrlZBeforeEnd = false;
+  bool reachedCtrlZ = false;
 
   ShardedTable* sharded = nullptr;
   std::uint64_t seed = 0;  // of every table of the run
@@ -206,6 +209,7 @@ void work(Run& run) {
       --run.alive;
       run.sawUtf8Letter |= part->sawUtf8Letter;
       run.ctrlZBeforeEnd |= part->ctrlZBeforeEnd;
+      run.reachedCtrlZ |= part->reachedCtrlZ;
       run.spare.push_back(std::move(part));
       run.changed.notify_all();
     }
@@ -265,6 +269,7 @@ bool addCountedInOrder(Run& run, std::uint64_t& next, WordTable& t,
     hold.lock();
     run.sawUtf8Letter |= part->sawUtf8Letter;
     run.ctrlZBeforeEnd |= part->ctrlZBeforeEnd;
+    run.reachedCtrlZ |= part->reachedCtrlZ;
     run.spare.push_back(std::move(part));
     --run.alive;
     ++next;
@@ -425,7 +430,9 @@ FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& ac
     if (run.outOfMemory) return kOutOfMemory;
     if (notes != nullptr) {
       notes->sawUtf8Letter = run.sawUtf8Letter;
-      notes->ctrlZBeforeEnd = run.ctrlZBeforeEnd || (ctrlZSeen && !full && moreInFile(fd));
+      // A table that filled before the Ctrl-Z was reached leaves it unread.
+      notes->ctrlZBeforeEnd =
+          run.ctrlZBeforeEnd || (ctrlZSeen && (!full || run.reachedCtrlZ) && moreInFile(fd));
     }
     if (!run.limited) gatherShards(*sharded, t, run.seed);
     if (full) return kTableFull;

@@ -103,6 +103,22 @@ TEST(ThreadedPath, AnUncuttableStretchPastTheHoldLimitIsReadOnOneThread) {
   }
 }
 
+// The table fills in the piece that a Ctrl-Z ends, and the Ctrl-Z is the
+// last byte of a part read: the note that bytes follow it must still come
+// from the file, as one reading gives it.
+TEST(ThreadedPath, ATableFullAtTheCtrlZStillNotesTheBytesAfterIt) {
+  const AcceptTable accept = acceptTableWith(".-'", false);
+  for (std::size_t prefix = 60; prefix < 140; prefix += 7) {
+    std::string doc;
+    while (doc.size() < prefix) doc += "one two. three\n";
+    doc += "five six seven\x1a after it";
+    for (const int capacity : {3, 5, 6})
+      for (std::size_t part = 64; part < 200; ++part)
+        ASSERT_EQ(threadedListing(doc, accept, capacity, 2, part), fastListing(doc, accept, capacity))
+            << "capacity " << capacity << ", parts of " << part << ", prefix " << prefix;
+  }
+}
+
 TEST(ThreadedPath, RandomDocumentsAgreeWithOneReading) {
   std::mt19937 rng(11);
   for (int round = 0; round < 20; ++round) {
