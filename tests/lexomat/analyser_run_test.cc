@@ -3,8 +3,6 @@
 // introduction and the chooser whatever they look like.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "console/keys.h"
@@ -12,6 +10,7 @@
 #include "lexomat/recovery.h"
 #include "lexomat/results.h"
 #include "screen_fixture.h"
+#include "temp_dir.h"
 
 namespace lexomat {
 namespace {
@@ -31,11 +30,8 @@ std::string listingRow(const std::string& left, const std::string& middle,
 }
 
 TEST(AnalyserRun, FromStartThroughABadNameToTheListing) {
-  char tmpl[] = "/tmp/lexomat-run-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
-  const std::string doc = dir + "/doc.txt";
-  std::ofstream(doc) << "The cat sat.  The dog saw the cat\nwe met Smith\n";
+  const textkit_test::TempDir temp("lexomat-run");
+  const std::string doc = temp.write("doc.txt", "The cat sat.  The dog saw the cat\nwe met Smith\n");
 
   testing::ScreenFixture f;
   int names = 0;
@@ -51,7 +47,7 @@ TEST(AnalyserRun, FromStartThroughABadNameToTheListing) {
     } else if (screenHas(s, "Press any key to see frequency listing")) {
       console::scriptKeys(keys, {console::key::Enter});
     } else if (screenHas(s, "NAME OF FILE TO BE PROCESSED")) {
-      console::scriptText(keys, (names++ == 0 ? dir + "/missing.txt" : doc) + "\r");
+      console::scriptText(keys, (names++ == 0 ? temp.file("missing.txt") : doc) + "\r");
     } else if (screenHas(s, "(y/n)")) {
       console::scriptText(keys, "y");
     } else if (screenHas(s, "bypass introduction") ||
@@ -62,7 +58,6 @@ TEST(AnalyserRun, FromStartThroughABadNameToTheListing) {
     }
   };
   runAnalyser(f.a);
-  EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 
   EXPECT_TRUE(listingSeen);
   EXPECT_EQ(names, 2);

@@ -10,6 +10,7 @@
 namespace {
 
 using dialogue_test::DialogueTest;
+using namespace textkit_test;  // the screen checks
 using namespace std::chrono_literals;
 namespace key = console::key;
 
@@ -40,7 +41,7 @@ class ChooserTest : public DialogueTest {
       EXPECT_THROW(lexomat::runChooserWithPause(a, state, 0ms), console::Closed);
     }
   }
-  console::Attr charAttr(int i) const { return attr(12, 12 + 2 * i); }
+  console::Attr charAttr(int i) const { return attrAt(con.screen, 12, 12 + 2 * i); }
   std::uint8_t acceptOf(int i) const {
     return a.acceptTable[dialogue_test::kChooserCodes[i]];
   }
@@ -72,10 +73,10 @@ class ChooserTest : public DialogueTest {
     const int lengths[] = {9, 3, 11, 25};
     int found = 0;
     for (int e = 0; e < 4; ++e) {
-      if (allAttr(18, starts[e], lengths[e], kKeyCap)) {
+      if (runHasAttr(con.screen, 18, starts[e], lengths[e], kKeyCap)) {
         if (found) return -1;
         found = e + 1;
-      } else if (!allAttr(18, starts[e], lengths[e], kNormal)) {
+      } else if (!runHasAttr(con.screen, 18, starts[e], lengths[e], kNormal)) {
         return -1;
       }
     }
@@ -85,39 +86,39 @@ class ChooserTest : public DialogueTest {
 
 TEST_F(ChooserTest, ScreenFrameTextsAndCharacters) {
   runChooser(false);
-  EXPECT_EQ(text(1, 1, 80), "╔" + [] {
+  EXPECT_EQ(textAt(con, 1, 1, 80), "╔" + [] {
     std::string s;
     for (int i = 0; i < 78; ++i) s += "═";
     return s;
   }() + "╗");
   for (int row = 2; row <= 21; ++row) {
-    EXPECT_EQ(glyph(row, 1), U'║') << row;
-    EXPECT_EQ(glyph(row, 80), U'║') << row;
+    EXPECT_EQ(glyphAt(con.screen, row, 1), U'║') << row;
+    EXPECT_EQ(glyphAt(con.screen, row, 80), U'║') << row;
   }
-  EXPECT_EQ(glyph(22, 1), U'╚');
-  EXPECT_EQ(glyph(22, 2), U'═');
-  EXPECT_EQ(glyph(22, 79), U'═');
-  EXPECT_EQ(glyph(22, 80), U'╝');
+  EXPECT_EQ(glyphAt(con.screen, 22, 1), U'╚');
+  EXPECT_EQ(glyphAt(con.screen, 22, 2), U'═');
+  EXPECT_EQ(glyphAt(con.screen, 22, 79), U'═');
+  EXPECT_EQ(glyphAt(con.screen, 22, 80), U'╝');
 
-  EXPECT_EQ(text(3, 32, 18), "SPECIAL CHARACTERS");
-  EXPECT_EQ(text(5, 14, 55),
+  EXPECT_EQ(textAt(con, 3, 32, 18), "SPECIAL CHARACTERS");
+  EXPECT_EQ(textAt(con, 5, 14, 55),
             "Use left and right arrow keys to choose and the \"ENTER\"");
-  EXPECT_EQ(text(6, 14, 55),
+  EXPECT_EQ(textAt(con, 6, 14, 55),
             "key to enter a choice.  (Chosen characters will blink.)");
-  EXPECT_EQ(text(7, 19, 46), "You may push the \"Esc\" key at any time to exit");
-  EXPECT_EQ(text(8, 26, 33), "and begin processing of the file.");
-  EXPECT_EQ(text(16, 29, 24), "Character acceptable at:");
-  EXPECT_EQ(text(18, 1, 80),
+  EXPECT_EQ(textAt(con, 7, 19, 46), "You may push the \"Esc\" key at any time to exit");
+  EXPECT_EQ(textAt(con, 8, 26, 33), "and begin processing of the file.");
+  EXPECT_EQ(textAt(con, 16, 29, 24), "Character acceptable at:");
+  EXPECT_EQ(textAt(con, 18, 1, 80),
             "║ BEGINNING       END       EITHER SIDE             "
             "\"UNCHOOSE\" THIS CHARACTER  ║");
   EXPECT_EQ(highlightedEntry(), 0);
-  EXPECT_EQ(text(23, 19, 45),
+  EXPECT_EQ(textAt(con, 23, 19, 45),
             "Push Esc to exit and begin processing of file");
-  EXPECT_TRUE(allAttr(23, 19, 5, kNormal));
-  EXPECT_TRUE(allAttr(23, 24, 3, kKeyCap));
-  EXPECT_TRUE(allAttr(23, 27, 37, kNormal));
+  EXPECT_TRUE(runHasAttr(con.screen, 23, 19, 5, kNormal));
+  EXPECT_TRUE(runHasAttr(con.screen, 23, 24, 3, kKeyCap));
+  EXPECT_TRUE(runHasAttr(con.screen, 23, 27, 37, kNormal));
 
-  EXPECT_EQ(text(12, 11, 60),
+  EXPECT_EQ(textAt(con, 12, 11, 60),
             " ! \" & ' ( ) * + , - . / : ; < = > ? @ [ \\ ] ^ _ ` { | } ~  ");
   EXPECT_EQ(charAttr(0), kCursor);
   for (int i = 1; i < 29; ++i) EXPECT_EQ(charAttr(i), kPlain) << i;
@@ -331,7 +332,7 @@ TEST_F(ChooserTest, EscInTheMenuAppliesNothingAndAsksTheDigitsQuestion) {
   runChooser(true);
   EXPECT_EQ(acceptOf(kHyphen), lexomat::kStripped);
   EXPECT_EQ(charAttr(kHyphen), kCursor);  // left as the menu found it
-  EXPECT_EQ(text(17, 14, 56), std::string(dialogue_test::kQuestion));
+  EXPECT_EQ(textAt(con, 17, 14, 56), std::string(dialogue_test::kQuestion));
   EXPECT_FALSE(a.excludeDigits);
   EXPECT_TRUE(keys->input.empty());
 }
@@ -362,7 +363,7 @@ TEST_F(ChooserTest, SeveralChoicesAllBlinkAndAllCount) {
   for (int code = 0; code < 256; ++code) chosen += a.acceptTable[code] != 0;
   EXPECT_EQ(chosen, 2);
   // The row of characters survives the digits question.
-  EXPECT_EQ(text(12, 12, 3), "! \"");
+  EXPECT_EQ(textAt(con, 12, 12, 3), "! \"");
 }
 
 // Without colours the equipment byte says monochrome; the chooser still

@@ -10,6 +10,7 @@
 namespace {
 
 using dialogue_test::DialogueTest;
+using namespace textkit_test;  // the screen checks
 using namespace std::chrono_literals;
 namespace key = console::key;
 
@@ -40,7 +41,7 @@ TEST_P(DigitsAnswerTest, SetsExcludeDigitsAndEchoesTheAnswer) {
   lexomat::askDigitsWithPause(a, 0ms);
   EXPECT_EQ(a.excludeDigits, GetParam().excludeDigits);
   EXPECT_EQ(keys->beeps, 0);
-  EXPECT_EQ(text(17, 14, 57), std::string(dialogue_test::kQuestion) + GetParam().key);
+  EXPECT_EQ(textAt(con, 17, 14, 57), std::string(dialogue_test::kQuestion) + GetParam().key);
   EXPECT_TRUE(keys->input.empty());
 }
 
@@ -56,17 +57,17 @@ TEST_F(DigitsTest, BlanksTheLowerLinesAndKeepsTheRest) {
   drawChooser();
   type("y");
   lexomat::askDigitsWithPause(a, 0ms);
-  EXPECT_EQ(firstInk(16), 1);  // the frame only
-  EXPECT_EQ(lastInk(16), 80);
-  EXPECT_EQ(text(16, 2, 78), std::string(78, ' '));
-  EXPECT_EQ(text(18, 2, 78), std::string(78, ' '));
-  EXPECT_EQ(firstInk(23), 0);
-  EXPECT_EQ(text(12, 12, 3), "! \"");
-  EXPECT_EQ(text(3, 32, 18), "SPECIAL CHARACTERS");
-  EXPECT_EQ(glyph(22, 80), U'╝');
+  EXPECT_EQ(firstInk(con.screen, 16), 1);  // the frame only
+  EXPECT_EQ(lastInk(con.screen, 16), 80);
+  EXPECT_EQ(textAt(con, 16, 2, 78), std::string(78, ' '));
+  EXPECT_EQ(textAt(con, 18, 2, 78), std::string(78, ' '));
+  EXPECT_EQ(firstInk(con.screen, 23), 0);
+  EXPECT_EQ(textAt(con, 12, 12, 3), "! \"");
+  EXPECT_EQ(textAt(con, 3, 32, 18), "SPECIAL CHARACTERS");
+  EXPECT_EQ(glyphAt(con.screen, 22, 80), U'╝');
   // The blanks are in the normal colours.
-  EXPECT_TRUE(allAttr(23, 1, 79, 0x31));
-  EXPECT_TRUE(allAttr(18, 2, 77, 0x31));
+  EXPECT_TRUE(runHasAttr(con.screen, 23, 1, 79, 0x31));
+  EXPECT_TRUE(runHasAttr(con.screen, 18, 2, 77, 0x31));
 }
 
 TEST_F(DigitsTest, RefusedKeysBeepAndAskAgainWithTheEchoBlanked) {
@@ -79,10 +80,10 @@ TEST_F(DigitsTest, RefusedKeysBeepAndAskAgainWithTheEchoBlanked) {
   EXPECT_EQ(keys->beeps, 7);
   EXPECT_TRUE(a.excludeDigits);
   // Only the last answer shows; an Enter echo left nothing on row 18.
-  EXPECT_EQ(text(17, 1, 80),
+  EXPECT_EQ(textAt(con, 17, 1, 80),
             "║            " + std::string(dialogue_test::kQuestion) + "N" +
                 std::string(9, ' ') + "║");
-  EXPECT_EQ(text(18, 2, 78), std::string(78, ' '));
+  EXPECT_EQ(textAt(con, 18, 2, 78), std::string(78, ' '));
   EXPECT_TRUE(keys->input.empty());
 }
 

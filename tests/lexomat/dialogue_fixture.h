@@ -1,7 +1,6 @@
-// A fresh analyser on a headless console, in the analyser's normal colours
-// on a cleared screen, as the driver leaves it before the dialogue starts.
-// Positions in these helpers are (row, column) from 1, as the analyser's
-// screens are laid out.
+// The screen fixture in the analyser's normal colours on a cleared screen,
+// as the driver leaves it before the dialogue starts; the screen checks of
+// tests/support read what the dialogue drew.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,8 +12,9 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "lexomat/analyser.h"
 #include "lexomat/screen_text.h"
+#include "screen_checks.h"
+#include "screen_fixture.h"
 
 namespace dialogue_test {
 
@@ -28,15 +28,9 @@ inline constexpr std::array<std::uint8_t, 29> kChooserCodes = {
 inline constexpr std::string_view kQuestion =
     "Should numbers (digits) be included in analysis (y/n)?  ";
 
-class DialogueTest : public ::testing::Test {
+class DialogueTest : public ::testing::Test, protected lexomat::testing::ScreenFixture {
  protected:
-  console::Console con;
-  console::HeadlessBackend* keys = nullptr;
-  lexomat::Analyser a;
-
   void SetUp() override {
-    keys = &console::useHeadless(con);
-    a.con = &con;
     a.specialChars = kChooserCodes;
     lexomat::normalColours(a);
     console::clearScreen(con);
@@ -52,42 +46,6 @@ class DialogueTest : public ::testing::Test {
     console::scriptKeys(*keys, codes);
   }
   void type(std::string_view text) { console::scriptText(*keys, text); }
-
-  std::string text(int row, int col, int len) const {
-    return console::cellsText(con, row - 1, col - 1, len);
-  }
-  console::Attr attr(int row, int col) const {
-    return console::readAttr(con, row - 1, col - 1);
-  }
-  char32_t glyph(int row, int col) const {
-    return con.screen.cells[row - 1][col - 1].ch;
-  }
-  // True when every cell of columns col .. col+len-1 has attribute want.
-  ::testing::AssertionResult allAttr(int row, int col, int len,
-                                     console::Attr want) const {
-    for (int c = col; c < col + len; ++c) {
-      if (attr(row, c) != want) {
-        return ::testing::AssertionFailure()
-               << "(" << row << ", " << c << ") has attribute 0x" << std::hex
-               << int(attr(row, c)) << ", want 0x" << int(want);
-      }
-    }
-    return ::testing::AssertionSuccess();
-  }
-  // Column (from 1) of the row's first non-blank cell; 0 for a blank row.
-  int firstInk(int row) const {
-    for (int c = 1; c <= console::kCols; ++c)
-      if (glyph(row, c) != U' ') return c;
-    return 0;
-  }
-  int lastInk(int row) const {
-    for (int c = console::kCols; c >= 1; --c)
-      if (glyph(row, c) != U' ') return c;
-    return 0;
-  }
-  bool rowContains(int row, std::string_view what) const {
-    return console::rowText(con, row - 1).find(what) != std::string::npos;
-  }
 };
 
 }  // namespace dialogue_test

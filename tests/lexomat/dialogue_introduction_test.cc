@@ -10,6 +10,7 @@
 namespace {
 
 using dialogue_test::DialogueTest;
+using namespace textkit_test;  // the screen checks
 using lexomat::drawClosingScreen;
 using lexomat::drawPotentialProblemsScreen;
 using lexomat::drawWhatItDoesScreen;
@@ -26,79 +27,79 @@ class IntroductionTest : public DialogueTest {
   // The bar on row 23: triangles at `left` and `left` + text length + 1.
   void expectPromptBar(int left, std::string_view barText) {
     const int right = left + static_cast<int>(barText.size()) + 1;
-    EXPECT_EQ(glyph(23, left), U'\u25C4');
-    EXPECT_EQ(attr(23, left), kTriangle);
-    EXPECT_EQ(text(23, left + 1, barText.size()), barText);
-    EXPECT_TRUE(allAttr(23, left + 1, barText.size(), kKeyCap));
-    EXPECT_EQ(glyph(23, right), U'\u25BA');
-    EXPECT_EQ(attr(23, right), kTriangle);
-    EXPECT_EQ(firstInk(23), left);
-    EXPECT_EQ(lastInk(23), right);
+    EXPECT_EQ(glyphAt(con.screen, 23, left), U'\u25C4');
+    EXPECT_EQ(attrAt(con.screen, 23, left), kTriangle);
+    EXPECT_EQ(textAt(con, 23, left + 1, barText.size()), barText);
+    EXPECT_TRUE(runHasAttr(con.screen, 23, left + 1, barText.size(), kKeyCap));
+    EXPECT_EQ(glyphAt(con.screen, 23, right), U'\u25BA');
+    EXPECT_EQ(attrAt(con.screen, 23, right), kTriangle);
+    EXPECT_EQ(firstInk(con.screen, 23), left);
+    EXPECT_EQ(lastInk(con.screen, 23), right);
   }
 };
 
 TEST_F(IntroductionTest, FirstScreenFixedTextsAndColours) {
   drawWhatItDoesScreen(a);
   // The banner: nine columns wide, 34-42, rows 1-3.
-  EXPECT_EQ(text(1, 34, 9), "╔═══════╗");
-  EXPECT_EQ(text(2, 34, 9), "║LEXOMAT║");
-  EXPECT_EQ(text(3, 34, 9), "╚═══════╝");
+  EXPECT_EQ(textAt(con, 1, 34, 9), "╔═══════╗");
+  EXPECT_EQ(textAt(con, 2, 34, 9), "║LEXOMAT║");
+  EXPECT_EQ(textAt(con, 3, 34, 9), "╚═══════╝");
   for (int row = 1; row <= 3; ++row) {
-    EXPECT_TRUE(allAttr(row, 34, 9, kBanner));
-    EXPECT_EQ(glyph(row, 33), U' ');
-    EXPECT_EQ(glyph(row, 43), U' ');
+    EXPECT_TRUE(runHasAttr(con.screen, row, 34, 9, kBanner));
+    EXPECT_EQ(glyphAt(con.screen, row, 33), U' ');
+    EXPECT_EQ(glyphAt(con.screen, row, 43), U' ');
   }
-  EXPECT_EQ(text(2, 2, 28), "(Esc to bypass introduction)");
-  EXPECT_EQ(attr(2, 2), kDark);
-  EXPECT_TRUE(allAttr(2, 3, 3, kKeyCap));
-  EXPECT_TRUE(allAttr(2, 6, 24, kDark));
+  EXPECT_EQ(textAt(con, 2, 2, 28), "(Esc to bypass introduction)");
+  EXPECT_EQ(attrAt(con.screen, 2, 2), kDark);
+  EXPECT_TRUE(runHasAttr(con.screen, 2, 3, 3, kKeyCap));
+  EXPECT_TRUE(runHasAttr(con.screen, 2, 6, 24, kDark));
 
-  EXPECT_EQ(text(4, 14, 49), "LEXOMAT does three things with an ASCII document:");
-  EXPECT_EQ(text(9, 14, 54), "Essentially, the program goes through the document and");
-  EXPECT_EQ(text(17, 9, 59),
+  EXPECT_EQ(textAt(con, 4, 14, 49), "LEXOMAT does three things with an ASCII document:");
+  EXPECT_EQ(textAt(con, 9, 14, 54), "Essentially, the program goes through the document and");
+  EXPECT_EQ(textAt(con, 17, 9, 59),
             "program in a simple way not to strip a particular character");
-  EXPECT_TRUE(allAttr(17, 9, 24, kNormal));
-  EXPECT_TRUE(allAttr(17, 33, 3, kEmphasis));
-  EXPECT_TRUE(allAttr(17, 36, 44, kNormal));
+  EXPECT_TRUE(runHasAttr(con.screen, 17, 9, 24, kNormal));
+  EXPECT_TRUE(runHasAttr(con.screen, 17, 33, 3, kEmphasis));
+  EXPECT_TRUE(runHasAttr(con.screen, 17, 36, 44, kNormal));
 
   // "different" on row 6 stands out; everything else on the row is normal.
   const std::string row6 = console::rowText(con, 5);
   const int at = static_cast<int>(row6.find("different")) + 1;
   ASSERT_GT(at, 0);
-  EXPECT_TRUE(allAttr(6, 1, at - 1, kNormal));
-  EXPECT_TRUE(allAttr(6, at, 9, kEmphasis));
-  EXPECT_TRUE(allAttr(6, at + 9, 80 - (at + 8), kNormal));
+  EXPECT_TRUE(runHasAttr(con.screen, 6, 1, at - 1, kNormal));
+  EXPECT_TRUE(runHasAttr(con.screen, 6, at, 9, kEmphasis));
+  EXPECT_TRUE(runHasAttr(con.screen, 6, at + 9, 80 - (at + 8), kNormal));
 
   expectPromptBar(23, " Press any key to see next screen ");
-  EXPECT_EQ(attr(25, 1), kNormal);
+  EXPECT_EQ(attrAt(con.screen, 25, 1), kNormal);
 }
 
 TEST_F(IntroductionTest, SecondScreenFixedTexts) {
   drawPotentialProblemsScreen(a);
-  EXPECT_EQ(text(2, 31, 18), "Potential Problems");
-  EXPECT_TRUE(allAttr(2, 31, 18, kDark));
-  EXPECT_EQ(text(4, 14, 58),
+  EXPECT_EQ(textAt(con, 2, 31, 18), "Potential Problems");
+  EXPECT_TRUE(runHasAttr(con.screen, 2, 31, 18, kDark));
+  EXPECT_EQ(textAt(con, 4, 14, 58),
             "LEXOMAT tries to keep proper words capitalized, \"all-caps\"");
-  EXPECT_TRUE(rowContains(8, "\"The\" and \"the,\""));
+  EXPECT_TRUE(rowHas(con.screen, 8, "\"The\" and \"the,\""));
   // The table's real capacity is named, nowhere an older figure.
   bool names2900 = false;
-  for (int row = 13; row <= 22; ++row) names2900 |= rowContains(row, "2900");
+  for (int row = 13; row <= 22; ++row) names2900 |= rowHas(con.screen, row, "2900");
   EXPECT_TRUE(names2900);
-  for (int row = 1; row <= 25; ++row) EXPECT_FALSE(rowContains(row, "2700"));
-  for (int row = 4; row <= 22; ++row) EXPECT_TRUE(allAttr(row, 1, 80, kNormal));
+  for (int row = 1; row <= 25; ++row) EXPECT_FALSE(rowHas(con.screen, row, "2700"));
+  for (int row = 4; row <= 22; ++row) EXPECT_TRUE(runHasAttr(con.screen, row, 1, 80, kNormal));
   expectPromptBar(23, " Press any key to see next screen ");
 }
 
 TEST_F(IntroductionTest, ThirdScreenNamesTheToolkitAndItsDocumentation) {
   drawClosingScreen(a);
-  EXPECT_EQ(text(2, 9, 58),
+  EXPECT_EQ(textAt(con, 2, 9, 58),
             "for TOTAL NUMBER OF WORDS IN DOCUMENT with the size of the");
-  EXPECT_EQ(text(8, 14, 53), "This program will probably not prove as useful as the");
-  EXPECT_EQ(text(13, 14, 55), "If you find this program useful, nifty, interesting, or");
+  EXPECT_EQ(textAt(con, 8, 14, 53), "This program will probably not prove as useful as the");
+  EXPECT_EQ(textAt(con, 13, 14, 55), "If you find this program useful, nifty, interesting, or");
   std::string readMore;
   for (int row = 18; row <= 21; ++row) {
-    EXPECT_EQ(firstInk(row), 31) << "row " << row;
-    EXPECT_TRUE(allAttr(row, 31, lastInk(row) - 30, kDark)) << "row " << row;
+    EXPECT_EQ(firstInk(con.screen, row), 31) << "row " << row;
+    EXPECT_TRUE(runHasAttr(con.screen, row, 31, lastInk(con.screen, row) - 30, kDark)) << "row " << row;
     readMore += console::rowText(con, row - 1);
   }
   EXPECT_NE(readMore.find("textkit"), std::string::npos);
@@ -107,7 +108,7 @@ TEST_F(IntroductionTest, ThirdScreenNamesTheToolkitAndItsDocumentation) {
   // No telephone number or postal address: nothing but the page name and
   // words (no digits at all).
   EXPECT_EQ(readMore.find_first_of("0123456789"), std::string::npos);
-  for (int row : {7, 17, 22}) EXPECT_EQ(firstInk(row), 0) << "row " << row;
+  for (int row : {7, 17, 22}) EXPECT_EQ(firstInk(con.screen, row), 0) << "row " << row;
   expectPromptBar(29, " Press any key to begin ");
 }
 
@@ -133,11 +134,11 @@ TEST_P(IntroductionLayoutTest, LinesStartAtTheirColumnsAndStayInTheRow) {
     if (own) continue;
     bool opens = false;
     for (int r : layout.paragraphRows) opens |= r == row;
-    EXPECT_EQ(firstInk(row), opens ? 14 : 9) << layout.screen << " row " << row;
-    EXPECT_LE(lastInk(row), 79) << layout.screen << " row " << row;
+    EXPECT_EQ(firstInk(con.screen, row), opens ? 14 : 9) << layout.screen << " row " << row;
+    EXPECT_LE(lastInk(con.screen, row), 79) << layout.screen << " row " << row;
   }
   // Nothing spilled onto the bar's row before the bar.
-  EXPECT_EQ(text(23, 1, 22), std::string(22, ' '));
+  EXPECT_EQ(textAt(con, 23, 1, 22), std::string(22, ' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,11 +1,8 @@
 // The whole analyser on the headless console: the choices made in the
 // dialogue show in the listing of a small document.
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,10 +10,12 @@
 
 #include "dialogue_fixture.h"
 #include "lexomat/driver.h"
+#include "temp_dir.h"
 
 namespace {
 
 using dialogue_test::DialogueTest;
+using namespace textkit_test;  // the screen checks
 namespace key = console::key;
 
 constexpr const char* kDocument =
@@ -24,17 +23,12 @@ constexpr const char* kDocument =
 
 class WholeRunTest : public DialogueTest {
  protected:
-  std::filesystem::path dir;
+  textkit_test::TempDir dir{"lexdialog"};
 
   void SetUp() override {
     DialogueTest::SetUp();
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "lexdialog-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    std::ofstream(dir / "doc.txt", std::ios::binary) << kDocument;
+    dir.write("doc.txt", kDocument);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   // The words of the listing on screen: each entry is a frequency and a word.
   std::set<std::string> listedWords() const {
@@ -47,7 +41,7 @@ class WholeRunTest : public DialogueTest {
     return words;
   }
   void typeDocumentNameAndFinish() {
-    type((dir / "doc.txt").string() + "\r");
+    type(dir.file("doc.txt") + "\r");
     type(" ");  // past the summary
     pressEsc();  // end the listing
   }

@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -56,18 +54,6 @@ struct Case {
   bool digits;
   std::vector<std::string> options;  // the same choices for --list
   testing::DocumentShape shape;
-};
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/lexomat-agree-XXXXXX";
-    if (mkdtemp(tmpl) != nullptr) path = tmpl;
-  }
-  ~TempDir() {
-    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
-  }
-  std::string path;
 };
 
 std::string trimmed(std::string s) {
@@ -200,10 +186,8 @@ TEST(ListAgreement, ScriptsGetTheInteractiveListing) {
   };
   std::mt19937 rng(19);
   for (const Case& c : cases) {
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string path = dir.path + "/doc.txt";
-    std::ofstream(path, std::ios::binary) << testing::randomDocument(rng, c.shape);
+    const textkit_test::TempDir dir("lexomat-agree");
+    const std::string path = dir.write("doc.txt", testing::randomDocument(rng, c.shape));
 
     const Listing screen = interactiveListing(path, c);
     int status = -1;

@@ -15,6 +15,7 @@
 #include "console/headless.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
+#include "screen_checks.h"
 #include "temp_files.h"
 
 namespace lexomat::testing {
@@ -68,45 +69,19 @@ inline constexpr console::Attr kMessageAttr = 0x70;  // black on white
 inline constexpr console::Attr kBannerAttr = 0x39;   // light blue on cyan
 inline constexpr console::Attr kTriangleAttr = 0x37; // white on cyan
 
-// Text of (row, col) .. (row, col + len - 1), 1-based like the screens.
-inline std::string textAt(const console::Screen& s, int row, int col, int len) {
-  console::Console view;
-  view.screen = s;
-  return console::cellsText(view, row - 1, col - 1, len);
-}
-inline std::string textAt(const console::Console& con, int row, int col,
-                          int len) {
-  return textAt(con.screen, row, col, len);
-}
-inline std::string rowAt(const console::Screen& s, int row) {
-  return textAt(s, row, 1, 80);
-}
-inline console::Attr attrAt(const console::Screen& s, int row, int col) {
-  return s.cells[row - 1][col - 1].attr;
-}
-// True when every cell of the run has the attribute.
-inline bool runHasAttr(const console::Screen& s, int row, int col, int len,
-                       console::Attr attr) {
-  for (int c = col; c < col + len; ++c)
-    if (attrAt(s, row, c) != attr) return false;
-  return true;
-}
-inline bool screenHas(const console::Screen& s, std::string_view text) {
-  for (int r = 1; r <= console::kRows; ++r)
-    if (rowAt(s, r).find(text) != std::string::npos) return true;
-  return false;
-}
+// The screen checks of tests/support, by the names these tests use.
+using textkit_test::attrAt;
+using textkit_test::glyph;
+using textkit_test::rowAt;
+using textkit_test::runHasAttr;
+using textkit_test::screenHas;
+using textkit_test::textAt;
+
 // `piece` n times over: the long words of the listing's tests.
 inline std::string repeated(std::string_view piece, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += piece;
   return out;
-}
-// The glyph of a code page 437 character, as a cell shows it (UTF-8).
-inline std::string glyph(unsigned char code) {
-  console::Console view;
-  view.screen.cells[0][0].ch = console::cp437ToUnicode(code);
-  return console::cellsText(view, 0, 0, 1);
 }
 
 }  // namespace lexomat::testing

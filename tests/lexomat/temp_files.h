@@ -2,30 +2,21 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace lexomat::testing {
 
 class TempFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/lexomat-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
-  }
+  // Writes `bytes` as the document `name` and gives its path.
   std::string file(const std::string& name, const std::string& bytes) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    return temp.write(name, bytes);
   }
-  std::string dir;
+  textkit_test::TempDir temp{"lexomat-test"};
+  const std::string dir = temp.path().string();
 };
 
 }  // namespace lexomat::testing

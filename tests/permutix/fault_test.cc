@@ -15,7 +15,7 @@ namespace {
 
 using permutix_test::BinaryStreams;
 using permutix_test::runPermutixBinary;
-using permutix_test::TempDir;
+using textkit_test::TempDir;
 
 TEST(PermutixFaults, OutputOnDevFullFailsWithTheMessage) {
   int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -40,7 +40,7 @@ TEST(PermutixFaults, AClosedStandardOutputFailsWithTheMessage) {
 }
 
 TEST(PermutixFaults, ADirectoryAsStandardInputIsAReadError) {
-  TempDir dir;
+  TempDir dir("permutix-test");
   int directory = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(directory, 0);
   BinaryStreams streams;
@@ -56,7 +56,7 @@ TEST(PermutixFaults, ADirectoryAsStandardInputIsAReadError) {
 // head -c 10` does: permutix ends at once and quietly, killed by SIGPIPE as
 // filters are, or, where SIGPIPE is ignored, with status 2 and no message.
 void readAFewBytesThenGoAway(bool sigpipeIgnored) {
-  TempDir dir;
+  TempDir dir("permutix-test");
   std::string big;
   while (big.size() < 8 * 1024 * 1024) big += "a line of text for a reader that leaves early\n";
   permutix_test::writeFile(dir.file("big"), big);
@@ -109,7 +109,7 @@ std::string readExactly(int fd, size_t length) {
 // One line of 100 MiB with no line end, with occurrences split across read
 // boundaries in every way: streamed through in fixed memory, nothing lost.
 TEST(PermutixFaults, OneLineOf100MiBWithNoLineEnd) {
-  TempDir dir;
+  TempDir dir("permutix-test");
   // The file is 100 chunks of 1 MiB: "z", a body, "xy". Each chunk's "xy"
   // and the next one's "z" make an occurrence across the chunks; the body
   // holds more, some split across the 256 KiB reads.

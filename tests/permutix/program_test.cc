@@ -171,7 +171,7 @@ TEST(PermutixAtATerminal, WarnsOfAThirdStringAndEndsTheReportLine) {
       {{"a", "b"}, true, true, "\n1 replacements made.\n"},
   };
   for (const TerminalCase& c : cases) {
-    permutix_test::TempDir dir;
+    textkit_test::TempDir dir("permutix-test");
     permutix_test::writeFile(dir.file("in"), "xay");
     permutix::ProgramStreams streams;
     streams.inputFd = ::open(dir.file("in").c_str(), O_RDONLY | O_CLOEXEC);
@@ -239,7 +239,7 @@ TEST(PermutixRun, ShowsEachLineBeforeTheInputEnds) {
   int toPermutix[2], fromPermutix[2];
   ASSERT_EQ(::pipe2(toPermutix, O_CLOEXEC), 0);
   ASSERT_EQ(::pipe2(fromPermutix, O_CLOEXEC), 0);
-  permutix_test::TempDir dir;
+  textkit_test::TempDir dir("permutix-test");
   int errorFd = ::open(dir.file("errors").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   pid_t pid = permutix_test::startPermutixBinary({"cat", "dog"}, toPermutix[0], fromPermutix[1],
                                                  errorFd, false);
@@ -284,7 +284,7 @@ char processState(pid_t pid) {
 TEST(PermutixRun, WaitsOnANonBlockingInput) {
   int toPermutix[2];
   ASSERT_EQ(::pipe2(toPermutix, O_CLOEXEC | O_NONBLOCK), 0);
-  permutix_test::TempDir dir;
+  textkit_test::TempDir dir("permutix-test");
   int output = ::open(dir.file("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   int errorFd = ::open(dir.file("errors").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   pid_t pid =

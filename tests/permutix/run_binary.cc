@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -31,17 +30,6 @@ const bool kSigpipeIgnoredHere = [] {
 }();
 
 }  // namespace
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "permutix-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -123,7 +111,7 @@ int waitWithDeadline(pid_t pid, int deadlineSeconds) {
 BinaryRun runPermutixBinary(const std::vector<std::string>& words, const BinaryStreams& streams,
                             int deadlineSeconds) {
   BinaryRun run;
-  TempDir dir;
+  textkit_test::TempDir dir("permutix-test");
   int inputFd = streams.inputFd;
   if (inputFd == -2) {
     writeFile(dir.file("input"), streams.input);

@@ -1,5 +1,5 @@
 // Running the real permutix binary with its standard streams set up the way
-// a test needs them, and temporary directories for the files involved.
+// a test needs them (its files in a textkit_test::TempDir).
 #pragma once
 
 #include <sys/types.h>
@@ -7,21 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace permutix_test {
-
-// A fresh temporary directory, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);

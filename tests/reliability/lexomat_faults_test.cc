@@ -11,9 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,29 +25,11 @@
 #include "lexomat/recovery.h"
 #include "lexomat/results.h"
 #include "lexomat/word_path.h"
+#include "temp_dir.h"
 #include "unprivileged.h"
 
 namespace lexomat {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "textkit-lexfault-XXXXXX").string();
-    path = mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
-  }
-  std::string write(const std::string& name, const std::string& bytes) const {
-    const std::string file = path + "/" + name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-};
 
 // What one session from the file-name prompt to the end gave.
 struct Session {
@@ -112,13 +92,12 @@ Session runFromPrompt(const std::vector<std::string>& names,
 
 TEST(LexomatFaults, UnreadableFileIsABadNameAndTheNameIsAskedAgain) {
   // The session runs as an ordinary user, whom the file's mode shuts out.
-  TempDir dir;
-  ASSERT_FALSE(dir.path.empty());
+  const textkit_test::TempDir dir("textkit-lexfault");
   const std::string secret = dir.write("secret.txt", "hidden words\n");
   const std::string open = dir.write("open.txt", "open words\n");
   ASSERT_EQ(chmod(secret.c_str(), 0), 0);
   ASSERT_EQ(chmod(open.c_str(), 0644), 0);
-  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
 
   const reliability::ChildResult result = reliability::runUnprivileged([&] {
     const Session s = runFromPrompt({secret, open});
@@ -133,7 +112,7 @@ TEST(LexomatFaults, UnreadableFileIsABadNameAndTheNameIsAskedAgain) {
 
 TEST(LexomatFaults, ADocumentRemovedOrReplacedWhileOpenIsReadWhole) {
   // The open document is what is read, whatever becomes of its name.
-  TempDir dir;
+  const textkit_test::TempDir dir("textkit-lexfault");
   const std::string doc = dir.write("doc.txt", "one two three\nfour five\n");
   const std::string other = dir.write("other.txt", "something else entirely\n");
   struct ChangeCase {
@@ -159,7 +138,7 @@ TEST(LexomatFaults, ADocumentTruncatedWhileReadEndsWhereItNowEnds) {
   // The document shrinks to nothing after the first block has been read:
   // the reading ends there, as at any end of a document, and the words of
   // that block, the last one cut where the block ended, are the results.
-  TempDir dir;
+  const textkit_test::TempDir dir("textkit-lexfault");
   std::string text;
   for (int i = 0; i < 400; ++i) text += "alpha beta gamma delta\n";
   const std::string doc = dir.write("doc.txt", text);
@@ -193,7 +172,7 @@ TEST(LexomatFaults, ADocumentTruncatedWhileReadEndsWhereItNowEnds) {
 }
 
 TEST(LexomatFaults, BinaryFilesAreReadToTheirEndAndListed) {
-  TempDir dir;
+  const textkit_test::TempDir dir("textkit-lexfault");
   // NULs are dropped, bytes above 127 are stripped from the ends of words
   // but stay inside them, and a Ctrl-Z ends the document.
   static constexpr char kSmall[] = "caf\xe9 \x80\x81wo\0rd\xff" "s x\r\nmore\x1a hidden words\n";
@@ -225,7 +204,7 @@ TEST(LexomatFaults, BinaryFilesAreReadToTheirEndAndListed) {
 TEST(LexomatFaults, OneWordOfTenMebibytesIsOneWord) {
   // 10 MiB with no blank and no line end: 41,121 pieces joined into one
   // word, kept whole, then shown on the summary and listed.
-  TempDir dir;
+  const textkit_test::TempDir dir("textkit-lexfault");
   std::string word(10 << 20, 'w');
   word.back() = 'z';
   const std::string doc = dir.write("word.txt", word);

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "scrmeter/meter_state.h"
 #include "scrmeter/output_file.h"
+#include "temp_dir.h"
 #include "unprivileged.h"
 
 namespace {
@@ -19,10 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ScrmeterOutput, AReadOnlyDirectoryIsReportedNamingTheFile) {
-  std::string pattern = (fs::temp_directory_path() / "textkit-scrout-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string dir = pattern;
-  const std::string out = dir + "/out.txt";
+  const textkit_test::TempDir temp("textkit-scrout");
+  const std::string dir = temp.path().string();
+  const std::string out = temp.file("out.txt");
   ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
   const reliability::ChildResult result = reliability::runUnprivileged([&] {
     scrmeter::MeterState s;
@@ -34,8 +33,6 @@ TEST(ScrmeterOutput, AReadOnlyDirectoryIsReportedNamingTheFile) {
            message.find("Permission denied") != std::string::npos;
   });
   const bool created = fs::exists(out);
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
   if (result == reliability::ChildResult::noUserChange) GTEST_SKIP() << "cannot give up root here";
   EXPECT_EQ(result, reliability::ChildResult::passed)
       << "want a message naming " << out << " and the error";
@@ -46,12 +43,10 @@ TEST(ScrmeterOutput, AReadOnlyDirectoryIsReportedNamingTheFile) {
 // The same faults found before the ruler starts: a new file in a read-only
 // directory, and an existing file without write permission; nothing is made.
 TEST(ScrmeterOutput, PermissionIsCheckedBeforeTheStart) {
-  std::string pattern = (fs::temp_directory_path() / "textkit-scrchk-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string dir = pattern;
-  const std::string fresh = dir + "/out.txt";
-  const std::string locked = dir + "/locked.txt";
-  ASSERT_EQ(std::system(("printf keep >'" + locked + "'").c_str()), 0);
+  const textkit_test::TempDir temp("textkit-scrchk");
+  const std::string dir = temp.path().string();
+  const std::string fresh = temp.file("out.txt");
+  const std::string locked = temp.write("locked.txt", "keep");
   ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
   ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
   const reliability::ChildResult result = reliability::runUnprivileged([&] {
@@ -62,9 +57,7 @@ TEST(ScrmeterOutput, PermissionIsCheckedBeforeTheStart) {
            b == "cannot write " + locked + ": Permission denied";
   });
   const bool created = fs::exists(fresh);
-  chmod(dir.c_str(), 0755);
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
+  chmod(dir.c_str(), 0755);  // so that the directory can be removed
   if (result == reliability::ChildResult::noUserChange) GTEST_SKIP() << "cannot give up root here";
   EXPECT_EQ(result, reliability::ChildResult::passed);
   EXPECT_FALSE(created);

@@ -15,6 +15,7 @@
 #include "scrmeter/existing_screen.h"
 #include "scrmeter/screen_hardcopy.h"
 #include "scrmeter/source_command.h"
+#include "temp_dir.h"
 
 namespace scrmeter {
 namespace {
@@ -22,20 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 
 struct FakeTmux : ::testing::Test {
-  fs::path dir;
+  textkit_test::TempDir made{"scrmeter-tmux"};
+  const fs::path& dir = made.path();
   std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
 
-  FakeTmux() {
-    std::string pattern = (fs::temp_directory_path() / "scrmeter-tmux-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir = pattern;
-    ::setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
-  }
-  ~FakeTmux() override {
-    ::setenv("PATH", savedPath.c_str(), 1);
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
+  FakeTmux() { ::setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1); }
+  ~FakeTmux() override { ::setenv("PATH", savedPath.c_str(), 1); }
   // Makes `program` the shell script `body`.
   void programIs(const std::string& program, const std::string& body) {
     fs::path script = dir / program;

@@ -17,6 +17,7 @@
 #include "meter_fixture.h"
 #include "scrmeter/count_list.h"
 #include "scrmeter/output_file.h"
+#include "temp_dir.h"
 
 namespace scrmeter::testing {
 namespace {
@@ -24,20 +25,7 @@ namespace {
 namespace key = console::key;
 namespace fs = std::filesystem;
 
-// A fresh directory for the files of one test, removed after it.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "scrmeter-test-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = made;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
+using textkit_test::TempDir;
 
 // How many descriptors the process holds: a write that closes what it
 // opened, on every way out, leaves the number as it was.
@@ -116,21 +104,21 @@ TEST_F(MeterTest, ListAloneHasNoLineEnd) {
 }
 
 TEST(WriteOutput, NothingToWriteCreatesNoFileAndKeepsAnExistingOne) {
-  TempDir dir;
+  const TempDir dir("scrmeter-test");
   MeterState s;
-  fs::path absent = dir.path / "absent";
+  fs::path absent = dir.path() / "absent";
   std::string err;
   EXPECT_TRUE(writeOutput(s, "", absent.c_str(), &err)) << err;
   EXPECT_FALSE(fs::exists(absent));
-  fs::path existing = dir.path / "existing";
+  fs::path existing = dir.path() / "existing";
   std::ofstream(existing) << "keep me";
   EXPECT_TRUE(writeOutput(s, "", existing.c_str(), &err)) << err;
   EXPECT_EQ(slurp(existing), "keep me");
 }
 
 TEST(WriteOutput, ReplacesAFilesContent) {
-  TempDir dir;
-  fs::path file = dir.path / "out";
+  const TempDir dir("scrmeter-test");
+  fs::path file = dir.path() / "out";
   std::ofstream(file) << "an older and much longer content";
   MeterState s;
   s.countList = "1,-2";
@@ -145,13 +133,13 @@ TEST(WriteOutput, ReplacesAFilesContent) {
 // Whatever cannot take the copy is named with the reason; the caller ends
 // with a failure.
 TEST(WriteOutput, AnOutputThatCannotBeMadeIsReported) {
-  TempDir dir;
+  const TempDir dir("scrmeter-test");
   struct {
     std::string name;
     std::string wantInMessage;
   } cases[] = {
-      {(dir.path / "no-such-dir" / "out").string(), "No such file or directory"},
-      {dir.path.string(), "Is a directory"},
+      {(dir.path() / "no-such-dir" / "out").string(), "No such file or directory"},
+      {dir.path().string(), "Is a directory"},
       {"/proc/version/out", "Not a directory"},
       {"/dev/full", "No space left on device"},
   };
@@ -202,13 +190,13 @@ TEST(WriteOutput, ANonBlockingStandardOutputGetsEverything) {
 
 TEST(WriteOutput, AReadOnlyDirectoryIsReported) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only directory";
-  TempDir dir;
-  fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+  const TempDir dir("scrmeter-test");
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
   MeterState s;
   s.saveScreen = true;
   std::string message;
-  const bool written = writeOutput(s, "\n", (dir.path / "out").c_str(), &message);
-  fs::permissions(dir.path, fs::perms::owner_all);
+  const bool written = writeOutput(s, "\n", (dir.path() / "out").c_str(), &message);
+  fs::permissions(dir.path(), fs::perms::owner_all);
   ASSERT_FALSE(written);
   EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
 }
@@ -217,19 +205,19 @@ TEST(WriteOutput, AReadOnlyDirectoryIsReported) {
 // ---- The output checked before the start, and never lost at the end ----
 
 TEST(CheckOutputFile, EachFaultIsNamedAndNothingIsMade) {
-  TempDir dir;
-  const fs::path existing = dir.path / "existing";
+  const TempDir dir("scrmeter-test");
+  const fs::path existing = dir.path() / "existing";
   std::ofstream(existing) << "keep me";
   struct {
     std::string name;
     std::string want;  // empty: no fault
   } cases[] = {
-      {(dir.path / "new.txt").string(), ""},
+      {(dir.path() / "new.txt").string(), ""},
       {existing.string(), ""},
       {"/dev/null", ""},
-      {(dir.path / "no-such-dir" / "out").string(), "cannot create %: No such file or directory"},
-      {dir.path.string(), "cannot write %: Is a directory"},
-      {(dir.path / "new-dir/").string(), "cannot create %: Is a directory"},
+      {(dir.path() / "no-such-dir" / "out").string(), "cannot create %: No such file or directory"},
+      {dir.path().string(), "cannot write %: Is a directory"},
+      {(dir.path() / "new-dir/").string(), "cannot create %: Is a directory"},
       {(existing / "out").string(), "cannot create %: Not a directory"},
       {"/proc/version/out", "cannot create %: Not a directory"},
       {"", "cannot create : No such file or directory"},
@@ -247,7 +235,7 @@ TEST(CheckOutputFile, EachFaultIsNamedAndNothingIsMade) {
     EXPECT_EQ(problem, want);
   }
   // Only the file made above stands in the directory, with its content.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
   EXPECT_EQ(slurp(existing), "keep me");
 }
 
@@ -272,13 +260,13 @@ struct CapturedOutput {
 };
 
 TEST(DeliverOutput, AFileThatFailsAtTheEndGivesTheOutputOnStandardOutput) {
-  TempDir dir;
+  const TempDir dir("scrmeter-test");
   struct {
     std::string name;
     std::string reason;
   } cases[] = {
       {"/dev/full", "No space left on device"},
-      {(dir.path / "removed-dir" / "out").string(), "No such file or directory"},
+      {(dir.path() / "removed-dir" / "out").string(), "No such file or directory"},
   };
   for (const auto& c : cases) {
     for (bool terminal : {false, true}) {
@@ -302,8 +290,8 @@ TEST(DeliverOutput, AFileThatFailsAtTheEndGivesTheOutputOnStandardOutput) {
 }
 
 TEST(DeliverOutput, ALineEndOnlyWhereTheOutputMeetsATerminal) {
-  TempDir dir;
-  const fs::path file = dir.path / "out";
+  const TempDir dir("scrmeter-test");
+  const fs::path file = dir.path() / "out";
   struct {
     bool saveScreen;
     bool toFile;
@@ -334,8 +322,8 @@ TEST(DeliverOutput, ALineEndOnlyWhereTheOutputMeetsATerminal) {
 }
 
 TEST(DeliverOutput, NothingToWriteTouchesNothing) {
-  TempDir dir;
-  const fs::path file = dir.path / "out";
+  const TempDir dir("scrmeter-test");
+  const fs::path file = dir.path() / "out";
   CapturedOutput out;
   MeterState s;
   OutputPlan plan;
