@@ -1,12 +1,9 @@
 #include "lexomat/fast_word_path.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
 #include <new>
 
+#include "console/io.h"
 #include "lexomat/document_reader.h"
 #include "lexomat/fast_reading.h"
 #include "lexomat/word_path.h"
@@ -32,19 +29,14 @@ FailureCode analyseDocumentFast(Analyser& a, const std::function<void()>& afterP
     std::unique_ptr<char[]> block(new char[kReadSize + 16]());
     while (!r->ended && !r->tableFull) {
       if (d.beforeWait && wouldWait(d.fd)) d.beforeWait();
-      const ssize_t n = read(d.fd, block.get(), kReadSize);
-      if (n > 0) {
-        readBlock(*r, block.get(), static_cast<std::size_t>(n), t);
+      std::size_t n = 0;
+      int err = 0;
+      if (console::readSome(d.fd, {block.get(), kReadSize}, &n, &err)) {
+        if (n == 0) break;
+        readBlock(*r, block.get(), n, t);
         continue;
       }
-      if (n == 0) break;
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd p{d.fd, POLLIN, 0};
-        if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
-      }
-      d.readError = errno;
-      const int err = errno;
+      d.readError = err;
       flushReading(*r, t);
       d.sawUtf8Letter = r->sawUtf8Letter;
       return r->tableFull ? kTableFull : failureForReadErrno(err);

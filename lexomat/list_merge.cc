@@ -1,7 +1,6 @@
 #include "lexomat/list_merge.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <queue>
 #include <string_view>
 
+#include "console/io.h"
 #include "lexomat/case_treatment.h"
 #include "lexomat/list_output.h"
 #include "lexomat/list_partial.h"
@@ -56,21 +56,15 @@ bool nextLine(Input& in, std::string& error, std::uint64_t& bytesRead) {
         if (!in.line.empty()) error = shown(in.name) + " ends inside a line";
         return false;
       }
-      ssize_t n;
-      do n = read(in.fd, in.buffer.get(), kInputBuffer);
-      while (n < 0 && errno == EINTR);
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd p{in.fd, POLLIN, 0};
-        poll(&p, 1, -1);
-        continue;
-      }
-      if (n < 0) {
-        error = "cannot read " + shown(in.name) + ": " + std::strerror(errno);
+      std::size_t n = 0;
+      int err = 0;
+      if (!console::readSome(in.fd, {in.buffer.get(), kInputBuffer}, &n, &err)) {
+        error = "cannot read " + shown(in.name) + ": " + std::strerror(err);
         return false;
       }
       in.next = 0;
-      in.filled = static_cast<std::size_t>(n);
-      bytesRead += static_cast<std::uint64_t>(n);
+      in.filled = n;
+      bytesRead += n;
       if (n == 0) in.atEnd = true;
       continue;
     }

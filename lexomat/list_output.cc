@@ -1,10 +1,8 @@
 #include "lexomat/list_output.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
+
+#include "console/io.h"
 
 namespace lexomat {
 
@@ -17,23 +15,9 @@ constexpr std::size_t kWriteSize = 1 << 20;
 
 bool flushOutput(OutputStream& out) {
   if (out.error != 0) return false;
-  std::size_t done = 0;
-  while (done < out.pending.size()) {
-    const ssize_t n =
-        write(out.fd, out.pending.data() + done, out.pending.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A descriptor left non-blocking by whoever opened it: wait for room.
-      pollfd p{out.fd, POLLOUT, 0};
-      if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
-    }
-    out.error = n < 0 ? errno : EIO;
-    break;
-  }
+  // A descriptor left non-blocking by whoever opened it is waited on.
+  int error = 0;
+  if (!console::writeAll(out.fd, out.pending, &error)) out.error = error;
   out.pending.clear();
   return out.error == 0;
 }

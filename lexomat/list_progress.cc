@@ -3,8 +3,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+
+#include "console/io.h"
 
 namespace lexomat {
 
@@ -29,18 +30,9 @@ std::string bytesText(double bytes) {
 }
 
 // Writes all of it, or gives up quietly: the line is only a courtesy.
-void writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
+void writeLine(int fd, const std::string& text) {
+  int ignored = 0;
+  console::writeAll(fd, text, &ignored);
 }
 
 }  // namespace
@@ -84,13 +76,13 @@ void showProgress(ProgressLine& p, std::uint64_t done) {
   const std::size_t width = text.size();
   // Blanks over what a longer line before left.
   if (width < p.drawnWidth) text.append(p.drawnWidth - width, ' ');
-  writeAll(p.fd, "\r" + text);
+  writeLine(p.fd, "\r" + text);
   p.drawnWidth = width;
 }
 
 void endProgress(ProgressLine& p) {
   if (!p.enabled || p.drawnWidth == 0) return;
-  writeAll(p.fd, "\r" + std::string(p.drawnWidth, ' ') + "\r");
+  writeLine(p.fd, "\r" + std::string(p.drawnWidth, ' ') + "\r");
   p.drawnWidth = 0;
 }
 
