@@ -31,8 +31,9 @@ inline constexpr std::uint16_t F1 = 0x3B00;  // F1-F10: 0x3B00-0x4400
 inline constexpr std::uint16_t F10 = 0x4400;
 }  // namespace key
 
-constexpr std::uint8_t scanCode(std::uint16_t k) { return k >> 8; }
-constexpr std::uint8_t charCode(std::uint16_t k) { return k & 0xFF; }
+// The high and the low byte of a key code (each fits a byte whole).
+constexpr std::uint8_t scanCode(std::uint16_t k) { return static_cast<std::uint8_t>(k >> 8); }
+constexpr std::uint8_t charCode(std::uint16_t k) { return static_cast<std::uint8_t>(k & 0xFF); }
 
 // Bytes received but not yet turned into keys. Fed by the console's key read.
 struct KeyDecoder {
