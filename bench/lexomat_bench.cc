@@ -12,8 +12,9 @@
 #include <vector>
 #include <string>
 
-#include "console/console.h"
 #include "console/headless.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
 #include "lexomat/driver.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "console/console.h"
+#include "console/screen.h"
 
 namespace console {
 namespace {

@@ -10,6 +10,10 @@
 
 namespace console {
 
+// Code page 437 glyph of a byte, as a Unicode scalar value (codes 1-31 and
+// 127 included; 0 shows as a blank).
+char32_t cp437ToUnicode(std::uint8_t code);
+
 // The code page 437 code whose glyph is ch (codes 1-255; 0 has no glyph of
 // its own). ASCII 32-126 maps to itself.
 std::optional<std::uint8_t> unicodeToCp437(char32_t ch);

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/backend.h"
+#include "console/screen.h"
 
 namespace console {
 

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <optional>
 
-#include "console/console.h"
 #include "console/cp437.h"
 
 namespace console {

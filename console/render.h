@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/console.h"
+#include "console/screen.h"
 
 namespace console {
 

@@ -63,7 +63,7 @@ termios rawModeOf(const termios& saved) {
   return raw;
 }
 
-class TerminalBackend : public Backend {
+class TerminalBackend final : public Backend {
  public:
   TerminalBackend(int fd, const TerminalOptions& options, TerminalTraits traits, bool utf8,
                   int rows, int cols)
@@ -75,7 +75,7 @@ class TerminalBackend : public Backend {
     invalidate(display_, options.placement == Placement::topLeft);
     updateLeaveBytes(nullptr);
   }
-  ~TerminalBackend() override { shutdown(); }
+  ~TerminalBackend() override { close(); }
 
   void present(const Console& con) override {
     if (closed_) return;
@@ -140,11 +140,11 @@ class TerminalBackend : public Backend {
   }
 
   // Brings the terminal back to how it was found. Safe to call again.
-  void shutdown() {
+  void close() override {
     if (closed_) return;
     closed_ = true;
     releaseTerminal();  // writes the leave bytes, restores the mode
-    close(fd_);
+    ::close(fd_);
   }
 
  private:
@@ -254,10 +254,9 @@ std::unique_ptr<Backend> openTerminal(const TerminalOptions& options, std::strin
 }
 
 void closeTerminal(Console& con) {
-  auto* terminal = dynamic_cast<TerminalBackend*>(con.backend.get());
-  if (terminal == nullptr) return;
+  if (!con.backend) return;
   present(con);
-  terminal->shutdown();
+  con.backend->close();
 }
 
 }  // namespace console

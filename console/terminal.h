@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "console/console.h"
+#include "console/backend.h"
+#include "console/screen.h"
 
 namespace console {
 

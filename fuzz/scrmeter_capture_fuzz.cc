@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/screen.h"
 #include "fuzz_check.h"
 #include "scrmeter/capture_parser.h"
 #include "console/char_width.h"

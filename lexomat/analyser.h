@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/screen.h"
 #include "lexomat/document_reader.h"
 #include "lexomat/extraction.h"
 #include "lexomat/paging.h"

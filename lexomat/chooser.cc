@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/keys.h"
+#include "console/text_output.h"
 #include "lexomat/dialogue.h"
 #include "lexomat/digits_question.h"
 #include "lexomat/screen_text.h"

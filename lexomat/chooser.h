@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "console/console.h"
+#include "console/screen.h"
 #include "lexomat/analyser.h"
 
 namespace lexomat {

@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "console/text_output.h"
 #include "lexomat/dialogue.h"
 #include "lexomat/screen_text.h"
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "console/text_output.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/dialogue.h"
 #include "lexomat/file_name.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_output.h"
 #include "lexomat/dialogue.h"
 #include "lexomat/screen_text.h"
 

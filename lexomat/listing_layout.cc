@@ -5,8 +5,8 @@
 
 #include <utf8proc.h>
 
-#include "console/console.h"
 #include "console/cp437.h"
+#include "console/screen.h"
 
 namespace lexomat {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/screen.h"
 #include "console/terminal.h"
 #include "lexomat/analyser.h"
 #include "lexomat/command_line.h"

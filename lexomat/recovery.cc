@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/text_output.h"
 #include "lexomat/listing_layout.h"
 #include "lexomat/screen_text.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/keys.h"
+#include "console/text_output.h"
 #include "lexomat/listing_layout.h"
 #include "lexomat/recovery.h"
 #include "lexomat/screen_text.h"

@@ -2,15 +2,16 @@
 
 #include <string>
 
+#include "console/text_output.h"
 #include "lexomat/listing_layout.h"
 
 namespace lexomat {
 
 void locateAt(Analyser& a, int row, int col) {
-  console::locate(*a.con, row - 1, col - 1);
+  console::setCursor(*a.con, row - 1, col - 1);
 }
 
-void locateRowAt(Analyser& a, int row) { console::locateRow(*a.con, row - 1); }
+void locateRowAt(Analyser& a, int row) { console::setCursorRow(*a.con, row - 1); }
 
 void moveToCol(Analyser& a, int col) { console::moveToColumn(*a.con, col - 1); }
 

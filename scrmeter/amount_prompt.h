@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/screen.h"
 
 namespace scrmeter {
 

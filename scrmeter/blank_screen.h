@@ -3,7 +3,7 @@
 // back, is made of these.
 #pragma once
 
-#include "console/console.h"
+#include "console/screen.h"
 
 namespace scrmeter {
 

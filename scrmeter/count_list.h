@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "console/console.h"
+#include "console/screen.h"
 #include "scrmeter/meter_state.h"
 
 namespace scrmeter {

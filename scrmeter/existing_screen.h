@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "console/console.h"
+#include "console/screen.h"
 
 namespace scrmeter {
 

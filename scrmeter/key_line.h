@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "console/console.h"
+#include "console/screen.h"
 #include "scrmeter/meter_state.h"
 
 namespace scrmeter {

@@ -10,7 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "console/console.h"
+#include "console/screen.h"
 #include "console/terminal.h"
 #include "scrmeter/command_line.h"
 #include "scrmeter/existing_screen.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
+#include "console/screen.h"
 #include "scrmeter/amount_prompt.h"
 #include "scrmeter/meter_state.h"
 

@@ -3,7 +3,7 @@
 // position, and a move that is refused changes neither.
 #pragma once
 
-#include "console/console.h"
+#include "console/screen.h"
 #include "scrmeter/meter_state.h"
 
 namespace scrmeter {

@@ -1,5 +1,8 @@
 #include "scrmeter/screen_access.h"
 
+#include "console/cp437.h"
+#include "console/text_output.h"
+
 namespace scrmeter::display {
 
 int screenRows(const console::Console& con) { return con.screen.rows(); }

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/screen.h"
 
 namespace scrmeter::display {
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/cp437.h"
 #include "scrmeter/blank_screen.h"
 
 namespace scrmeter {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/screen.h"
 
 namespace scrmeter {
 

@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "console/console.h"
 #include "console/headless.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 
 namespace console {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(CellTest, ControlCodesStandForTheirGlyphs) {
 
 TEST_F(CellTest, ReadCellAtCursorGivesCharacterAndAttribute) {
   setColours(con, 1, 3);
-  locate(con, 7, 9);
+  setCursor(con, 7, 9);
   writeText(con, "Q");
   setCursor(con, 7, 9);
   EXPECT_EQ(readCellAtCursor(con), (Cell{U'Q', 0x31}));
@@ -103,7 +104,7 @@ TEST_F(CellTest, CursorShapeAndClampedPositions) {
 }
 
 TEST_F(CellTest, AttributesReadAndWrittenInPlace) {
-  locate(con, 11, 11);
+  setCursor(con, 11, 11);
   writeText(con, "!");
   writeAttr(con, 11, 11, 0xB1);
   EXPECT_EQ(readAttr(con, 11, 11), 0xB1);

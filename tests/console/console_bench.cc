@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "console/console.h"
 #include "console/headless.h"
 #include "console/render.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int main() {
     HeadlessBackend& hb = useHeadless(con);
     setColours(con, 1, 3);
     clearScreen(con);
-    locate(con, 11, 48);
+    setCursor(con, 11, 48);
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kDots; ++i) writeText(con, ".");
     double s = secondsSince(start);
@@ -54,7 +55,7 @@ int main() {
     std::printf("scrolled frames: %.1f us and %zu bytes per frame (at most 30 frames a second: "
                 "%.0f KB/s to the terminal)\n",
                 s * 1e6 / kFrames, bytes / kFrames, bytes / kFrames * 30 / 1024.0);
-    locate(con, 5, 5);
+    setCursor(con, 5, 5);
     writeText(con, "x");
     std::printf("frame for one changed cell: %zu bytes\n",
                 renderFrame(display, con, options).size());

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "console/console.h"
 #include "console/cp437.h"
+#include "console/screen.h"
 
 namespace console {
 namespace {

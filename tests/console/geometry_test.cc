@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "console/console.h"
 #include "console/headless.h"
 #include "console/render.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 
 namespace console {
 namespace {
@@ -47,7 +48,7 @@ TEST(Geometry, CellServicesAndTextOutputFollowTheSize) {
     EXPECT_EQ(con.cursorCol, 3);
     setCursor(con, rows - 1, 0);
     putCharAttr(con, U'K', 0x70, 1);
-    locate(con, rows - 2, 0);
+    setCursor(con, rows - 2, 0);
     writeText(con, "bottom\nnext");
     EXPECT_EQ(cellsText(con, rows - 3, 0, 6), "bottom");
     EXPECT_EQ(cellsText(con, rows - 2, 0, 4), "next");

@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "console/console.h"
 #include "console/headless.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 
 namespace console {
 namespace {
@@ -16,7 +17,7 @@ struct InputTest : ::testing::Test {
 
 TEST_F(InputTest, LineIsEchoedAfterThePromptAndEnterGoesToTheNextRow) {
   setColours(con, 1, 3);
-  locate(con, 3, 0);
+  setCursor(con, 3, 0);
   writeText(con, "NAME:  ");
   scriptText(hb, "doc.txt\r");
   EXPECT_EQ(readLine(con), "doc.txt");
@@ -36,14 +37,14 @@ TEST_F(InputTest, BackspaceErasesTheEchoAndTheCharacter) {
 }
 
 TEST_F(InputTest, BackspaceOnAnEmptyLineDoesNothing) {
-  locate(con, 2, 5);
+  setCursor(con, 2, 5);
   scriptKeys(hb, {key::Backspace, key::Backspace, key::Enter});
   EXPECT_EQ(readLine(con), "");
   EXPECT_EQ(con.cursorRow, 3);
 }
 
 TEST_F(InputTest, BackspaceFollowsTheEchoBackOverARowEnd) {
-  locate(con, 23, 78);
+  setCursor(con, 23, 78);
   scriptText(hb, "abcd");  // wraps from row 23, which scrolls
   scriptKeys(hb, {key::Backspace, key::Backspace, key::Backspace});
   scriptKeys(hb, {key::Enter});

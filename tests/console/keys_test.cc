@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/headless.h"
 #include "console/keys.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 
 namespace console {
 namespace {

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/headless.h"
 #include "console/marks.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 
 namespace console {
 namespace {
@@ -90,7 +91,7 @@ struct WriteTest : ::testing::Test {
 };
 
 TEST_F(WriteTest, AMarkJoinsTheCharacterBeforeIt) {
-  locate(con, 2, 10);
+  setCursor(con, 2, 10);
   write(U"caf\u0065\u0301!");
   EXPECT_EQ(at(2, 13).ch, U'e');
   EXPECT_EQ(marksAt(2, 13), U"\u0301");
@@ -109,7 +110,7 @@ TEST_F(WriteTest, DevanagariAndHebrewKeepEveryMarkInOrder) {
   EXPECT_EQ(at(0, 3).ch, 0x93Eu);
   EXPECT_EQ(rowText(con, 0).substr(0, 18), "कुत्ता");
   // שָׁ: a letter with two points.
-  locate(con, 1, 0);
+  setCursor(con, 1, 0);
   write(U"\u05E9\u05B8\u05C1x");
   EXPECT_EQ(marksAt(1, 0), U"\u05B8\u05C1");
   EXPECT_EQ(at(1, 1).ch, U'x');
@@ -128,13 +129,13 @@ TEST_F(WriteTest, MarksBeyondTheBoundAreDroppedAndTheNextCharacterIsUnharmed) {
 }
 
 TEST_F(WriteTest, AMarkAtARowStartIsDropped) {
-  locate(con, 3, 0);
+  setCursor(con, 3, 0);
   write(U"\u0301");
   EXPECT_EQ(markCount(at(3, 0)), 0);
   EXPECT_EQ(markCount(at(2, 79)), 0);
   expectCursor(3, 0);
   // After a line end too: the character before it is on another row.
-  locate(con, 5, 0);
+  setCursor(con, 5, 0);
   write(U"x");
   endLine(con);
   write(U"\u0301y");
@@ -144,7 +145,7 @@ TEST_F(WriteTest, AMarkAtARowStartIsDropped) {
 }
 
 TEST_F(WriteTest, AfterTheCursorMovedAMarkJoinsTheCellLeftOfIt) {
-  locate(con, 4, 20);
+  setCursor(con, 4, 20);
   write(U"\u0301");  // joins the blank in column 19
   EXPECT_EQ(marksAt(4, 19), U"\u0301");
   expectCursor(4, 20);
@@ -161,7 +162,7 @@ TEST_F(WriteTest, AMarkAfterAWideCharacterJoinsItsLeftHalf) {
   EXPECT_EQ(markCount(at(0, 1)), 0);
   expectCursor(0, 2);
   // The same when the cursor was moved to just right of it.
-  locate(con, 0, 2);
+  setCursor(con, 0, 2);
   write(U"\u0302");
   EXPECT_EQ(marksAt(0, 0), U"\u0301\u0302");
   EXPECT_EQ(cellsText(con, 0, 0, 3), "世\u0301\u0302 ");
@@ -170,26 +171,26 @@ TEST_F(WriteTest, AMarkAfterAWideCharacterJoinsItsLeftHalf) {
 TEST_F(WriteTest, AMarkAfterTheLastColumnJoinsItEvenWhenTheScreenScrolled) {
   // The character filled the row and the cursor went on: the mark still
   // joins it, as on a terminal, which holds its cursor there.
-  locate(con, 2, 79);
+  setCursor(con, 2, 79);
   write(U"x\u0301");
   EXPECT_EQ(marksAt(2, 79), U"\u0301");
   EXPECT_EQ(markCount(at(3, 0)), 0);
   expectCursor(3, 0);
   // On row 23 the new row scrolls: the character moved up with its row.
-  locate(con, 23, 79);
+  setCursor(con, 23, 79);
   write(U"y\u0302");
   EXPECT_EQ(at(22, 79).ch, U'y');
   EXPECT_EQ(marksAt(22, 79), U"\u0302");
   expectCursor(23, 0);
   // Row 24 never scrolls: its character stays where it was written.
-  locate(con, 24, 79);
+  setCursor(con, 24, 79);
   write(U"z\u0303");
   EXPECT_EQ(at(24, 79).ch, U'z');
   EXPECT_EQ(marksAt(24, 79), U"\u0303");
 }
 
 TEST_F(WriteTest, AWideCharacterInTheLastColumnGoesToTheNextRow) {
-  locate(con, 1, 79);
+  setCursor(con, 1, 79);
   write(U"世\u0301");
   EXPECT_EQ(at(1, 79).ch, U' ');
   EXPECT_EQ(at(2, 0).ch, U'世');
@@ -207,10 +208,10 @@ TEST_F(WriteTest, CharactersOfNoWidthThatJoinNothingShowNothing) {
 
 TEST_F(WriteTest, ANewCharacterInACellTakesItsMarksAway) {
   write(U"e\u0301f\u0301g\u0301h\u0301");
-  locate(con, 0, 0);
+  setCursor(con, 0, 0);
   write(U"x");  // the text output
   EXPECT_EQ(markCount(at(0, 0)), 0);
-  locate(con, 0, 1);
+  setCursor(con, 0, 1);
   putChar(con, U'y', 1);  // the cell services
   EXPECT_EQ(markCount(at(0, 1)), 0);
   putCharAttr(con, U'z', 0x1E, 1);
@@ -222,9 +223,9 @@ TEST_F(WriteTest, ANewCharacterInACellTakesItsMarksAway) {
 }
 
 TEST_F(WriteTest, MarksScrollWithTheirRows) {
-  locate(con, 5, 0);
+  setCursor(con, 5, 0);
   write(U"e\u0301");
-  locate(con, 23, 0);
+  setCursor(con, 23, 0);
   endLine(con);
   EXPECT_EQ(marksAt(4, 0), U"\u0301");
   EXPECT_EQ(markCount(at(5, 0)), 0);

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/headless.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 
 namespace console {
 namespace {
@@ -19,7 +20,7 @@ struct OutputTest : ::testing::Test {
   // Marks every row with its own letter so that scrolling shows.
   void letterRows() {
     for (int r = 0; r < kRows; ++r) {
-      locate(con, r, 0);
+      setCursor(con, r, 0);
       putCharAttr(con, static_cast<char32_t>('A' + r), 0x07, 1);
     }
   }
@@ -49,7 +50,7 @@ class WriteRules : public OutputTest,
 
 TEST_P(WriteRules, PlacesTextAndCursor) {
   const WriteCase& c = GetParam();
-  locate(con, c.row, c.col);
+  setCursor(con, c.row, c.col);
   for (const std::string& item : c.items) writeText(con, item);
   EXPECT_EQ(cellsText(con, c.checkRow, c.checkCol, utf8Length(c.expect)), c.expect);
   expectCursor(c.endRow, c.endCol);
@@ -89,7 +90,7 @@ TEST_F(OutputTest, TextTakesTheCurrentColours) {
 
 TEST_F(OutputTest, NewRowBelowRow23ScrollsRows0To23Only) {
   letterRows();
-  locate(con, 23, 5);
+  setCursor(con, 23, 5);
   setColours(con, 1, 3);
   endLine(con);
   EXPECT_EQ(cellsText(con, 0, 0, 1), "B");   // row 0 gone
@@ -102,7 +103,7 @@ TEST_F(OutputTest, NewRowBelowRow23ScrollsRows0To23Only) {
 
 TEST_F(OutputTest, NewRowFromRow24ScrollsTextRowsAndLandsOnRow23) {
   letterRows();
-  locate(con, 24, 10);
+  setCursor(con, 24, 10);
   endLine(con);
   EXPECT_EQ(cellsText(con, 0, 0, 1), "B");
   EXPECT_EQ(cellsText(con, 24, 0, 1), "Y");
@@ -111,7 +112,7 @@ TEST_F(OutputTest, NewRowFromRow24ScrollsTextRowsAndLandsOnRow23) {
 
 TEST_F(OutputTest, WrapOffTheLastColumnOfRow23Scrolls) {
   letterRows();
-  locate(con, 23, 79);
+  setCursor(con, 23, 79);
   writeText(con, "z");
   EXPECT_EQ(cellsText(con, 22, 79, 1), "z");
   EXPECT_EQ(cellsText(con, 0, 0, 1), "B");
@@ -120,7 +121,7 @@ TEST_F(OutputTest, WrapOffTheLastColumnOfRow23Scrolls) {
 
 TEST_F(OutputTest, ThousandsOfDotsScrollAndKeepRow24) {
   letterRows();
-  locate(con, 11, 48);
+  setCursor(con, 11, 48);
   for (int i = 0; i < 5000; ++i) writeText(con, ".");
   EXPECT_EQ(cellsText(con, 24, 0, 1), "Y");
   // 5000 dots from (11, 48): the last one stands just left of the cursor.
@@ -144,7 +145,7 @@ TEST_P(Numbers, IntegerAndField) {
   writeInteger(con, c.value);
   EXPECT_EQ(cellsText(con, 0, 0, static_cast<int>(c.integer.size()) + 1), c.integer + " ");
   EXPECT_EQ(con.cursorCol, static_cast<int>(c.integer.size()));
-  locate(con, 5, 0);
+  setCursor(con, 5, 0);
   writeField4(con, c.value);
   EXPECT_EQ(cellsText(con, 5, 0, static_cast<int>(c.field.size()) + 1), c.field + " ");
   EXPECT_EQ(con.cursorCol, static_cast<int>(c.field.size()));
@@ -166,18 +167,18 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(OutputTest, IntegerIsOneItemForTheNextRowRule) {
-  locate(con, 2, 76);
+  setCursor(con, 2, 76);
   writeInteger(con, 1234);  // " 1234 " needs six columns
   EXPECT_EQ(cellsText(con, 3, 0, 6), " 1234 ");
   EXPECT_EQ(cellsText(con, 2, 76, 4), "    ");
-  locate(con, 6, 77);
+  setCursor(con, 6, 77);
   writeField4(con, 12);  // "  12" needs four
   EXPECT_EQ(cellsText(con, 7, 0, 4), "  12");
 }
 
 TEST_F(OutputTest, MoveToColumnWritesBlanksInTheCurrentColours) {
   setColours(con, 1, 3);
-  locate(con, 4, 2);
+  setCursor(con, 4, 2);
   moveToColumn(con, 10);
   expectCursor(4, 10);
   EXPECT_EQ(readAttr(con, 4, 2), 0x31);
@@ -187,7 +188,7 @@ TEST_F(OutputTest, MoveToColumnWritesBlanksInTheCurrentColours) {
 }
 
 TEST_F(OutputTest, MoveToColumnLeftOfCursorStartsANewRow) {
-  locate(con, 4, 30);
+  setCursor(con, 4, 30);
   moveToColumn(con, 27);
   expectCursor(5, 27);
   moveToColumn(con, 27);  // already there: nothing
@@ -254,7 +255,7 @@ TEST_F(OutputTest, ColoursKeepWhatIsNotGiven) {
 TEST_F(OutputTest, ClearFillsEveryRowInTheCurrentColours) {
   letterRows();
   setColours(con, 1, 3);
-  locate(con, 12, 12);
+  setCursor(con, 12, 12);
   clearScreen(con);
   expectCursor(0, 0);
   for (int r = 0; r < kRows; ++r) {
@@ -264,13 +265,13 @@ TEST_F(OutputTest, ClearFillsEveryRowInTheCurrentColours) {
   }
 }
 
-TEST_F(OutputTest, LocateRowKeepsTheColumnAndBadPositionsAreClamped) {
-  locate(con, 3, 17);
-  locateRow(con, 9);
+TEST_F(OutputTest, SetCursorRowKeepsTheColumnAndBadPositionsAreClamped) {
+  setCursor(con, 3, 17);
+  setCursorRow(con, 9);
   expectCursor(9, 17);
-  locate(con, 99, -4);
+  setCursor(con, 99, -4);
   expectCursor(24, 0);
-  locateRow(con, -1);
+  setCursorRow(con, -1);
   expectCursor(0, 0);
   moveToColumn(con, 500);
   expectCursor(0, 79);

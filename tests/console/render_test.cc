@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "console/marks.h"
 #include "console/render.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 
 namespace console {
 namespace {
@@ -175,7 +176,7 @@ TEST_F(FrameTest, FirstFrameDrawsAllThenOnlyChanges) {
   EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
   expectShown();
   EXPECT_EQ(frame(), "");  // nothing changed, nothing sent
-  locate(con, 5, 10);
+  setCursor(con, 5, 10);
   writeText(con, "x");
   std::string change = frame();
   EXPECT_NE(change.find("\x1b[6;11Hx"), std::string::npos);
@@ -190,7 +191,7 @@ TEST_F(FrameTest, RandomWorkKeepsTheTerminalInStep) {
     int ops = rng() % 20;
     for (int i = 0; i < ops; ++i) {
       switch (rng() % 6) {
-        case 0: locate(con, rng() % 25, rng() % 80); break;
+        case 0: setCursor(con, rng() % 25, rng() % 80); break;
         case 1: setColours(con, rng() % 32, rng() % 8); break;
         case 2: writeText(con, std::string(rng() % 90, static_cast<char>(rng() % 256))); break;
         case 3: endLine(con); break;
@@ -232,7 +233,7 @@ TEST_F(FrameTest, UnknownCellsAreNeverDrawnAndAdoptedOnesNotRedrawn) {
 TEST_F(FrameTest, BottomPlacementDrawsOnTheTerminalsLastRows) {
   options.top = 5;
   invalidate(display, false);
-  locate(con, 0, 0);
+  setCursor(con, 0, 0);
   writeText(con, "top");
   std::string bytes = frame();
   EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);  // the text above stays
@@ -293,30 +294,30 @@ TEST_F(FrameTest, MarksAreDrawnAfterTheirCharacterInItsCell) {
 
 TEST_F(FrameTest, AChangeOfAMarkAloneRedrawsItsCell) {
   invalidate(display, true);
-  locate(con, 3, 10);
+  setCursor(con, 3, 10);
   for (char32_t ch : std::u32string(U"ab\u0301c")) writeChar(con, ch);
-  locate(con, 0, 0);
+  setCursor(con, 0, 0);
   frame();
   // Another mark on b: only b's cell is sent, with both marks.
-  locate(con, 3, 12);
+  setCursor(con, 3, 12);
   writeChar(con, 0x302);
-  locate(con, 0, 0);
+  setCursor(con, 0, 0);
   EXPECT_EQ(frame(), "\x1b[?25l\x1b[4;12Hb\u0301\u0302\x1b[1;1H\x1b[?25h");
   expectShown();
   // The marks taken away (b written again): b alone replaces the cell.
-  locate(con, 3, 11);
+  setCursor(con, 3, 11);
   writeChar(con, U'b');
-  locate(con, 0, 0);
+  setCursor(con, 0, 0);
   EXPECT_EQ(frame(), "\x1b[?25l\x1b[4;12Hb\x1b[1;1H\x1b[?25h");
   expectShown();
   // A mark on a wide character redraws the pair from its left half.
-  locate(con, 5, 0);
+  setCursor(con, 5, 0);
   writeChar(con, U'\u4e16');
-  locate(con, 0, 0);
+  setCursor(con, 0, 0);
   frame();
-  locate(con, 5, 2);
+  setCursor(con, 5, 2);
   writeChar(con, 0x301);
-  locate(con, 0, 0);
+  setCursor(con, 0, 0);
   EXPECT_EQ(frame(), "\x1b[?25l\x1b[6;1H\u4e16\u0301\x1b[1;1H\x1b[?25h");
   expectShown();
   EXPECT_EQ(frame(), "");  // and the display knows it now
@@ -330,7 +331,7 @@ TEST_F(FrameTest, RandomTextWithMarksKeepsTheTerminalInStep) {
     int ops = rng() % 30;
     for (int i = 0; i < ops; ++i) {
       switch (rng() % 4) {
-        case 0: locate(con, rng() % 25, rng() % 80); break;
+        case 0: setCursor(con, rng() % 25, rng() % 80); break;
         case 1: setColours(con, rng() % 16, rng() % 8); break;
         default: writeChar(con, pieces[rng() % std::size(pieces)]); break;
       }
@@ -354,11 +355,11 @@ TEST(Leave, CursorGoesBelowTheTextAndTheTerminalIsPlainAgain) {
   Console con;
   useHeadless(con);
   RenderOptions o;
-  locate(con, 2, 5);
+  setCursor(con, 2, 5);
   writeText(con, "last text");
   std::string top = leaveSequence(con.screen, o, 40);
   EXPECT_EQ(top, "\x1b[0m\x1b[4;1H\x1b[J\x1b[0 q\x1b[?25h");
-  locate(con, 24, 0);
+  setCursor(con, 24, 0);
   writeText(con, "key line");
   EXPECT_EQ(leaveSequence(con.screen, o, 25), "\x1b[0m\x1b[25;1H\r\n\x1b[0 q\x1b[?25h");
   // A screen over the terminal's last rows: its bottom row (the key line) is

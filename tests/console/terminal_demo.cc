@@ -13,8 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/console.h"
+#include "console/screen.h"
 #include "console/terminal.h"
+#include "console/text_output.h"
 
 namespace {
 
@@ -65,10 +66,10 @@ int main(int argc, char** argv) {
     endLine(con);
     writeText(con, "\xC8\xCD\xCD\xCD\xBC");
     setColours(con, 0, 7);
-    locate(con, 6, 0);
+    setCursor(con, 6, 0);
     writeText(con, "REVERSE");
     if (dots > 0) {
-      locate(con, 11, 48);
+      setCursor(con, 11, 48);
       auto start = std::chrono::steady_clock::now();
       for (long i = 0; i < dots; ++i) writeText(con, ".");
       present(con);
@@ -76,11 +77,11 @@ int main(int argc, char** argv) {
       char text[64];
       std::snprintf(text, sizeof text, "DOTS %ld in %.1f ms", dots, ms);
       setColours(con, 7, 0);
-      locate(con, 24, 0);
+      setCursor(con, 24, 0);
       writeText(con, text);
     }
     setColours(con, 7, 0);
-    locate(con, 8, 0);
+    setCursor(con, 8, 0);
     writeText(con, "READY");
     present(con);
     if (!pidFile.empty()) {
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
       std::uint16_t k = readKey(con);
       char text[32];
       std::snprintf(text, sizeof text, "KEY %d %04X", ++count, k);
-      locate(con, 10, 0);
+      setCursor(con, 10, 0);
       writeText(con, text);
       if (k == 0x1071) break;  // q
     }

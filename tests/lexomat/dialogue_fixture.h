@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "console/headless.h"
 #include "lexomat/screen_text.h"
 #include "screen_checks.h"

@@ -69,7 +69,7 @@ TEST(ListingMarks, AMarkedWordRunsOnInCellsAsItIsMeasured) {
   // row 2 and takes 30 cells, every letter with its sign.
   EXPECT_EQ(testing::textAt(s, 2, 1, 31), longWord + " ");
   for (int c = 1; c <= 30; ++c) ASSERT_EQ(marksAt(s, 2, c), U"\u0941") << c;
-  EXPECT_EQ(f.con.scrollCount, 0u);
+  EXPECT_EQ(console::scrollCount(f.con), 0u);
 }
 
 TEST(ListingMarks, LongWordsAreCutBetweenGraphemesOnly) {
@@ -95,7 +95,7 @@ TEST(ListingMarks, LongWordsAreCutBetweenGraphemesOnly) {
   EXPECT_EQ(testing::textAt(s, 1, 34, 20), "w11" + testing::repeated(kTu, 16) + testing::glyph(175));
   EXPECT_EQ(marksAt(s, 1, 52), U"\u0941");
   EXPECT_EQ(testing::textAt(s, 23, 4, 74), kListingHelp);
-  EXPECT_EQ(f.con.scrollCount, 0u);
+  EXPECT_EQ(console::scrollCount(f.con), 0u);
 }
 
 TEST(ListingMarks, RandomPagesKeepEveryMarkAndNeverScroll) {
@@ -127,7 +127,7 @@ TEST(ListingMarks, RandomPagesKeepEveryMarkAndNeverScroll) {
     const bool fits = pageFits(f.a.wordTable, f.a.listing, true);
     fitting += fits;
     drawPage(f.a);
-    ASSERT_EQ(f.con.scrollCount, 0u) << "round " << round;
+    ASSERT_EQ(console::scrollCount(f.con), 0u) << "round " << round;
     ASSERT_EQ(testing::textAt(f.con.screen, 23, 4, 74), kListingHelp) << "round " << round;
     int shown = 0;
     for (int r = 0; r < kListingLines; ++r)

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 #include "lexomat/listing_layout.h"
 #include "lexomat/results.h"
 #include "lexomat/word_table.h"
@@ -37,7 +38,7 @@ const Screen& drawFirstPage(testing::ScreenFixture& f) {
 
 void expectHelpBarInPlace(const testing::ScreenFixture& f) {
   EXPECT_EQ(textAt(f.con.screen, 23, 4, 74), kListingHelp);
-  EXPECT_EQ(f.con.scrollCount, 0u);
+  EXPECT_EQ(console::scrollCount(f.con), 0u);
 }
 
 // "w" and the number p in `digits` digits: words that sort by p.
@@ -189,7 +190,7 @@ long linesAsDrawnWhole(const WordTable& t, const ListingPage& page) {
       console::endLine(con);
     }
   }
-  return static_cast<long>(con.scrollCount) + con.cursorRow + (con.cursorCol > 0 ? 1 : 0);
+  return static_cast<long>(console::scrollCount(con)) + con.cursorRow + (con.cursorCol > 0 ? 1 : 0);
 }
 
 TEST(ListingOverflow, FitAgreesWithTheConsolesOwnDrawing) {

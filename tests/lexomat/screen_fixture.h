@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/cp437.h"
 #include "console/headless.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
 #include "screen_checks.h"

@@ -263,7 +263,7 @@ TEST(UnicodeRules, LongWideWordsAreCutInCells) {
   f.a.listing = firstPage(60);
   drawPage(f.a);
   const console::Screen& s = f.con.screen;
-  EXPECT_EQ(f.con.scrollCount, 0u);
+  EXPECT_EQ(console::scrollCount(f.con), 0u);
   // Left column: 19 cells from column 9: "w10", 7 wide characters (14
   // cells), the mark in column 26: another wide one would leave it no room.
   const std::string shown = "w10" + testing::repeated("\u6771", 7);

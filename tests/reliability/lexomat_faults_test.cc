@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/headless.h"
 #include "console/keys.h"
+#include "console/screen.h"
+#include "console/text_output.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
 #include "lexomat/driver.h"

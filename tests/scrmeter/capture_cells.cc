@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "console/console.h"
 #include "console/headless.h"
+#include "console/screen.h"
 #include "scrmeter/capture_parser.h"
 
 int main() {

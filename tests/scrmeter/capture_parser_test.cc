@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "console/console.h"
 #include "console/headless.h"
 #include "console/marks.h"
+#include "console/screen.h"
 #include "scrmeter/capture_parser.h"
 #include "console/char_width.h"
 #include "scrmeter/pc_colours.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/headless.h"
+#include "console/screen.h"
 #include "scrmeter/meter.h"
 
 namespace scrmeter::testing {

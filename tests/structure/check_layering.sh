@@ -2,7 +2,8 @@
 # Checks that the toolkit keeps its lines: lexomat and scrmeter use the
 # console and nothing of each other, the console knows no program, and
 # permutix uses nothing of the others. Product code includes nothing from
-# tests/, fuzz/ or bench/ either.
+# tests/, fuzz/ or bench/ either, and console/internals.h (the console's
+# private bookkeeping) is included by the console's own sources alone.
 #
 # Two levels are checked: every #include in the four product folders (by
 # the folder the included file lies in), and the libraries each product
@@ -51,6 +52,11 @@ for folder in $products; do
       [ -n "$target" ] || continue
       first=${target%%/*}
       [ "$first" != "$target" ] || continue  # no folder: not a tree header
+      if [ "$target" = console/internals.h ] && [ "$folder" != console ]; then
+        echo "FAIL: $rel:$line includes $target: only the console's own sources reach its internals" >&2
+        status=1
+        continue
+      fi
       case " $tree_folders " in *" $first "*) ;; *) continue ;; esac
       case " $(allowed "$folder") " in
         *" $first "*) ;;

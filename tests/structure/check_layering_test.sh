@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The layering check against small made-up trees: a clean one passes, and
 # each kind of crossing (by a folder include, an angle include, a "../"
-# path, a header from the tests, a direct link, a link through another
-# library, a link inside a generator expression) fails with a message that
-# names the file or target and the rule.
+# path, a header from the tests, the console's internals outside the
+# console, a direct link, a link through another library, a link inside a
+# generator expression) fails with a message that names the file or target
+# and the rule.
 # Usage: check_layering_test.sh CHECK_LAYERING.SH
 set -uo pipefail
 export LC_ALL=C
@@ -20,6 +21,8 @@ clean_tree() {
   mkdir -p "$work/tree"/{console,lexomat/screens,scrmeter,permutix,tests/support}
   cd "$work/tree" || exit 1
   printf '#pragma once\n#include <string>\n' > console/keys.h
+  printf '#pragma once\n#include "console/keys.h"\n' > console/internals.h
+  printf '#include "console/internals.h"\n' > console/screen.cc
   printf '#include "console/keys.h"\n#include "keys.h"\n#include <sys/stat.h>\n' > console/keys.cc
   printf '#include "console/keys.h"\n#include "lexomat/word.h"\n' > lexomat/word.cc
   printf '#pragma once\n' > lexomat/word.h
@@ -79,6 +82,11 @@ expect_failure "lexomat reaching scrmeter by ../" "lexomat/screens/intro.cc:3 in
 clean_tree
 printf '  #  include "tests/support/temp_dir.h"\n' >> scrmeter/meter.cc
 expect_failure "product code including a test header" "scrmeter/meter.cc:3 includes tests/support/temp_dir.h"
+
+clean_tree
+printf '#include "console/internals.h"\n' >> lexomat/word.cc
+expect_failure "a program including the console's internals" \
+  "lexomat/word.cc:3 includes console/internals.h" "only the console's own sources"
 
 clean_tree
 sed -i 's/^permutix permutix_lib$/permutix permutix_lib textkit_console/' "$work/links"

@@ -1,5 +1,6 @@
 #include "screen_checks.h"
 
+#include "console/cp437.h"
 #include "console/headless.h"
 
 namespace textkit_test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/screen.h"
 
 namespace textkit_test {
 
