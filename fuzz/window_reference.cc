@@ -3,7 +3,7 @@
 // and uninstrumented it no longer takes most of every run.
 #include "window_reference.h"
 
-#include "permutix/reference_filter.h"
+#include "tests/support/permutix_reference.h"
 
 namespace fuzzing {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "permutix/reference_filter.h"
+#include "tests/support/permutix_reference.h"
 
 namespace fuzzing {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "permutix/reference_filter.h"
+#include "permutix_reference.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
-// The filter done the plain way, one byte at a time through a window of n
-// bytes: slow, but obviously right. The real filter must give exactly the
-// same output and count on every input; tests and fuzzers compare the two.
+// permutix's filter done the plain way, one byte at a time through a window
+// of n bytes: slow, but obviously right. The real filter must give exactly
+// the same output and count on every input; tests and fuzzers compare the
+// two. A header of its own that needs nothing, so the fuzz targets (built
+// without the tests) include it by its path from the source root.
 #pragma once
 
 #include <cstdint>
