@@ -18,12 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ScrmeterOutput, AReadOnlyDirectoryIsReportedNamingTheFile) {
+TEST(UnprivilegedOutput, AReadOnlyDirectoryIsReportedNamingTheFile) {
   const textkit_test::TempDir temp("textkit-scrout");
   const std::string dir = temp.path().string();
   const std::string out = temp.file("out.txt");
   ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
-  const reliability::ChildResult result = reliability::runUnprivileged([&] {
+  const textkit_test::ChildResult result = textkit_test::runUnprivileged([&] {
     scrmeter::MeterState s;
     s.saveScreen = true;
     s.countList = "3,14";
@@ -33,8 +33,8 @@ TEST(ScrmeterOutput, AReadOnlyDirectoryIsReportedNamingTheFile) {
            message.find("Permission denied") != std::string::npos;
   });
   const bool created = fs::exists(out);
-  if (result == reliability::ChildResult::noUserChange) GTEST_SKIP() << "cannot give up root here";
-  EXPECT_EQ(result, reliability::ChildResult::passed)
+  if (result == textkit_test::ChildResult::noUserChange) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(result, textkit_test::ChildResult::passed)
       << "want a message naming " << out << " and the error";
   EXPECT_FALSE(created);
 }
@@ -42,14 +42,14 @@ TEST(ScrmeterOutput, AReadOnlyDirectoryIsReportedNamingTheFile) {
 
 // The same faults found before the ruler starts: a new file in a read-only
 // directory, and an existing file without write permission; nothing is made.
-TEST(ScrmeterOutput, PermissionIsCheckedBeforeTheStart) {
+TEST(UnprivilegedOutput, PermissionIsCheckedBeforeTheStart) {
   const textkit_test::TempDir temp("textkit-scrchk");
   const std::string dir = temp.path().string();
   const std::string fresh = temp.file("out.txt");
   const std::string locked = temp.write("locked.txt", "keep");
   ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
   ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
-  const reliability::ChildResult result = reliability::runUnprivileged([&] {
+  const textkit_test::ChildResult result = textkit_test::runUnprivileged([&] {
     std::string a, b;
     return !scrmeter::checkOutputFile(fresh.c_str(), &a) &&
            !scrmeter::checkOutputFile(locked.c_str(), &b) &&
@@ -58,8 +58,8 @@ TEST(ScrmeterOutput, PermissionIsCheckedBeforeTheStart) {
   });
   const bool created = fs::exists(fresh);
   chmod(dir.c_str(), 0755);  // so that the directory can be removed
-  if (result == reliability::ChildResult::noUserChange) GTEST_SKIP() << "cannot give up root here";
-  EXPECT_EQ(result, reliability::ChildResult::passed);
+  if (result == textkit_test::ChildResult::noUserChange) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(result, textkit_test::ChildResult::passed);
   EXPECT_FALSE(created);
 }
 

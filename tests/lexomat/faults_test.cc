@@ -100,14 +100,14 @@ TEST(LexomatFaults, UnreadableFileIsABadNameAndTheNameIsAskedAgain) {
   ASSERT_EQ(chmod(open.c_str(), 0644), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
 
-  const reliability::ChildResult result = reliability::runUnprivileged([&] {
+  const textkit_test::ChildResult result = textkit_test::runUnprivileged([&] {
     const Session s = runFromPrompt({secret, open});
     return s.codes.size() == 2 && s.codes[0] == kBadFileNumber &&
            failureKind(s.codes[0]) == FailureKind::nameFailure && s.codes[1] == kInputPastEnd &&
            s.resultsShown && !s.problemFlag && s.totalWords == 2;
   });
-  if (result == reliability::ChildResult::noUserChange) GTEST_SKIP() << "cannot give up root here";
-  EXPECT_EQ(result, reliability::ChildResult::passed)
+  if (result == textkit_test::ChildResult::noUserChange) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(result, textkit_test::ChildResult::passed)
       << "want: permission denied (52), a bad name; then the second name read to its end";
 }
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace reliability {
+namespace textkit_test {
 
 enum class ChildResult { passed, failed, noUserChange, died };
 
@@ -33,4 +33,4 @@ inline ChildResult runUnprivileged(const std::function<bool()>& check) {
   }
 }
 
-}  // namespace reliability
+}  // namespace textkit_test

@@ -79,7 +79,7 @@ FilterRun runWithInput(const std::vector<std::string>& words, const std::string&
 
 std::string report(std::uint64_t tally) { return "\n" + std::to_string(tally) + " replacements made."; }
 
-TEST(PermutixMemory, PeakDoesNotGrowWithTheInput) {
+TEST(Memory, PeakDoesNotGrowWithTheInput) {
   // The generator's writes fail rather than kill the test if permutix dies.
   signal(SIGPIPE, SIG_IGN);
   struct Workload {
