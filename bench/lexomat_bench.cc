@@ -38,7 +38,8 @@ struct Figures {
 };
 
 // The interactive road: prompt, typed name, processing screen with its
-// dots, the failure handler's end of document, the summary screen drawn.
+// dots, the failure handler's end of document (the driver's prompt loop),
+// the summary screen drawn.
 Figures headlessRun(const std::string& path) {
   console::Console con;
   console::HeadlessBackend& hb = console::useHeadless(con);
@@ -46,32 +47,31 @@ Figures headlessRun(const std::string& path) {
   a.con = &con;
   console::setColours(con, lexomat::kNormalFg, lexomat::kNormalBg);
   console::clearScreen(con);
-  lexomat::buildAcceptTable(a);
+  lexomat::buildAcceptTable(a.words.acceptTable, a.words.excludeDigits);
   console::scriptText(hb, path + "\r");
   const double start = now();
-  lexomat::FailureCode code = lexomat::askFileName(a);
-  if (code == lexomat::kNoFailure) code = lexomat::processDocument(a);
-  lexomat::handleFailure(a, code);
-  lexomat::recapitalise(a.wordTable);
+  lexomat::readDocumentFromPrompt(a);
+  lexomat::recapitalise(a.words.wordTable);
   lexomat::showSummary(a);
   console::present(con);
   const double seconds = now() - start;
   lexomat::closeDocument(a.document);
-  return {seconds, a.wordTable.totalWords, a.wordTable.uniqueWords,
+  return {seconds, a.words.wordTable.totalWords, a.words.wordTable.uniqueWords,
           hb.presents};
 }
 
 // The word path alone: reading, extraction, case treatment, the table.
 Figures wordPathRun(const std::string& path, bool unicode = false) {
-  lexomat::Analyser a;
-  a.unicode = unicode;
-  lexomat::buildAcceptTable(a);
+  lexomat::WordPath w;
+  w.unicode = unicode;
+  lexomat::buildAcceptTable(w.acceptTable, w.excludeDigits);
+  lexomat::DocumentReader document;
   const double start = now();
-  if (lexomat::openDocument(a.document, path) == lexomat::kNoFailure)
-    lexomat::analyseDocument(a);
+  if (lexomat::openDocument(document, path) == lexomat::kNoFailure)
+    lexomat::analyseDocument(w, document);
   const double seconds = now() - start;
-  lexomat::closeDocument(a.document);
-  return {seconds, a.wordTable.totalWords, a.wordTable.uniqueWords, 0};
+  lexomat::closeDocument(document);
+  return {seconds, w.wordTable.totalWords, w.wordTable.uniqueWords, 0};
 }
 
 double median(std::vector<double> v) {

@@ -29,12 +29,13 @@ constexpr std::size_t kHeader = 11;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kHeader) return 0;
   const std::string_view document(reinterpret_cast<const char*>(data) + kHeader, size - kHeader);
-  lexomat::Analyser a;
-  lexomat::loadSpecialChars(a);
-  for (std::size_t i = 0; i < a.specialChars.size(); ++i)
-    a.acceptTable[a.specialChars[i]] = data[3 + i / 4] >> (2 * (i % 4)) & 3;
+  lexomat::WordPath a;
+  lexomat::SpecialChars specialChars;
+  lexomat::loadSpecialChars(specialChars);
+  for (std::size_t i = 0; i < specialChars.size(); ++i)
+    a.acceptTable[specialChars[i]] = data[3 + i / 4] >> (2 * (i % 4)) & 3;
   a.excludeDigits = data[0] & 1;
-  lexomat::buildAcceptTable(a);
+  lexomat::buildAcceptTable(a.acceptTable, a.excludeDigits);
   const int capacity = data[0] & 2 ? 1 + data[1] % 32 : lexomat::kDefaultTableCapacity;
 
   const auto plain = lexomat::testing::plainListing(document, a.acceptTable, capacity);
@@ -54,14 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The interactive program's fast road: the same table and dots.
   {
     const auto run = [&](bool fast, int& dots) {
-      lexomat::Analyser b;
+      lexomat::WordPath b;
       b.acceptTable = a.acceptTable;
       b.wordTable.tableCapacity = capacity;
-      lexomat::adoptDocument(b.document, lexomat::testing::memoryDocument(document));
+      lexomat::DocumentReader reader;
+      lexomat::adoptDocument(reader, lexomat::testing::memoryDocument(document));
       const auto dot = [&dots] { ++dots; };
-      const lexomat::FailureCode code =
-          fast ? lexomat::analyseDocumentFast(b, dot) : lexomat::analyseDocument(b, dot);
-      lexomat::closeDocument(b.document);
+      const lexomat::FailureCode code = fast ? lexomat::analyseDocumentFast(b, reader, dot)
+                                             : lexomat::analyseDocument(b, reader, dot);
+      lexomat::closeDocument(reader);
       return lexomat::testing::listingOf(code, b.wordTable);
     };
     int plainDots = 0;

@@ -18,7 +18,6 @@
 
 #include "fuzz_check.h"
 #include "lexomat/accept_table.h"
-#include "lexomat/analyser.h"
 #include "lexomat/extraction.h"
 #include "lexomat/unicode_text.h"
 #include "lexomat/word_path.h"
@@ -42,35 +41,37 @@ int memoryDocument(std::string_view bytes) {
 }
 
 struct Run {
-  lexomat::Analyser a;
+  lexomat::WordPath a;
   lexomat::FailureCode code = lexomat::kNoFailure;
 };
 
 void analyse(Run& run, const std::uint8_t* header, std::string_view document,
              bool unicode, std::size_t blockSize,
              lexomat::TableSearch search = lexomat::TableSearch::bisection) {
-  lexomat::Analyser& a = run.a;
+  lexomat::WordPath& a = run.a;
   a.unicode = unicode;
-  lexomat::loadSpecialChars(a);
+  lexomat::SpecialChars specialChars;
+  lexomat::loadSpecialChars(specialChars);
   // What the chooser leaves, then the table as the driver completes it.
-  for (std::size_t i = 0; i < a.specialChars.size(); ++i) {
+  for (std::size_t i = 0; i < specialChars.size(); ++i) {
     const std::uint8_t bits = header[3 + i / 4] >> (2 * (i % 4)) & 3;
-    a.acceptTable[a.specialChars[i]] = bits;
+    a.acceptTable[specialChars[i]] = bits;
   }
   a.excludeDigits = header[0] & 1;
-  lexomat::buildAcceptTable(a);
+  lexomat::buildAcceptTable(a.acceptTable, a.excludeDigits);
   if (header[0] & 2) a.wordTable.tableCapacity = 1 + header[1] % 32;
   a.wordTable.search = search;
-  a.document.blockSize = blockSize;
-  lexomat::adoptDocument(a.document, memoryDocument(document));
-  run.code = lexomat::analyseDocument(a);
-  lexomat::closeDocument(a.document);
+  lexomat::DocumentReader reader;
+  reader.blockSize = blockSize;
+  lexomat::adoptDocument(reader, memoryDocument(document));
+  run.code = lexomat::analyseDocument(a, reader);
+  lexomat::closeDocument(reader);
   lexomat::putInOrder(a.wordTable);
 }
 
 // A word stored by today's rules: whole characters acceptable at its ends,
 // no line end, no white space and no typographic form inside, in NFC.
-void checkUnicodeWord(const lexomat::Analyser& a, const std::string& w) {
+void checkUnicodeWord(const lexomat::WordPath& a, const std::string& w) {
   std::size_t length = 0;
   const std::uint8_t first = lexomat::unicodeAccept(a, w, 0, length);
   FUZZ_CHECK(first == lexomat::kEitherEnd || first == lexomat::kBeginOnly);
@@ -89,7 +90,7 @@ void checkUnicodeWord(const lexomat::Analyser& a, const std::string& w) {
 }
 
 void checkTable(const Run& run) {
-  const lexomat::Analyser& a = run.a;
+  const lexomat::WordPath& a = run.a;
   const lexomat::WordTable& t = a.wordTable;
   FUZZ_CHECK(run.code == lexomat::kInputPastEnd || run.code == lexomat::kTableFull);
   FUZZ_CHECK(t.uniqueWords >= 0 && t.uniqueWords <= t.tableCapacity);

@@ -2,19 +2,19 @@
 
 namespace lexomat {
 
-void loadSpecialChars(Analyser& a) { a.specialChars = kSpecialCharCodes; }
+void loadSpecialChars(SpecialChars& specialChars) { specialChars = kSpecialCharCodes; }
 
-void buildAcceptTable(Analyser& a) {
+void buildAcceptTable(AcceptTable& acceptTable, bool excludeDigits) {
   for (const auto& [low, high] : kWordCharRanges)
-    for (int c = low; c <= high; ++c) a.acceptTable[c] = kEitherEnd;
-  a.acceptTable['#'] = kEitherEnd;
-  a.acceptTable['$'] = kEitherEnd;
-  a.acceptTable['%'] = kEitherEnd;
-  if (a.excludeDigits) stripDigits(a);
+    for (int c = low; c <= high; ++c) acceptTable[c] = kEitherEnd;
+  acceptTable['#'] = kEitherEnd;
+  acceptTable['$'] = kEitherEnd;
+  acceptTable['%'] = kEitherEnd;
+  if (excludeDigits) stripDigits(acceptTable);
 }
 
-void stripDigits(Analyser& a) {
-  for (int c = '0'; c <= '9'; ++c) a.acceptTable[c] = kStripped;
+void stripDigits(AcceptTable& acceptTable) {
+  for (int c = '0'; c <= '9'; ++c) acceptTable[c] = kStripped;
 }
 
 }  // namespace lexomat

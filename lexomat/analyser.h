@@ -1,17 +1,17 @@
-// The analyser's program-wide state: one plain record, made fresh by each
-// run (and by each test).
+// The interactive analyser's program-wide state: one plain record, made
+// fresh by each run (and by each test). It holds the console the screens
+// draw on, the dialogue's and the driver's own state, and the word path
+// (word_path.h), which the reading and the results share.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <chrono>
 #include <string>
-#include <vector>
 
 #include "console/screen.h"
+#include "lexomat/accept_table.h"
 #include "lexomat/document_reader.h"
-#include "lexomat/extraction.h"
 #include "lexomat/paging.h"
-#include "lexomat/word_table.h"
+#include "lexomat/word_path.h"
 
 namespace lexomat {
 
@@ -20,28 +20,20 @@ inline constexpr int kNormalFg = 1;
 inline constexpr int kNormalBg = 3;
 inline constexpr int kNormalBorder = 6;
 
-// Values of acceptTable.
-enum Accept : std::uint8_t {
-  kStripped = 0,   // removed from the ends of words
-  kEitherEnd = 1,  // kept at either end
-  kBeginOnly = 2,  // kept only at the beginning
-  kEndOnly = 3,    // kept only at the end
-};
+// How long the digits question's echoed answer stays on screen before it is
+// judged: long enough to be read, short enough not to be noticed as a delay.
+inline constexpr std::chrono::milliseconds kAnswerEchoPause{150};
 
 struct Analyser {
   console::Console* con = nullptr;
 
-  // The 29 punctuation codes the chooser offers, in screen order.
-  std::array<std::uint8_t, 29> specialChars{};
-  // One value per character code; codes 127-255 stay kStripped.
-  std::array<std::uint8_t, 256> acceptTable{};
-  bool excludeDigits = false;
-  // The document is read as UTF-8 text by today's rules (--unicode), and
-  // the listing shows its words in UTF-8.
-  bool unicode = false;
+  // The chooser's characters, in screen order (accept_table.h).
+  SpecialChars specialChars{};
   // The chooser reads and writes attribute bytes directly: true when the
   // adapter test found a monochrome display (segment 0xB000).
   bool monochrome = false;
+  // The pause after each answer to the digits question (tests set zero).
+  std::chrono::milliseconds answerEchoPause = kAnswerEchoPause;
 
   // A document named on the command line: opened in place of the first
   // file-name prompt.
@@ -51,10 +43,8 @@ struct Analyser {
   // open document.
   std::string documentName;
   DocumentReader document;
-  // Word extraction and case treatment across pieces (extraction.h).
-  ExtractionState extraction;
-  // The words tallied so far (word_table.h).
-  WordTable wordTable;
+  // The acceptance table, the extraction state and the word table.
+  WordPath words;
   // Reading ended on a failure other than the end of the document: the
   // results cover only the part read.
   bool problemFlag = false;

@@ -5,7 +5,6 @@
 
 #include "console/keys.h"
 #include "console/text_output.h"
-#include "lexomat/dialogue.h"
 #include "lexomat/digits_question.h"
 #include "lexomat/screen_text.h"
 
@@ -65,7 +64,7 @@ void putCursorOn(Analyser& a, ChooserState& s) {
 
 void applyPlacement(Analyser& a, ChooserState& s) {
   const MenuText& entry = kMenu[s.menuItem - 1];
-  a.acceptTable[a.specialChars[s.cursorPos]] = entry.accept;
+  a.words.acceptTable[a.specialChars[s.cursorPos]] = entry.accept;
   if (s.menuItem == kUnchooseEntry) {
     setCharAttr(a, s.cursorPos, kPlainAttr);
     s.onChosen = false;
@@ -164,8 +163,7 @@ void stepLeft(Analyser& a, ChooserState& s) {
   putCursorOn(a, s);
 }
 
-bool choosePlacement(Analyser& a, ChooserState& s,
-                     std::chrono::milliseconds echoPause) {
+bool choosePlacement(Analyser& a, ChooserState& s) {
   // Always opens at BEGINNING, whatever the character's present choice.
   locateAt(a, 16, 29);
   say(a, "Character acceptable at:");
@@ -184,14 +182,13 @@ bool choosePlacement(Analyser& a, ChooserState& s,
       return false;
     } else if (firstCode(key) == kEscCode) {
       // Leaves without applying anything to this character.
-      askDigitsWithPause(a, echoPause);
+      askDigits(a);
       return true;
     }
   }
 }
 
-void runChooserWithPause(Analyser& a, ChooserState& s,
-                         std::chrono::milliseconds echoPause) {
+void runChooser(Analyser& a, ChooserState& s) {
   normalColours(a);
   console::clearScreen(*a.con);
   drawFrame(a);
@@ -204,9 +201,9 @@ void runChooserWithPause(Analyser& a, ChooserState& s,
     const std::string key = console::readKeyText(*a.con);
     if (lastCode(key) == kRightCode) stepRight(a, s);
     if (lastCode(key) == kLeftCode) stepLeft(a, s);
-    if (firstCode(key) == kEnterCode && choosePlacement(a, s, echoPause)) return;
+    if (firstCode(key) == kEnterCode && choosePlacement(a, s)) return;
     if (firstCode(key) == kEscCode) {
-      askDigitsWithPause(a, echoPause);
+      askDigits(a);
       return;
     }
   }
@@ -214,7 +211,7 @@ void runChooserWithPause(Analyser& a, ChooserState& s,
 
 void runChooser(Analyser& a) {
   ChooserState s;
-  runChooserWithPause(a, s, kAnswerEchoPause);
+  runChooser(a, s);
 }
 
 }  // namespace lexomat

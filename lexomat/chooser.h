@@ -5,7 +5,6 @@
 // sees and what the chooser believes can never differ.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 #include "console/screen.h"
@@ -54,12 +53,12 @@ void stepLeft(Analyser& a, ChooserState& s);
 // The placement menu for the character under the cursor. Returns true when
 // Esc left it: the digits question has then been asked and the chooser is
 // over.
-bool choosePlacement(Analyser& a, ChooserState& s,
-                     std::chrono::milliseconds echoPause);
+bool choosePlacement(Analyser& a, ChooserState& s);
 
-// The whole chooser, ending with the digits question; echoPause is passed
-// on to it (tests pass zero).
-void runChooserWithPause(Analyser& a, ChooserState& s,
-                         std::chrono::milliseconds echoPause);
+// The whole chooser, from a cleared screen; returns once the digits
+// question after Esc is answered. `s` is left as the chooser ended.
+void runChooser(Analyser& a, ChooserState& s);
+// The same from a fresh ChooserState, as the driver runs it.
+void runChooser(Analyser& a);
 
 }  // namespace lexomat

@@ -44,8 +44,8 @@ std::string parseInteractiveOptions(const std::vector<std::string>& args,
 }
 
 void applyInteractiveOptions(Analyser& a, const InteractiveOptions& o) {
-  a.unicode = o.unicode;
-  applyCapacity(a.wordTable, o.capacity);
+  a.words.unicode = o.unicode;
+  applyCapacity(a.words.wordTable, o.capacity);
   a.fileGiven = o.fileGiven;
   a.givenFile = o.file;
 }

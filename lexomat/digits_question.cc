@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "console/text_output.h"
-#include "lexomat/dialogue.h"
 #include "lexomat/screen_text.h"
 
 namespace lexomat {
@@ -34,7 +33,7 @@ bool isAnswer(const std::string& key) {
 
 }  // namespace
 
-void askDigitsWithPause(Analyser& a, std::chrono::milliseconds echoPause) {
+void askDigits(Analyser& a) {
   normalColours(a);
   for (;;) {
     clearQuestionArea(a);
@@ -46,15 +45,13 @@ void askDigitsWithPause(Analyser& a, std::chrono::milliseconds echoPause) {
     // The echo must be on the display before the pause, or the pause would
     // only delay a screen that never showed the answer.
     console::present(*a.con);
-    if (echoPause.count() > 0) std::this_thread::sleep_for(echoPause);
+    if (a.answerEchoPause.count() > 0) std::this_thread::sleep_for(a.answerEchoPause);
     if (isAnswer(key)) {
-      if (key == "n" || key == "N") a.excludeDigits = true;
+      if (key == "n" || key == "N") a.words.excludeDigits = true;
       return;
     }
     console::beep(*a.con);
   }
 }
-
-void askDigits(Analyser& a) { askDigitsWithPause(a, kAnswerEchoPause); }
 
 }  // namespace lexomat

@@ -6,13 +6,13 @@
 
 #include "console/text_output.h"
 #include "lexomat/accept_table.h"
-#include "lexomat/dialogue.h"
+#include "lexomat/chooser.h"
+#include "lexomat/fast_word_path.h"
 #include "lexomat/file_name.h"
+#include "lexomat/introduction.h"
 #include "lexomat/recovery.h"
 #include "lexomat/results.h"
 #include "lexomat/screen_text.h"
-#include "lexomat/fast_word_path.h"
-#include "lexomat/word_path.h"
 
 namespace lexomat {
 
@@ -61,9 +61,26 @@ FailureCode processDocument(Analyser& a) {
   a.document.beforeWait = [&a] { console::present(*a.con); };
   // The console batches its output: a dot costs a few cell writes, and the
   // terminal is drawn only now and then.
-  const FailureCode code = analyseDocumentFast(a, [&a] { say(a, "."); });
+  const FailureCode code = analyseDocumentFast(a.words, a.document, [&a] { say(a, "."); });
   a.document.beforeWait = nullptr;
   return code;
+}
+
+FailureCode readDocumentFromPrompt(Analyser& a, const PromptLoopHooks& hooks) {
+  for (;;) {
+    FailureCode code;
+    try {
+      code = openFirstDocument(a);
+      if (code == kNoFailure) {
+        if (hooks.afterOpen) hooks.afterOpen(a);
+        code = processDocument(a);
+      }
+    } catch (const std::bad_alloc&) {
+      code = kOutOfMemory;
+    }
+    if (hooks.afterAttempt) hooks.afterAttempt(code);
+    if (handleFailure(a, code) == AfterFailure::showResults) return code;
+  }
 }
 
 void runAnalyser(Analyser& a) {
@@ -71,21 +88,12 @@ void runAnalyser(Analyser& a) {
   console::clearScreen(*a.con);
   showIntroduction(a);
   a.monochrome = monochromeAdapter(a);
-  loadSpecialChars(a);
+  loadSpecialChars(a.specialChars);
   runChooser(a);
   console::clearScreen(*a.con);
-  buildAcceptTable(a);
+  buildAcceptTable(a.words.acceptTable, a.words.excludeDigits);
 
-  for (;;) {
-    FailureCode code;
-    try {
-      code = openFirstDocument(a);
-      if (code == kNoFailure) code = processDocument(a);
-    } catch (const std::bad_alloc&) {
-      code = kOutOfMemory;
-    }
-    if (handleFailure(a, code) == AfterFailure::showResults) break;
-  }
+  readDocumentFromPrompt(a);
   showResults(a);
   closeDocument(a.document);
 }

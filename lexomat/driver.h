@@ -3,6 +3,7 @@
 // the results.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "lexomat/analyser.h"
@@ -27,5 +28,20 @@ FailureCode openFirstDocument(Analyser& a);
 void showProcessingScreen(Analyser& a);
 // The reading loop with one dot per piece; the code that ended it.
 FailureCode processDocument(Analyser& a);
+
+// What a test or a benchmark may watch in the prompt loop; the program
+// watches nothing.
+struct PromptLoopHooks {
+  // Once a document is open, before it is read.
+  std::function<void(Analyser&)> afterOpen;
+  // Each code handed to handleFailure, in turn.
+  std::function<void(FailureCode)> afterAttempt;
+};
+
+// From the file-name prompt on: the name asked for (or the one given on the
+// command line), the document opened and read, every failure (running out
+// of memory included) handed to handleFailure, and the name asked again
+// until it goes on to the results. Returns the code that ended the reading.
+FailureCode readDocumentFromPrompt(Analyser& a, const PromptLoopHooks& hooks = {});
 
 }  // namespace lexomat

@@ -1,8 +1,8 @@
 #include "lexomat/extraction.h"
 
-#include "lexomat/analyser.h"
 #include "lexomat/document_reader.h"
 #include "lexomat/unicode_text.h"
+#include "lexomat/word_path.h"
 
 namespace lexomat {
 
@@ -48,34 +48,31 @@ MarkAt findOtherTerminal(const string& piece, std::size_t from) {
 
 }  // namespace
 
-std::uint8_t unicodeAccept(const Analyser& a, std::string_view text,
+std::uint8_t unicodeAccept(const WordPath& w, std::string_view text,
                            std::size_t at, std::size_t& length) {
   char32_t ch;
   length = decodeAt(text, at, ch);
-  if (ch < 0x80) return a.acceptTable[ch];
+  if (ch < 0x80) return w.acceptTable[ch];
   if (ch == kInvalidByte) return kStripped;
   if (isLetterOrMark(ch)) return kEitherEnd;
-  if (isDecimalDigit(ch)) return a.excludeDigits ? kStripped : kEitherEnd;
+  if (isDecimalDigit(ch)) return w.excludeDigits ? kStripped : kEitherEnd;
   return kStripped;
 }
 
 namespace {
 
-bool beginsWord(std::uint8_t accept) { return accept == kEitherEnd || accept == kBeginOnly; }
-bool endsWord(std::uint8_t accept) { return accept == kEitherEnd || accept == kEndOnly; }
-
 // The token with unacceptable characters removed from its ends, by today's
 // rules; whole characters at a time.
-std::string_view stripUnicodeToken(const Analyser& a, std::string_view token) {
+std::string_view stripUnicodeToken(const WordPath& w, std::string_view token) {
   std::size_t begin = 0;
   std::size_t length = 0;
   while (begin < token.size()) {
     const auto b = static_cast<unsigned char>(token[begin]);
     if (b < 0x80) {  // most characters: the table alone
-      if (beginsWord(a.acceptTable[b])) break;
+      if (beginsWord(w.acceptTable[b])) break;
       ++begin;
     } else {
-      if (beginsWord(unicodeAccept(a, token, begin, length))) break;
+      if (beginsWord(unicodeAccept(w, token, begin, length))) break;
       begin += length;
     }
   }
@@ -83,12 +80,12 @@ std::string_view stripUnicodeToken(const Analyser& a, std::string_view token) {
   while (!token.empty()) {
     const auto b = static_cast<unsigned char>(token.back());
     if (b < 0x80) {
-      if (endsWord(a.acceptTable[b])) break;
+      if (endsWord(w.acceptTable[b])) break;
       token.remove_suffix(1);
       continue;
     }
     const std::size_t last = lastCharStart(token);
-    if (endsWord(unicodeAccept(a, token, last, length))) break;
+    if (endsWord(unicodeAccept(w, token, last, length))) break;
     token.remove_suffix(token.size() - last);
   }
   return token;
@@ -166,8 +163,8 @@ void replaceEllipses(string& piece) {
 
 // Joins the word cut at the previous piece's end with this piece's
 // beginning. False when the table was full.
-bool joinCarriedFragment(Analyser& a, string& piece) {
-  ExtractionState& x = a.extraction;
+bool joinCarriedFragment(WordPath& w, const PieceState& p, string& piece) {
+  ExtractionState& x = w.extraction;
   if (piece.empty() || piece[0] != ' ') {
     const std::size_t blank = piece.find(' ');
     if (blank != string::npos) {
@@ -177,41 +174,41 @@ bool joinCarriedFragment(Analyser& a, string& piece) {
       x.carriedFragment.append(piece);
       piece.clear();
       // A full piece with no blank: the word runs on into the next piece.
-      if (x.fullPiece) return true;
+      if (p.fullPiece) return true;
     }
   }
   x.fragmentPending = false;
   // The joined word goes straight to stripping: its dashes, ellipses and
   // marks are not looked at, and it leaves caseState to normaliseWord.
-  return deliverToken(a, x.carriedFragment) != Delivery::tableFull;
+  return deliverToken(w, x.carriedFragment) != Delivery::tableFull;
 }
 
 // The words right after ".  ", "?  " and "!  ", in that order of marks, each
 // group from left to right; each leaves the piece with its mark.
-bool takeSentenceStarts(Analyser& a, string& piece) {
-  ExtractionState& x = a.extraction;
-  x.inMarkPhase = true;
+bool takeSentenceStarts(WordPath& w, PieceState& p, string& piece) {
+  ExtractionState& x = w.extraction;
+  p.inMarkPhase = true;
   // Today's rules take one blank after a mark, and the other
   // Sentence_Terminal characters after the three.
-  const bool unicode = a.unicode;
+  const bool unicode = w.unicode;
   const int marks = unicode ? 4 : 3;
   const std::size_t blanks = unicode ? 1 : 2;
-  for (x.markIndex = 0; x.markIndex < marks; ++x.markIndex) {
+  for (p.markIndex = 0; p.markIndex < marks; ++p.markIndex) {
     std::size_t from = 0;
     for (;;) {
-      const MarkAt m = x.markIndex < 3
-                           ? findSentenceMark(piece, kSentenceMarks[x.markIndex], from, blanks)
+      const MarkAt m = p.markIndex < 3
+                           ? findSentenceMark(piece, kSentenceMarks[p.markIndex], from, blanks)
                            : findOtherTerminal(piece, from);
       if (m.q == string::npos) break;
       const std::size_t q = m.q;
       std::size_t k = m.after;
       if (unicode) {
         std::size_t length = 0;
-        while (k < piece.size() && !beginsWord(unicodeAccept(a, piece, k, length)))
+        while (k < piece.size() && !beginsWord(unicodeAccept(w, piece, k, length)))
           k += length;
       } else {
         while (k < piece.size() &&
-               !acceptableAtBeginning(a.acceptTable,
+               !acceptableAtBeginning(w.acceptTable,
                                       static_cast<unsigned char>(piece[k])))
           ++k;
       }
@@ -225,7 +222,7 @@ bool takeSentenceStarts(Analyser& a, string& piece) {
       const std::size_t blank = piece.find(' ', k);
       const std::size_t stop = blank == string::npos ? piece.size() : blank;
       const Delivery d =
-          deliverToken(a, std::string_view(piece).substr(m.after, stop - m.after));
+          deliverToken(w, std::string_view(piece).substr(m.after, stop - m.after));
       if (d == Delivery::tableFull) return false;
       // The mark, its blanks and the token leave; the blank at `stop`
       // stays. The joint can bring a new mark together, at q - 4 at the
@@ -234,8 +231,8 @@ bool takeSentenceStarts(Analyser& a, string& piece) {
       from = q >= 4 ? q - 4 : 0;
     }
   }
-  x.inMarkPhase = false;
-  x.markIndex = 0;
+  p.inMarkPhase = false;
+  p.markIndex = 0;
   x.firstWordPending = true;
   x.caseState = kUndecidedWord;
   return true;
@@ -244,8 +241,8 @@ bool takeSentenceStarts(Analyser& a, string& piece) {
 // The remaining tokens, from left to right, split at blanks. The first one
 // that yields a word is the piece's first word, undecided; after it the
 // words' own capitals decide.
-bool takeRemainingTokens(Analyser& a, const string& piece) {
-  ExtractionState& x = a.extraction;
+bool takeRemainingTokens(WordPath& w, const string& piece) {
+  ExtractionState& x = w.extraction;
   const std::string_view rest(piece);
   std::size_t i = 0;
   for (;;) {
@@ -253,7 +250,7 @@ bool takeRemainingTokens(Analyser& a, const string& piece) {
     if (i >= rest.size()) return true;
     std::size_t blank = rest.find(' ', i);
     if (blank == std::string_view::npos) blank = rest.size();
-    const Delivery d = deliverToken(a, rest.substr(i, blank - i));
+    const Delivery d = deliverToken(w, rest.substr(i, blank - i));
     if (d == Delivery::tableFull) return false;
     if (d == Delivery::recorded && x.firstWordPending) {
       x.firstWordPending = false;
@@ -277,14 +274,14 @@ std::string_view stripToken(const AcceptTable& t, std::string_view token) {
   return token.substr(begin, end - begin);
 }
 
-Delivery deliverToken(Analyser& a, std::string_view token) {
+Delivery deliverToken(WordPath& w, std::string_view token) {
   const std::string_view stripped =
-      a.unicode ? stripUnicodeToken(a, token) : stripToken(a.acceptTable, token);
+      w.unicode ? stripUnicodeToken(w, token) : stripToken(w.acceptTable, token);
   if (stripped.empty()) return Delivery::dropped;
-  ExtractionState& x = a.extraction;
+  ExtractionState& x = w.extraction;
   x.word.assign(stripped);
   CaseState s;
-  if (a.unicode) {
+  if (w.unicode) {
     // One stored form for a precomposed and a decomposed letter; ASCII is
     // in that form already.
     bool ascii = true;
@@ -294,29 +291,30 @@ Delivery deliverToken(Analyser& a, std::string_view token) {
   } else {
     s = normaliseWord(x.caseState, x.word);
   }
-  if (recordWord(a.wordTable, x.word, s) == RecordResult::tableFull)
+  if (recordWord(w.wordTable, x.word, s) == RecordResult::tableFull)
     return Delivery::tableFull;
   return Delivery::recorded;
 }
 
-FailureCode processPiece(Analyser& a, string& piece) {
-  ExtractionState& x = a.extraction;
-  if (a.unicode) {
+FailureCode processPiece(WordPath& w, string& piece) {
+  ExtractionState& x = w.extraction;
+  PieceState p;
+  if (w.unicode) {
     // 255 characters, before any of them turns into its ASCII form.
-    x.fullPiece = piece.size() >= kPieceLimit && countChars(piece) == kPieceLimit;
+    p.fullPiece = piece.size() >= kPieceLimit && countChars(piece) == kPieceLimit;
     mapUnicodePiece(piece);
   } else {
-    x.fullPiece = piece.size() == kPieceLimit;
+    p.fullPiece = piece.size() == kPieceLimit;
   }
 
   if (x.fragmentPending) {
-    if (!joinCarriedFragment(a, piece)) return kTableFull;
+    if (!joinCarriedFragment(w, p, piece)) return kTableFull;
     if (x.fragmentPending) return kNoFailure;  // still running on
   }
 
   // Hold back a word cut at the end of a full piece; the piece keeps its
   // last blank.
-  if (x.fullPiece && !piece.empty() && piece.back() != ' ') {
+  if (p.fullPiece && !piece.empty() && piece.back() != ' ') {
     const std::size_t blank = piece.rfind(' ');
     const std::size_t cut = blank == string::npos ? 0 : blank + 1;
     x.carriedFragment.assign(piece, cut);
@@ -326,16 +324,16 @@ FailureCode processPiece(Analyser& a, string& piece) {
 
   replaceDashes(piece);
   replaceEllipses(piece);
-  if (!takeSentenceStarts(a, piece)) return kTableFull;
-  if (!takeRemainingTokens(a, piece)) return kTableFull;
+  if (!takeSentenceStarts(w, p, piece)) return kTableFull;
+  if (!takeRemainingTokens(w, piece)) return kTableFull;
   return kNoFailure;
 }
 
-FailureCode deliverHeldFragment(Analyser& a) {
-  ExtractionState& x = a.extraction;
+FailureCode deliverHeldFragment(WordPath& w) {
+  ExtractionState& x = w.extraction;
   if (!x.fragmentPending) return kNoFailure;
   x.fragmentPending = false;
-  if (deliverToken(a, x.carriedFragment) == Delivery::tableFull)
+  if (deliverToken(w, x.carriedFragment) == Delivery::tableFull)
     return kTableFull;
   return kNoFailure;
 }

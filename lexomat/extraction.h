@@ -10,39 +10,34 @@
 #include <string>
 #include <string_view>
 
+#include "lexomat/accept_table.h"
 #include "lexomat/case_treatment.h"
 #include "lexomat/failure.h"
 
 namespace lexomat {
 
-struct Analyser;
+struct WordPath;
 
-using AcceptTable = std::array<std::uint8_t, 256>;
-
+// What extraction keeps from piece to piece.
 struct ExtractionState {
-  // Kept from piece to piece.
   std::string carriedFragment;  // the cut end of a full piece, held back
   bool fragmentPending = false;
   CaseState caseState = kCommonWord;
   bool firstWordPending = false;
-  // The current piece.
-  bool fullPiece = false;
-  int markIndex = 0;  // 0-2: the sentence mark being searched, 3: all done
-  bool inMarkPhase = false;
   // Room for the word being normalised, reused to spare an allocation per
   // word.
   std::string word;
 };
 
+// What lives for one piece only: made afresh by processPiece.
+struct PieceState {
+  bool fullPiece = false;  // the piece as read was a full one
+  int markIndex = 0;       // 0-2: the sentence mark being searched, 3: all done
+  bool inMarkPhase = false;
+};
+
 // The sentence marks, searched in this order: the mark and two blanks.
 inline constexpr std::array<char, 3> kSentenceMarks = {'.', '?', '!'};
-
-inline bool acceptableAtBeginning(const AcceptTable& t, unsigned char c) {
-  return t[c] == 1 || t[c] == 2;
-}
-inline bool acceptableAtEnd(const AcceptTable& t, unsigned char c) {
-  return t[c] == 1 || t[c] == 3;
-}
 
 // The token with unacceptable characters removed from its beginning, then
 // from its end; empty when nothing is left (the token is dropped).
@@ -53,20 +48,20 @@ std::string_view stripToken(const AcceptTable& t, std::string_view token);
 // the digits of every script as the digits answer says, ASCII by the table,
 // anything else (an invalid byte included) is stripped. Sets `length` to
 // the character's bytes.
-std::uint8_t unicodeAccept(const Analyser& a, std::string_view text,
+std::uint8_t unicodeAccept(const WordPath& w, std::string_view text,
                            std::size_t at, std::size_t& length);
 
 enum class Delivery { recorded, dropped, tableFull };
 // Strips a token and, if a word is left, normalises and records it.
-Delivery deliverToken(Analyser& a, std::string_view token);
+Delivery deliverToken(WordPath& w, std::string_view token);
 
 // Delivers every word of one piece (edited in place); a cut word at its end
 // stays in carriedFragment. kNoFailure, or kTableFull when a new word found
 // no room (the rest of the piece is then left unprocessed).
-FailureCode processPiece(Analyser& a, std::string& piece);
+FailureCode processPiece(WordPath& w, std::string& piece);
 
 // At the end of the document: a word still held back is delivered, so the
 // document's last word is never lost.
-FailureCode deliverHeldFragment(Analyser& a);
+FailureCode deliverHeldFragment(WordPath& w);
 
 }  // namespace lexomat

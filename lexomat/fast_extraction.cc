@@ -166,7 +166,7 @@ void takeScannedTokens(FastExtraction& x, const FastAccept& accept,
 
 }  // namespace
 
-FastAccept fastAccept(const std::array<std::uint8_t, 256>& acceptTable) {
+FastAccept fastAccept(const AcceptTable& acceptTable) {
   FastAccept a;
   for (int c = 0; c < 256; ++c) {
     a.atBeginning[c] = acceptTable[c] == 1 || acceptTable[c] == 2;

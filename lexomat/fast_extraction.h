@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "lexomat/accept_table.h"
 #include "lexomat/case_treatment.h"
 #include "lexomat/word_batch.h"
 
@@ -24,7 +25,7 @@ struct FastAccept {
   std::array<bool, 256> atEnd{};
 };
 
-FastAccept fastAccept(const std::array<std::uint8_t, 256>& acceptTable);
+FastAccept fastAccept(const AcceptTable& acceptTable);
 
 // What word extraction carries from piece to piece (as ExtractionState).
 struct FastExtraction {

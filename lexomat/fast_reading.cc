@@ -83,7 +83,7 @@ bool moreInFile(int fd) {
   return at >= 0 && at < st.st_size;
 }
 
-void startReading(FastReading& r, const std::array<std::uint8_t, 256>& acceptTable) {
+void startReading(FastReading& r, const AcceptTable& acceptTable) {
   r.accept = fastAccept(acceptTable);
   r.extraction = FastExtraction{};
   r.partialPiece.clear();
@@ -165,13 +165,13 @@ void flushReading(FastReading& r, WordTable& t) {
   if (!r.tableFull) flushBatch(r, t);
 }
 
-FailureCode readDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,
+FailureCode readDocumentFast(int fd, const AcceptTable& acceptTable,
                              WordTable& t, ReadingNotes* notes,
                              const std::function<void(std::uint64_t)>& bytesRead) {
   return resumeDocumentFast(fd, acceptTable, t, ReadingResumed{}, notes, bytesRead);
 }
 
-FailureCode resumeDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,
+FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable,
                                WordTable& t, const ReadingResumed& from, ReadingNotes* notes,
                                const std::function<void(std::uint64_t)>& bytesRead) {
   try {

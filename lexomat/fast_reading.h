@@ -46,7 +46,7 @@ struct FastReading {
 };
 
 // A reading about to begin with this acceptance table.
-void startReading(FastReading& r, const std::array<std::uint8_t, 256>& acceptTable);
+void startReading(FastReading& r, const AcceptTable& acceptTable);
 
 // Cuts `bytes` into pieces (a piece the block ends inside waits for the
 // next block) and counts their words into `t`. Sixteen bytes past the
@@ -76,7 +76,7 @@ bool moreInFile(int fd);
 // the plain steps; the same codes (kInputPastEnd, kTableFull, a read
 // failure with its errno in notes->readError, kOutOfMemory). `bytesRead` is told
 // how far the reading has come after every block.
-FailureCode readDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,
+FailureCode readDocumentFast(int fd, const AcceptTable& acceptTable,
                              WordTable& t, ReadingNotes* notes = nullptr,
                              const std::function<void(std::uint64_t)>& bytesRead = {});
 
@@ -91,7 +91,7 @@ struct ReadingResumed {
 };
 
 // readDocumentFast from such a point on.
-FailureCode resumeDocumentFast(int fd, const std::array<std::uint8_t, 256>& acceptTable,
+FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable,
                                WordTable& t, const ReadingResumed& from,
                                ReadingNotes* notes = nullptr,
                                const std::function<void(std::uint64_t)>& bytesRead = {});

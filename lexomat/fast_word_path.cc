@@ -4,7 +4,6 @@
 #include <new>
 
 #include "console/io.h"
-#include "lexomat/document_reader.h"
 #include "lexomat/fast_reading.h"
 #include "lexomat/word_path.h"
 
@@ -16,14 +15,14 @@ constexpr std::size_t kReadSize = std::size_t{1} << 18;
 
 }  // namespace
 
-FailureCode analyseDocumentFast(Analyser& a, const std::function<void()>& afterPiece) {
-  WordTable& t = a.wordTable;
-  if (a.unicode || t.uniqueWords > 0 || t.totalWords > 0) return analyseDocument(a, afterPiece);
-  DocumentReader& d = a.document;
+FailureCode analyseDocumentFast(WordPath& w, DocumentReader& d,
+                                const std::function<void()>& afterPiece) {
+  WordTable& t = w.wordTable;
+  if (w.unicode || t.uniqueWords > 0 || t.totalWords > 0) return analyseDocument(w, d, afterPiece);
   try {
     t.search = TableSearch::hashed;
     auto r = std::make_unique<FastReading>();
-    startReading(*r, a.acceptTable);
+    startReading(*r, w.acceptTable);
     r->afterPiece = afterPiece;
     // Sixteen bytes more, so words can be loaded whole (readBlock).
     std::unique_ptr<char[]> block(new char[kReadSize + 16]());

@@ -9,13 +9,15 @@
 
 #include <functional>
 
-#include "lexomat/analyser.h"
+#include "lexomat/document_reader.h"
 #include "lexomat/failure.h"
+#include "lexomat/word_path.h"
 
 namespace lexomat {
 
 // As analyseDocument (word_path.h), with the same codes. Today's rules
 // (--unicode), and a table that already holds words, take the plain steps.
-FailureCode analyseDocumentFast(Analyser& a, const std::function<void()>& afterPiece = {});
+FailureCode analyseDocumentFast(WordPath& w, DocumentReader& document,
+                                const std::function<void()>& afterPiece = {});
 
 }  // namespace lexomat

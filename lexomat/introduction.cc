@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "console/text_output.h"
-#include "lexomat/dialogue.h"
 #include "lexomat/screen_text.h"
 
 namespace lexomat {

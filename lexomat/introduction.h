@@ -1,6 +1,6 @@
 // The three introduction screens shown before the chooser. Each draw
-// function paints one screen on a cleared screen; showIntroduction (in
-// dialogue.h) shows them in turn, waiting for a key after each.
+// function paints one screen on a cleared screen; showIntroduction shows
+// them in turn, waiting for a key after each.
 #pragma once
 
 #include "lexomat/analyser.h"
@@ -13,5 +13,7 @@ void drawWhatItDoesScreen(Analyser& a);
 void drawPotentialProblemsScreen(Analyser& a);
 // The end of the table-size remark, a word on usefulness, where to read more.
 void drawClosingScreen(Analyser& a);
+// The introduction screens; Esc on the first skips the rest.
+void showIntroduction(Analyser& a);
 
 }  // namespace lexomat

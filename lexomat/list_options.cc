@@ -168,7 +168,7 @@ std::string parseListOptions(const std::vector<std::string>& args,
   return {};
 }
 
-void applyListOptions(Analyser& a, const ListOptions& o) {
+void applyListOptions(WordPath& w, const ListOptions& o) {
   constexpr int kAtBeginning = 1;
   constexpr int kAtEnd = 2;
   int where[256] = {};
@@ -177,23 +177,22 @@ void applyListOptions(Analyser& a, const ListOptions& o) {
   for (const char c : o.eitherChars)
     where[static_cast<unsigned char>(c)] |= kAtBeginning | kAtEnd;
 
-  loadSpecialChars(a);
-  for (const std::uint8_t c : a.specialChars) {
+  for (const std::uint8_t c : kSpecialCharCodes) {
     switch (where[c]) {
-      case kAtBeginning: a.acceptTable[c] = kBeginOnly; break;
-      case kAtEnd: a.acceptTable[c] = kEndOnly; break;
-      case kAtBeginning | kAtEnd: a.acceptTable[c] = kEitherEnd; break;
-      default: a.acceptTable[c] = kStripped; break;
+      case kAtBeginning: w.acceptTable[c] = kBeginOnly; break;
+      case kAtEnd: w.acceptTable[c] = kEndOnly; break;
+      case kAtBeginning | kAtEnd: w.acceptTable[c] = kEitherEnd; break;
+      default: w.acceptTable[c] = kStripped; break;
     }
   }
-  a.excludeDigits = o.excludeDigits;
-  a.unicode = o.unicode;
-  buildAcceptTable(a);
+  w.excludeDigits = o.excludeDigits;
+  w.unicode = o.unicode;
+  buildAcceptTable(w.acceptTable, w.excludeDigits);
 
-  applyCapacity(a.wordTable, o.capacity);
+  applyCapacity(w.wordTable, o.capacity);
   // The listing counts into a hashed table at every size; its listing is
   // the bisection table's, table-full cut included.
-  a.wordTable.search = TableSearch::hashed;
+  w.wordTable.search = TableSearch::hashed;
 }
 
 void applyCapacity(WordTable& t, int capacity) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lexomat/analyser.h"
+#include "lexomat/word_path.h"
 
 namespace lexomat {
 
@@ -56,6 +56,6 @@ void applyCapacity(WordTable& t, int capacity);
 // The acceptance table and the word table the options ask for. A character
 // named both for the beginning and for the end is kept at either end. The
 // table is a hashed one at every size (the same results as bisection).
-void applyListOptions(Analyser& a, const ListOptions& o);
+void applyListOptions(WordPath& w, const ListOptions& o);
 
 }  // namespace lexomat

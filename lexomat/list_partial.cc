@@ -29,7 +29,7 @@ std::vector<std::string_view> fields(std::string_view line) {
 
 }  // namespace
 
-std::string partialHeader(const std::array<std::uint8_t, 256>& acceptTable, bool unicode) {
+std::string partialHeader(const AcceptTable& acceptTable, bool unicode) {
   std::string begin, end, either;
   for (const std::uint8_t c : kSpecialCharCodes) {
     const char ch = static_cast<char>(c);

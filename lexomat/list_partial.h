@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "lexomat/accept_table.h"
 #include "lexomat/list_output.h"
 #include "lexomat/word_table.h"
 
@@ -31,7 +32,7 @@ inline constexpr int kPartialVersion = 1;
 enum class PartialEnd { complete, tableFull, incomplete };
 
 // The first line (without its line end) for these choices.
-std::string partialHeader(const std::array<std::uint8_t, 256>& acceptTable, bool unicode);
+std::string partialHeader(const AcceptTable& acceptTable, bool unicode);
 
 // One word line (with its line end): the stored form, as in the table.
 void appendPartialWord(std::string& out, std::string_view word, std::uint64_t freq,

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "lexomat/analyser.h"
 #include "lexomat/list_merge.h"
 #include "lexomat/list_progress.h"
 #include "lexomat/list_partial.h"
@@ -91,30 +90,31 @@ std::vector<std::string> classicRuleHints(const DocumentReader& r) {
   return hints;
 }
 
-// Reads one document into the analyser's table, from a fresh reading
+// Reads one document into the word table, from a fresh reading
 // state; the code that ended its reading.
-FailureCode readOne(Analyser& a, const ListOptions& o, ReadingNotes& notes,
-                    const std::function<void(std::uint64_t)>& bytesRead) {
-  a.extraction = ExtractionState{};
+FailureCode readOne(WordPath& w, DocumentReader& document, const ListOptions& o,
+                    ReadingNotes& notes, const std::function<void(std::uint64_t)>& bytesRead) {
+  w.extraction = ExtractionState{};
   // The fast road on every core: the same table as analyseDocument's plain
   // steps give. Today's rules (--unicode) have the plain steps only, on
   // one thread.
-  if (a.unicode) {
-    const FailureCode code = analyseDocument(a);
-    notes.readError = a.document.readError;
+  if (w.unicode) {
+    const FailureCode code = analyseDocument(w, document);
+    notes.readError = document.readError;
     return code;
   }
   ThreadedOptions threaded;
   threaded.threads = o.threads > 0 ? o.threads : availableCores();
   notes = ReadingNotes{};
-  const FailureCode code = readDocumentThreaded(a.document.fd, a.acceptTable, a.wordTable,
+  const FailureCode code = readDocumentThreaded(document.fd, w.acceptTable, w.wordTable,
                                                 threaded, &notes, bytesRead);
   return code;
 }
 
 int listDocuments(const ListOptions& o, const ListStreams& io) {
-  Analyser a;
-  applyListOptions(a, o);
+  WordPath w;
+  DocumentReader document;
+  applyListOptions(w, o);
   int status = kListDone;
   FailureCode stop = kInputPastEnd;
   bool sawUtf8Letter = false;
@@ -138,27 +138,27 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
     showProgress(progress, doneBefore + n);
   };
   for (const std::string& file : o.files) {
-    a.document = DocumentReader{};
+    document = DocumentReader{};
     doneBefore += doneHere;
     doneHere = 0;
-    if (openForList(file, io, a.document, [&progress] { endProgress(progress); }) != kListDone) {
+    if (openForList(file, io, document, [&progress] { endProgress(progress); }) != kListDone) {
       status = kListFailed;  // reported; the others are still counted
       continue;
     }
     anyOpened = true;
     ReadingNotes notes;
-    const FailureCode code = readOne(a, o, notes, bytesRead);
-    if (!a.unicode) {
-      a.document.sawUtf8Letter = notes.sawUtf8Letter;
-      a.document.ctrlZBeforeEnd = notes.ctrlZBeforeEnd;
+    const FailureCode code = readOne(w, document, o, notes, bytesRead);
+    if (!w.unicode) {
+      document.sawUtf8Letter = notes.sawUtf8Letter;
+      document.ctrlZBeforeEnd = notes.ctrlZBeforeEnd;
     }
-    sawUtf8Letter |= a.document.sawUtf8Letter;
-    ctrlZBeforeEnd |= a.document.ctrlZBeforeEnd;
+    sawUtf8Letter |= document.sawUtf8Letter;
+    ctrlZBeforeEnd |= document.ctrlZBeforeEnd;
     // Standard input stays open: it belongs to whoever gave it.
     if (file == "-")
-      a.document.fd = -1;
+      document.fd = -1;
     else
-      closeDocument(a.document);
+      closeDocument(document);
     if (code == kInputPastEnd) continue;
     if (code == kTableFull || code == kOutOfMemory) {
       stop = code;
@@ -171,26 +171,26 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
     status = kListFailed;
   }
   endProgress(progress);
-  a.document.sawUtf8Letter = sawUtf8Letter;
-  a.document.ctrlZBeforeEnd = ctrlZBeforeEnd;
+  document.sawUtf8Letter = sawUtf8Letter;
+  document.ctrlZBeforeEnd = ctrlZBeforeEnd;
   // Not one document could be opened: nothing to list (the messages said
   // why).
   if (!anyOpened) return kListFailed;
 
   // Whatever was read is listed, as the interactive results do after a
   // problem; the status and the notice tell a script it is partial.
-  putInOrder(a.wordTable);
+  putInOrder(w.wordTable);
   OutputStream out{io.out, {}, 0};
   bool written;
   if (o.partial) {
     const PartialEnd end = stop == kTableFull                          ? PartialEnd::tableFull
                            : stop != kInputPastEnd || status != kListDone ? PartialEnd::incomplete
                                                                          : PartialEnd::complete;
-    written = writePartial(out, a.wordTable, partialHeader(a.acceptTable, a.unicode), end) &&
+    written = writePartial(out, w.wordTable, partialHeader(w.acceptTable, w.unicode), end) &&
               flushOutput(out);
   } else {
-    recapitalise(a.wordTable, a.unicode);
-    written = writeListing(out, a.wordTable) && flushOutput(out);
+    recapitalise(w.wordTable, w.unicode);
+    written = writeListing(out, w.wordTable) && flushOutput(out);
   }
   if (!written) {
     complain(io, std::string("write error: ") + std::strerror(out.error));
@@ -198,13 +198,13 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
   }
   if (!o.partial) {
     OutputStream err{io.err, {}, 0};
-    putText(err, totals(a.wordTable));
+    putText(err, totals(w.wordTable));
     if (!flushOutput(err)) return kListFailed;
   }
-  for (const std::string& hint : classicRuleHints(a.document)) complain(io, hint);
+  for (const std::string& hint : classicRuleHints(document)) complain(io, hint);
 
   if (stop == kTableFull) {
-    complain(io, "the table is full at " + std::to_string(a.wordTable.tableCapacity) +
+    complain(io, "the table is full at " + std::to_string(w.wordTable.tableCapacity) +
                      " different words: the listing covers only the part of "
                      "the document read before the next new word "
                      "(--capacity raises the limit)");

@@ -51,7 +51,7 @@ std::unique_ptr<WordTable> partTable(int capacity, std::uint64_t seed) {
 
 // Counts one part into `t` from its known start, noting what its reading
 // saw in the part; true when the table was full.
-bool countPart(const std::array<std::uint8_t, 256>& acceptTable, Part& part,
+bool countPart(const AcceptTable& acceptTable, Part& part,
                WordTable& t, WordBatch* overflow = nullptr,
                const std::function<void(WordBatch&)>& spill = {}) {
   auto r = std::make_unique<FastReading>();
@@ -146,7 +146,7 @@ void sendToShards(ShardedTable& sharded, WordBatch& overflow, Outgoing& out, boo
 }
 
 struct Run {
-  const std::array<std::uint8_t, 256>* acceptTable = nullptr;
+  const AcceptTable* acceptTable = nullptr;
   bool limited = false;  // a table with a limit: parts added in order
   int capacity = INT_MAX;
   std::size_t maxAlive = 0;
@@ -311,7 +311,7 @@ int availableCores() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
-FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& acceptTable,
+FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable,
                                  WordTable& t, const ThreadedOptions& options,
                                  ReadingNotes* notes,
                                  const std::function<void(std::uint64_t)>& bytesRead) {

@@ -37,7 +37,7 @@ struct ThreadedOptions {
 
 // Reads the descriptor to its end into the hashed table `t`, as
 // readDocumentFast does, with the same codes.
-FailureCode readDocumentThreaded(int fd, const std::array<std::uint8_t, 256>& acceptTable,
+FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable,
                                  WordTable& t, const ThreadedOptions& options,
                                  ReadingNotes* notes = nullptr,
                                  const std::function<void(std::uint64_t)>& bytesRead = {});

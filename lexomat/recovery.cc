@@ -67,7 +67,7 @@ std::string tableFullLine(int capacity) {
 void showTableFullLine(Analyser& a) {
   locateAt(a, 25, 1);
   normalColours(a);
-  say(a, tableFullLine(a.wordTable.tableCapacity));
+  say(a, tableFullLine(a.words.wordTable.tableCapacity));
 }
 
 void showProblemNotice(Analyser& a) {

@@ -23,17 +23,17 @@ constexpr char kEsc = static_cast<char>(console::charCode(console::key::Esc));
 // starts on the next and runs on; on a page that does not fit, it is cut to
 // its column (`cut`).
 void writeEntry(Analyser& a, int c, int position, bool cut) {
-  const WordTable& t = a.wordTable;
+  const WordTable& t = a.words.wordTable;
   const int e = t.alphaOrder[position];
   moveToCol(a, kEntryColumns[c]);
   console::writeField4(*a.con, static_cast<std::int64_t>(t.wordFreq[e]));
   say(a, "  ");
   const std::string& word = t.wordText[e];
   const std::string shown =
-      cut ? cutToCells(word, kWordLastColumns[c] - a.con->cursorCol, a.unicode)
+      cut ? cutToCells(word, kWordLastColumns[c] - a.con->cursorCol, a.words.unicode)
           : std::string();
   const std::string_view text = cut ? std::string_view(shown) : word;
-  if (a.unicode)
+  if (a.words.unicode)
     sayUtf8(a, text);
   else
     say(a, text);
@@ -57,12 +57,12 @@ void showSummary(Analyser& a) {
   console::clearScreen(*a.con);
   locateAt(a, 5, 20);
   say(a, "TOTAL NUMBER OF WORDS IN DOCUMENT: ");
-  console::writeInteger(*a.con, asShown(a.wordTable.totalWords));
+  console::writeInteger(*a.con, asShown(a.words.wordTable.totalWords));
   newLine(a);
   newLine(a);
   locateAt(a, 8, 24);
   say(a, "NUMBER OF DIFFERENT WORDS: ");
-  console::writeInteger(*a.con, a.wordTable.uniqueWords);
+  console::writeInteger(*a.con, a.words.wordTable.uniqueWords);
   locateAt(a, 23, 20);
   promptBar(a, kSummaryPrompt);
   if (a.problemFlag) showProblemNotice(a);
@@ -79,14 +79,14 @@ void drawPage(Analyser& a) {
   // Rows that would scroll the screen would hide words for good (the next
   // page begins with this page's last row): on such a page alone, every
   // row takes one line.
-  const bool cut = !pageFits(a.wordTable, page, a.unicode);
+  const bool cut = !pageFits(a.words.wordTable, page, a.words.unicode);
   for (int r = page.firstRow; r <= page.lastRow; ++r) {
     for (int c = 0; c < 3; ++c) writeEntry(a, c, 3 * r - 2 + c, cut);
     newLine(a);
   }
   if (isLastPage(page)) {
     const int r = page.lastRow + 1;
-    const int uniqueWords = a.wordTable.uniqueWords;
+    const int uniqueWords = a.words.wordTable.uniqueWords;
     if (3 * r - 2 <= uniqueWords) writeEntry(a, 0, 3 * r - 2, cut);
     if (3 * r - 1 <= uniqueWords) {
       writeEntry(a, 1, 3 * r - 1, cut);
@@ -106,21 +106,21 @@ void showTotalsBar(Analyser& a) {
   colours(a, 0, 7);
   locateAt(a, 23, 18);
   say(a, "Total words: ");
-  console::writeInteger(*a.con, asShown(a.wordTable.totalWords));
+  console::writeInteger(*a.con, asShown(a.words.wordTable.totalWords));
   say(a, "         Unique words: ");
-  console::writeInteger(*a.con, a.wordTable.uniqueWords);
+  console::writeInteger(*a.con, a.words.wordTable.uniqueWords);
   normalColours(a);
 }
 
 void showResults(Analyser& a) {
-  putInOrder(a.wordTable);  // a table of any size (--capacity) is hashed
-  recapitalise(a.wordTable, a.unicode);
+  putInOrder(a.words.wordTable);  // a table of any size (--capacity) is hashed
+  recapitalise(a.words.wordTable, a.words.unicode);
   console::beep(*a.con);
   console::beep(*a.con);
   showSummary(a);
   console::readKeyText(*a.con);  // any key; which one does not matter
 
-  a.listing = firstPage(a.wordTable.uniqueWords);
+  a.listing = firstPage(a.words.wordTable.uniqueWords);
   drawPage(a);
   for (;;) {
     const std::string key = console::readKeyText(*a.con);

@@ -3,26 +3,24 @@
 #include <new>
 #include <string>
 
-#include "lexomat/extraction.h"
-
 namespace lexomat {
 
-FailureCode analyseDocument(Analyser& a,
+FailureCode analyseDocument(WordPath& w, DocumentReader& document,
                             const std::function<void()>& afterPiece) {
-  a.document.unicode = a.unicode;
+  document.unicode = w.unicode;
   try {
     std::string piece;
     piece.reserve(kPieceLimit);
     for (;;) {
-      const FailureCode code = readPiece(a.document, piece);
+      const FailureCode code = readPiece(document, piece);
       if (code == kInputPastEnd) {
-        const FailureCode held = deliverHeldFragment(a);
+        const FailureCode held = deliverHeldFragment(w);
         return held != kNoFailure ? held : kInputPastEnd;
       }
       if (code != kNoFailure) return code;
       if (afterPiece) afterPiece();
       if (piece.empty()) continue;
-      if (const FailureCode failed = processPiece(a, piece); failed != kNoFailure) return failed;
+      if (const FailureCode failed = processPiece(w, piece); failed != kNoFailure) return failed;
     }
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;

@@ -72,7 +72,7 @@ TEST(AnalyserRun, FromStartThroughABadNameToTheListing) {
   EXPECT_EQ(rowAt(s, 1), listingRow("   2  cat", "   1  dog", "   1  met"));
   EXPECT_EQ(rowAt(s, 2), listingRow("   1  sat", "   1  saw", "   1  Smith"));
   EXPECT_EQ(rowAt(s, 3), listingRow("   3  the", "   1  we", ""));
-  EXPECT_EQ(f.a.wordTable.totalWords, 11u);
+  EXPECT_EQ(f.a.words.wordTable.totalWords, 11u);
   EXPECT_FALSE(f.a.problemFlag);
   EXPECT_EQ(f.a.document.fd, -1);  // closed at the end
 }

@@ -159,7 +159,7 @@ TEST(CaseTreatment, DocumentsAsListed) {
        {"cat", "end", "the"}},
   };
   for (const ListingCase& c : cases) {
-    Analyser a = testing::defaultAnalyser();
+    WordPath a = testing::defaultWordPath();
     ASSERT_EQ(testing::processPieces(a, c.pieces), kNoFailure) << c.name;
     recapitalise(a.wordTable);
     std::vector<std::string> listed;
@@ -172,12 +172,12 @@ TEST(CaseTreatment, DocumentsAsListed) {
 
 TEST(CaseTreatment, LowerCaseSentenceStartTakesTheRunningState) {
   // caseState is 0 when the mark is reached: "so" is common.
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   ASSERT_EQ(testing::processPieces(a, {"It ended.  so it goes"}), kNoFailure);
   EXPECT_EQ(testing::entries(a)[0], testing::Entry("so", 0));
 
   // An earlier capitalised sentence start in the piece left caseState at 3.
-  Analyser b = testing::defaultAnalyser();
+  WordPath b = testing::defaultWordPath();
   ASSERT_EQ(testing::processPieces(b, {"It ended.  The end.  so it goes"}),
             kNoFailure);
   EXPECT_EQ(testing::entries(b)[0], testing::Entry("the", 3));

@@ -74,9 +74,9 @@ TEST(InteractiveOptions, CapacityReachesTheWordTable) {
     o.file = "doc.txt";
     Analyser a;
     applyInteractiveOptions(a, o);
-    EXPECT_EQ(a.wordTable.tableCapacity, c.tableCapacity) << c.capacity;
-    EXPECT_EQ(a.wordTable.search, c.search) << c.capacity;
-    EXPECT_TRUE(a.unicode);
+    EXPECT_EQ(a.words.wordTable.tableCapacity, c.tableCapacity) << c.capacity;
+    EXPECT_EQ(a.words.wordTable.search, c.search) << c.capacity;
+    EXPECT_TRUE(a.words.unicode);
     EXPECT_TRUE(a.fileGiven);
     EXPECT_EQ(a.givenFile, "doc.txt");
   }

@@ -5,13 +5,11 @@
 
 #include "dialogue_fixture.h"
 #include "lexomat/chooser.h"
-#include "lexomat/dialogue.h"
 
 namespace {
 
 using dialogue_test::DialogueTest;
 using namespace textkit_test;  // the screen checks
-using namespace std::chrono_literals;
 namespace key = console::key;
 
 constexpr console::Attr kPlain = 0x31;
@@ -36,14 +34,14 @@ class ChooserTest : public DialogueTest {
   // and state to look at.
   void runChooser(bool finished) {
     if (finished) {
-      lexomat::runChooserWithPause(a, state, 0ms);
+      lexomat::runChooser(a, state);
     } else {
-      EXPECT_THROW(lexomat::runChooserWithPause(a, state, 0ms), console::Closed);
+      EXPECT_THROW(lexomat::runChooser(a, state), console::Closed);
     }
   }
   console::Attr charAttr(int i) const { return attrAt(con.screen, 12, 12 + 2 * i); }
   std::uint8_t acceptOf(int i) const {
-    return a.acceptTable[dialogue_test::kChooserCodes[i]];
+    return a.words.acceptTable[dialogue_test::kChooserCodes[i]];
   }
   // The one character carrying a cursor attribute; -1 if none or several.
   int cursorAt() const {
@@ -333,7 +331,7 @@ TEST_F(ChooserTest, EscInTheMenuAppliesNothingAndAsksTheDigitsQuestion) {
   EXPECT_EQ(acceptOf(kHyphen), lexomat::kStripped);
   EXPECT_EQ(charAttr(kHyphen), kCursor);  // left as the menu found it
   EXPECT_EQ(textAt(con, 17, 14, 56), std::string(dialogue_test::kQuestion));
-  EXPECT_FALSE(a.excludeDigits);
+  EXPECT_FALSE(a.words.excludeDigits);
   EXPECT_TRUE(keys->input.empty());
 }
 
@@ -341,8 +339,8 @@ TEST_F(ChooserTest, EscAtOnceLeavesEveryEntryStripped) {
   pressEsc();
   type("n");
   runChooser(true);
-  for (int code = 0; code < 256; ++code) EXPECT_EQ(a.acceptTable[code], 0) << code;
-  EXPECT_TRUE(a.excludeDigits);
+  for (int code = 0; code < 256; ++code) EXPECT_EQ(a.words.acceptTable[code], 0) << code;
+  EXPECT_TRUE(a.words.excludeDigits);
 }
 
 TEST_F(ChooserTest, SeveralChoicesAllBlinkAndAllCount) {
@@ -354,13 +352,13 @@ TEST_F(ChooserTest, SeveralChoicesAllBlinkAndAllCount) {
   pressEsc();
   type("Y");
   runChooser(true);
-  EXPECT_EQ(a.acceptTable['('], lexomat::kBeginOnly);
-  EXPECT_EQ(a.acceptTable['-'], lexomat::kEitherEnd);
+  EXPECT_EQ(a.words.acceptTable['('], lexomat::kBeginOnly);
+  EXPECT_EQ(a.words.acceptTable['-'], lexomat::kEitherEnd);
   EXPECT_EQ(charAttr(kOpenParen), kChosen);
   EXPECT_EQ(charAttr(kHyphen), kChosen);
   EXPECT_EQ(charAttr(kTilde), kCursor);
   int chosen = 0;
-  for (int code = 0; code < 256; ++code) chosen += a.acceptTable[code] != 0;
+  for (int code = 0; code < 256; ++code) chosen += a.words.acceptTable[code] != 0;
   EXPECT_EQ(chosen, 2);
   // The row of characters survives the digits question.
   EXPECT_EQ(textAt(con, 12, 12, 3), "! \"");

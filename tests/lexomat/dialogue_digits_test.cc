@@ -11,7 +11,6 @@ namespace {
 
 using dialogue_test::DialogueTest;
 using namespace textkit_test;  // the screen checks
-using namespace std::chrono_literals;
 namespace key = console::key;
 
 class DigitsTest : public DialogueTest {
@@ -38,8 +37,8 @@ class DigitsAnswerTest : public DigitsTest,
 TEST_P(DigitsAnswerTest, SetsExcludeDigitsAndEchoesTheAnswer) {
   drawChooser();
   type(GetParam().key);
-  lexomat::askDigitsWithPause(a, 0ms);
-  EXPECT_EQ(a.excludeDigits, GetParam().excludeDigits);
+  lexomat::askDigits(a);
+  EXPECT_EQ(a.words.excludeDigits, GetParam().excludeDigits);
   EXPECT_EQ(keys->beeps, 0);
   EXPECT_EQ(textAt(con, 17, 14, 57), std::string(dialogue_test::kQuestion) + GetParam().key);
   EXPECT_TRUE(keys->input.empty());
@@ -56,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, DigitsAnswerTest,
 TEST_F(DigitsTest, BlanksTheLowerLinesAndKeepsTheRest) {
   drawChooser();
   type("y");
-  lexomat::askDigitsWithPause(a, 0ms);
+  lexomat::askDigits(a);
   EXPECT_EQ(firstInk(con.screen, 16), 1);  // the frame only
   EXPECT_EQ(lastInk(con.screen, 16), 80);
   EXPECT_EQ(textAt(con, 16, 2, 78), std::string(78, ' '));
@@ -76,9 +75,9 @@ TEST_F(DigitsTest, RefusedKeysBeepAndAskAgainWithTheEchoBlanked) {
   type("xq ");
   pressEsc();
   type("N");
-  lexomat::askDigitsWithPause(a, 0ms);
+  lexomat::askDigits(a);
   EXPECT_EQ(keys->beeps, 7);
-  EXPECT_TRUE(a.excludeDigits);
+  EXPECT_TRUE(a.words.excludeDigits);
   // Only the last answer shows; an Enter echo left nothing on row 18.
   EXPECT_EQ(textAt(con, 17, 1, 80),
             "║            " + std::string(dialogue_test::kQuestion) + "N" +
@@ -94,8 +93,8 @@ TEST_F(DigitsTest, AskedWhenTheChooserIsLeftWithEsc) {
   pressEsc();
   press({key::Left});
   type("n");
-  lexomat::runChooserWithPause(a, s, 0ms);
-  EXPECT_TRUE(a.excludeDigits);
+  lexomat::runChooser(a, s);
+  EXPECT_TRUE(a.words.excludeDigits);
   EXPECT_EQ(keys->beeps, 1);
 }
 

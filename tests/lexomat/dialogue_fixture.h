@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ class DialogueTest : public ::testing::Test, protected lexomat::testing::ScreenF
  protected:
   void SetUp() override {
     a.specialChars = kChooserCodes;
+    a.answerEchoPause = std::chrono::milliseconds(0);  // the answers are judged at once
     lexomat::normalColours(a);
     console::clearScreen(con);
   }

@@ -38,7 +38,7 @@ TEST(StripToken, EndsOnlyByAcceptance) {
       {"\"quote\"", "quote\"", "\"\x03"},
   };
   for (const StripCase& c : cases) {
-    Analyser a = testing::defaultAnalyser();
+    WordPath a = testing::defaultWordPath();
     for (std::size_t i = 0; i + 1 < c.chosen.size(); i += 2)
       a.acceptTable[static_cast<unsigned char>(c.chosen[i])] =
           static_cast<std::uint8_t>(c.chosen[i + 1]);
@@ -47,7 +47,7 @@ TEST(StripToken, EndsOnlyByAcceptance) {
 }
 
 TEST(StripToken, DigitsExcluded) {
-  Analyser a = testing::defaultAnalyser(/*excludeDigits=*/true);
+  WordPath a = testing::defaultWordPath(/*excludeDigits=*/true);
   EXPECT_EQ(stripToken(a.acceptTable, "$5"), "$");
   EXPECT_EQ(stripToken(a.acceptTable, "1984"), "");
   EXPECT_EQ(stripToken(a.acceptTable, "4x4"), "x");
@@ -85,23 +85,21 @@ TEST(ProcessPiece, WordsInDeliveryOrder) {
       {"we saw NASA", {{"we", 3}, {"saw", 0}, {"NASA", 0}}},
   };
   for (const PieceCase& c : cases) {
-    Analyser a = testing::defaultAnalyser();
+    WordPath a = testing::defaultWordPath();
     ASSERT_EQ(testing::processPieces(a, {c.piece}), kNoFailure) << c.piece;
     EXPECT_EQ(testing::entries(a), c.delivered) << c.piece;
-    EXPECT_EQ(a.extraction.markIndex, 0);
-    EXPECT_FALSE(a.extraction.inMarkPhase);
   }
 }
 
 TEST(ProcessPiece, DigitsExcludedLeaveTheDollar) {
-  Analyser a = testing::defaultAnalyser(/*excludeDigits=*/true);
+  WordPath a = testing::defaultWordPath(/*excludeDigits=*/true);
   ASSERT_EQ(testing::processPieces(a, {"$5 and 42"}), kNoFailure);
   EXPECT_EQ(testing::entries(a),
             (std::vector<Entry>{{"$", 3}, {"and", 0}}));
 }
 
 TEST(ProcessPiece, ChosenBracketStays) {
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   a.acceptTable['['] = kBeginOnly;
   ASSERT_EQ(testing::processPieces(a, {"we [see] it ["}), kNoFailure);
   EXPECT_EQ(testing::alphabetical(a),
@@ -128,7 +126,7 @@ TEST(ProcessPiece, CutWordsAreJoined) {
       {"--x.  Y", {"abc--x", "y"}},
   };
   for (const JoinCase& c : cases) {
-    Analyser a = testing::defaultAnalyser();
+    WordPath a = testing::defaultWordPath();
     ASSERT_EQ(testing::processPieces(a, {fullPieceEndingAbc()}), kNoFailure);
     EXPECT_TRUE(a.extraction.fragmentPending);
     EXPECT_EQ(a.extraction.carriedFragment, "abc");
@@ -145,7 +143,7 @@ TEST(ProcessPiece, CutWordsAreJoined) {
 }
 
 TEST(ProcessPiece, WordRunsOnOverFullPiecesWithoutBlanks) {
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   ASSERT_EQ(testing::processPieces(a, {std::string(255, 'a'),
                                        std::string(255, 'b'), "c d"}),
             kNoFailure);
@@ -157,7 +155,7 @@ TEST(ProcessPiece, WordRunsOnOverFullPiecesWithoutBlanks) {
 TEST(ProcessPiece, JoinedWordKeepsTheRunningCaseState) {
   // After a piece whose token phase found no word, caseState is still 3:
   // the joined fragment and the sentence starts of the next piece see it.
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   std::string full = std::string(250, '-') + " Abc";
   full.resize(255, 'x');
   ASSERT_EQ(full.size(), 255u);
@@ -170,7 +168,7 @@ TEST(ProcessPiece, JoinedWordKeepsTheRunningCaseState) {
 }
 
 TEST(ProcessPiece, TableFullStopsThePiece) {
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   a.wordTable.tableCapacity = 2;
   EXPECT_EQ(testing::processPieces(a, {"a b a c b a"}), kTableFull);
   EXPECT_EQ(a.wordTable.uniqueWords, 2);

@@ -112,17 +112,19 @@ struct Interactive {
 
 Interactive interactiveRun(std::string_view doc, const AcceptTable& accept, int capacity,
                            bool fast) {
-  Analyser a;
-  a.acceptTable = accept;
-  a.wordTable.tableCapacity = capacity;
-  adoptDocument(a.document, testing::memoryDocument(doc));
+  WordPath w;
+  w.acceptTable = accept;
+  w.wordTable.tableCapacity = capacity;
+  DocumentReader document;
+  adoptDocument(document, testing::memoryDocument(doc));
   Interactive run;
   const auto dot = [&run] { ++run.dots; };
-  const FailureCode code = fast ? analyseDocumentFast(a, dot) : analyseDocument(a, dot);
-  closeDocument(a.document);
-  run.listing = testing::listingOf(code, a.wordTable);
-  run.listing.sawUtf8Letter = a.document.sawUtf8Letter;
-  run.listing.ctrlZBeforeEnd = a.document.ctrlZBeforeEnd;
+  const FailureCode code =
+      fast ? analyseDocumentFast(w, document, dot) : analyseDocument(w, document, dot);
+  closeDocument(document);
+  run.listing = testing::listingOf(code, w.wordTable);
+  run.listing.sawUtf8Letter = document.sawUtf8Letter;
+  run.listing.ctrlZBeforeEnd = document.ctrlZBeforeEnd;
   return run;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,14 +50,15 @@ console::HeadlessBackend& startAtPrompt(console::Console& con, Analyser& a) {
   a.con = &con;
   console::setColours(con, kNormalFg, kNormalBg, kNormalBorder);
   console::clearScreen(con);
-  buildAcceptTable(a);
+  buildAcceptTable(a.words.acceptTable, a.words.excludeDigits);
   return keys;
 }
 
 // The analyser from the file-name prompt on, with the default acceptance
-// table: each name is typed in turn while the prompt asks for one; the
-// results are then paged through to their end and left with Esc.
-// `afterOpen` runs once the document is open, before it is read.
+// table, through the driver's own prompt loop: the names are typed in turn
+// while the prompt asks for one; the results are then paged through to
+// their end and left with Esc. `afterOpen` runs once the document is open,
+// before it is read.
 Session runFromPrompt(const std::vector<std::string>& names,
                       const std::function<void(Analyser&)>& afterOpen = {}) {
   console::Console con;
@@ -64,18 +66,15 @@ Session runFromPrompt(const std::vector<std::string>& names,
   console::HeadlessBackend& keys = startAtPrompt(con, a);
 
   Session s;
-  for (const std::string& name : names) {
-    console::scriptText(keys, name + "\r");
-    FailureCode code = askFileName(a);
-    if (code == kNoFailure) {
-      if (afterOpen) afterOpen(a);
-      code = processDocument(a);
-    }
-    s.codes.push_back(code);
-    if (handleFailure(a, code) == AfterFailure::showResults) {
-      s.resultsShown = true;
-      break;
-    }
+  for (const std::string& name : names) console::scriptText(keys, name + "\r");
+  PromptLoopHooks hooks;
+  hooks.afterOpen = afterOpen;
+  hooks.afterAttempt = [&s](FailureCode code) { s.codes.push_back(code); };
+  try {
+    readDocumentFromPrompt(a, hooks);
+    s.resultsShown = true;
+  } catch (const console::Closed&) {
+    // Every name typed failed, and the prompt asked for one more.
   }
   if (s.resultsShown) {
     // Any key leaves the summary; then every paging key, then Esc.
@@ -86,8 +85,8 @@ Session runFromPrompt(const std::vector<std::string>& names,
   }
   closeDocument(a.document);
   s.problemFlag = a.problemFlag;
-  s.totalWords = a.wordTable.totalWords;
-  s.uniqueWords = a.wordTable.uniqueWords;
+  s.totalWords = a.words.wordTable.totalWords;
+  s.uniqueWords = a.words.wordTable.uniqueWords;
   return s;
 }
 
@@ -135,6 +134,19 @@ TEST(LexomatFaults, ADocumentRemovedOrReplacedWhileOpenIsReadWhole) {
   }
 }
 
+TEST(LexomatFaults, RunningOutOfMemoryWhileReadingShowsThePartialResults) {
+  // Memory that runs out anywhere in the reading (here as soon as the
+  // document is open) is a failure like the others: the results follow,
+  // with the notice that they cover only the part read.
+  const textkit_test::TempDir dir("textkit-lexfault");
+  const std::string doc = dir.write("doc.txt", "some words\n");
+  const Session s = runFromPrompt({doc}, [](Analyser&) { throw std::bad_alloc(); });
+  EXPECT_EQ(s.codes, std::vector<FailureCode>{kOutOfMemory});
+  EXPECT_TRUE(s.resultsShown);
+  EXPECT_TRUE(s.problemFlag);
+  EXPECT_EQ(s.totalWords, 0u);
+}
+
 TEST(LexomatFaults, ADocumentTruncatedWhileReadEndsWhereItNowEnds) {
   // The document shrinks to nothing after the first block has been read:
   // the reading ends there, as at any end of a document, and the words of
@@ -146,30 +158,32 @@ TEST(LexomatFaults, ADocumentTruncatedWhileReadEndsWhereItNowEnds) {
   constexpr std::size_t kBlock = 100;
   const std::string firstBlock = text.substr(0, kBlock);
 
-  Analyser whole;
-  buildAcceptTable(whole);
+  WordPath whole;
+  buildAcceptTable(whole.acceptTable, false);
+  DocumentReader wholeDocument;
   const std::string prefix = dir.write("prefix.txt", firstBlock);
-  ASSERT_EQ(openDocument(whole.document, prefix), kNoFailure);
-  ASSERT_EQ(analyseDocument(whole), kInputPastEnd);
-  closeDocument(whole.document);
+  ASSERT_EQ(openDocument(wholeDocument, prefix), kNoFailure);
+  ASSERT_EQ(analyseDocument(whole, wholeDocument), kInputPastEnd);
+  closeDocument(wholeDocument);
 
-  Analyser a;
-  buildAcceptTable(a);
-  a.document.blockSize = kBlock;
-  ASSERT_EQ(openDocument(a.document, doc), kNoFailure);
+  WordPath w;
+  buildAcceptTable(w.acceptTable, false);
+  DocumentReader document;
+  document.blockSize = kBlock;
+  ASSERT_EQ(openDocument(document, doc), kNoFailure);
   bool truncated = false;
-  const FailureCode code = analyseDocument(a, [&] {
+  const FailureCode code = analyseDocument(w, document, [&] {
     if (!truncated) {
       truncated = true;
       ASSERT_EQ(truncate(doc.c_str(), 0), 0);
     }
   });
-  closeDocument(a.document);
+  closeDocument(document);
   EXPECT_EQ(code, kInputPastEnd);
   EXPECT_EQ(failureKind(code), FailureKind::endOfDocument);
-  EXPECT_EQ(a.wordTable.totalWords, whole.wordTable.totalWords);
-  EXPECT_EQ(a.wordTable.wordText, whole.wordTable.wordText);
-  EXPECT_EQ(a.wordTable.wordFreq, whole.wordTable.wordFreq);
+  EXPECT_EQ(w.wordTable.totalWords, whole.wordTable.totalWords);
+  EXPECT_EQ(w.wordTable.wordText, whole.wordTable.wordText);
+  EXPECT_EQ(w.wordTable.wordFreq, whole.wordTable.wordFreq);
 }
 
 TEST(LexomatFaults, BinaryFilesAreReadToTheirEndAndListed) {
@@ -213,13 +227,11 @@ TEST(LexomatFaults, OneWordOfTenMebibytesIsOneWord) {
   Analyser a;
   console::HeadlessBackend& keys = startAtPrompt(con, a);
   console::scriptText(keys, doc + "\r");
-  ASSERT_EQ(askFileName(a), kNoFailure);
-  const FailureCode code = processDocument(a);
-  EXPECT_EQ(code, kInputPastEnd);
-  EXPECT_EQ(handleFailure(a, code), AfterFailure::showResults);
-  ASSERT_EQ(a.wordTable.uniqueWords, 1);
-  EXPECT_EQ(a.wordTable.totalWords, 1u);
-  EXPECT_EQ(wordAt(a.wordTable, 1), word);
+  EXPECT_EQ(readDocumentFromPrompt(a), kInputPastEnd);
+  EXPECT_FALSE(a.problemFlag);
+  ASSERT_EQ(a.words.wordTable.uniqueWords, 1);
+  EXPECT_EQ(a.words.wordTable.totalWords, 1u);
+  EXPECT_EQ(wordAt(a.words.wordTable, 1), word);
   keys.input.push_back(" ");
   console::scriptKeys(keys, {console::key::PgDn, console::key::Esc});
   showResults(a);

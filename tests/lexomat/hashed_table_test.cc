@@ -50,8 +50,8 @@ TEST(HashedTable, WholeDocumentsGiveTheBisectionTablesResults) {
     for (int round = 0; round < 3; ++round, ++seen) {
       const std::string doc = testing::randomDocument(rng, run.shape);
       const bool digits = rng() % 2 == 0;
-      Analyser bisection = testing::defaultAnalyser(!digits);
-      Analyser hashed = testing::defaultAnalyser(!digits);
+      WordPath bisection = testing::defaultWordPath(!digits);
+      WordPath hashed = testing::defaultWordPath(!digits);
       bisection.wordTable.tableCapacity = hashed.wordTable.tableCapacity = run.capacity;
       hashed.wordTable.search = TableSearch::hashed;
       const FailureCode a = testing::analyseBytes(bisection, doc).code;

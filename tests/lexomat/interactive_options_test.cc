@@ -180,7 +180,7 @@ TEST_F(Documents, AnyNumberOfWordsPagedThroughWithHomeAndEnd) {
   p.listingKeys = {console::key::End};
   runAs(f, p);
   ASSERT_TRUE(p.listingSeen);
-  EXPECT_EQ(f.a.wordTable.uniqueWords, 40000);
+  EXPECT_EQ(f.a.words.wordTable.uniqueWords, 40000);
   bool lastSeen = false;
   for (const testing::Seen& seen : f.keys->seen)
     lastSeen = lastSeen || screenHas(seen.screen, "   1  w139999");

@@ -98,7 +98,7 @@ Listing interactiveListing(const std::string& path, const Case& c) {
     if (++idle > 2000) return;  // lost: the run ends with Closed
     const console::Screen& s = con.screen;
     if (screenHas(s, kListingHelp.substr(1, 30))) {
-      readPage(s, f.a.listing, f.a.wordTable.uniqueWords, rows);
+      readPage(s, f.a.listing, f.a.words.wordTable.uniqueWords, rows);
       console::scriptKeys(keys, {isLastPage(f.a.listing) ? console::key::Esc
                                                          : console::key::PgDn});
     } else if (screenHas(s, kSummaryPrompt.substr(1, 30))) {

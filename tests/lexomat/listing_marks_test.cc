@@ -56,13 +56,13 @@ TEST(ListingMarks, AMarkedWordRunsOnInCellsAsItIsMeasured) {
   // column: it runs on past the next entry's column as the design draws it,
   // and the layout's count of its cells agrees with the drawing.
   testing::ScreenFixture f;
-  f.a.unicode = true;
+  f.a.words.unicode = true;
   const std::string longWord = testing::repeated("\u0915\u0941", 30);  // 30 cells
-  recordWord(f.a.wordTable, "a", kCommonWord);
-  recordWord(f.a.wordTable, "b", kCommonWord);
-  recordWord(f.a.wordTable, longWord, kCommonWord);
+  recordWord(f.a.words.wordTable, "a", kCommonWord);
+  recordWord(f.a.words.wordTable, "b", kCommonWord);
+  recordWord(f.a.words.wordTable, longWord, kCommonWord);
   f.a.listing = firstPage(3);
-  ASSERT_TRUE(pageFits(f.a.wordTable, f.a.listing, true));
+  ASSERT_TRUE(pageFits(f.a.words.wordTable, f.a.listing, true));
   drawPage(f.a);
   const console::Screen& s = f.con.screen;
   // The long word from column 60 does not fit the rest of row 1: it starts
@@ -78,11 +78,11 @@ TEST(ListingMarks, LongWordsAreCutBetweenGraphemesOnly) {
   // two cells (a letter and its spacing vowel sign): the cut never falls
   // between them, nor between a letter and its marks.
   testing::ScreenFixture f;
-  f.a.unicode = true;
+  f.a.words.unicode = true;
   const char* const kKi = "\u0915\u093F";  // कि
   const char* const kTu = "\u0924\u0941";  // तु
   for (int p = 0; p < 60; ++p)
-    recordWord(f.a.wordTable,
+    recordWord(f.a.words.wordTable,
                "w" + std::to_string(10 + p) + testing::repeated(p % 2 == 0 ? kKi : kTu, 20),
                kCommonWord);
   f.a.listing = firstPage(60);
@@ -110,7 +110,7 @@ TEST(ListingMarks, RandomPagesKeepEveryMarkAndNeverScroll) {
   int fitting = 0;
   for (int round = 0; round < 150; ++round) {
     testing::ScreenFixture f;
-    f.a.unicode = true;
+    f.a.words.unicode = true;
     const int n = 1 + static_cast<int>(rng() % 60);  // all on the first page
     const int longest = 1 + static_cast<int>(rng() % 60);
     int marks = 0;
@@ -121,10 +121,10 @@ TEST(ListingMarks, RandomPagesKeepEveryMarkAndNeverScroll) {
         w += pieces[p];
         marks += marksOf[p];
       }
-      recordWord(f.a.wordTable, w, kCommonWord);
+      recordWord(f.a.words.wordTable, w, kCommonWord);
     }
     f.a.listing = firstPage(n);
-    const bool fits = pageFits(f.a.wordTable, f.a.listing, true);
+    const bool fits = pageFits(f.a.words.wordTable, f.a.listing, true);
     fitting += fits;
     drawPage(f.a);
     ASSERT_EQ(console::scrollCount(f.con), 0u) << "round " << round;

@@ -26,12 +26,12 @@ const std::string kCut = testing::glyph(175);
 
 // A table of the given words in this order (each distinct), frequency 1.
 void fill(Analyser& a, const std::vector<std::string>& words) {
-  for (const std::string& w : words) recordWord(a.wordTable, w, kCommonWord);
+  for (const std::string& w : words) recordWord(a.words.wordTable, w, kCommonWord);
 }
 
 // The page drawn from the first one on.
 const Screen& drawFirstPage(testing::ScreenFixture& f) {
-  f.a.listing = firstPage(f.a.wordTable.uniqueWords);
+  f.a.listing = firstPage(f.a.words.wordTable.uniqueWords);
   drawPage(f.a);
   return f.con.screen;
 }

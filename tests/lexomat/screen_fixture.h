@@ -62,7 +62,7 @@ struct ScreenFixture {
   void readyForFileName() {
     console::setColours(con, kNormalFg, kNormalBg, kNormalBorder);
     console::clearScreen(con);
-    buildAcceptTable(a);
+    buildAcceptTable(a.words.acceptTable, a.words.excludeDigits);
   }
 };
 

@@ -136,7 +136,7 @@ void fillTable(Analyser& a, int n) {
   for (int k = 0; k < n; ++k) {
     char word[16];
     std::snprintf(word, sizeof word, "w%03d", k);
-    for (int i = 0; i <= k; ++i) recordWord(a.wordTable, word, kCommonWord);
+    for (int i = 0; i <= k; ++i) recordWord(a.words.wordTable, word, kCommonWord);
   }
 }
 
@@ -262,8 +262,8 @@ TEST(ListingScreen, SmallListingsAndCapitals) {
   };
   for (const SmallCase& c : cases) {
     testing::ScreenFixture f;
-    buildAcceptTable(f.a);
-    for (std::string piece : c.pieces) processPiece(f.a, piece);
+    buildAcceptTable(f.a.words.acceptTable, f.a.words.excludeDigits);
+    for (std::string piece : c.pieces) processPiece(f.a.words, piece);
     scriptKeys(*f.keys, {key::Enter, key::PgDn, key::CtrlPgDn, key::PgUp,
                          key::CtrlPgUp, key::Esc});
     showResults(f.a);
@@ -285,10 +285,10 @@ TEST(ListingScreen, SmallListingsAndCapitals) {
 TEST(ListingScreen, LongWordsTakeMoreLinesAndBigFrequenciesShowWhole) {
   testing::ScreenFixture f;
   const std::string longWord(40, 'l');
-  recordWord(f.a.wordTable, "a", kCommonWord);
-  recordWord(f.a.wordTable, longWord, kCommonWord);
-  recordWord(f.a.wordTable, "z", kCommonWord);
-  f.a.wordTable.wordFreq[1] = 123456;
+  recordWord(f.a.words.wordTable, "a", kCommonWord);
+  recordWord(f.a.words.wordTable, longWord, kCommonWord);
+  recordWord(f.a.words.wordTable, "z", kCommonWord);
+  f.a.words.wordTable.wordFreq[1] = 123456;
   f.a.listing = firstPage(3);
   drawPage(f.a);
   const Screen& s = f.con.screen;

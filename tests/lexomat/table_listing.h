@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "lexomat/accept_table.h"
-#include "lexomat/analyser.h"
 #include "lexomat/fast_reading.h"
 #include "lexomat/list_threads.h"
 #include "lexomat/word_path.h"
@@ -53,31 +52,31 @@ inline TableListing listingOf(FailureCode code, WordTable& t) {
 // The acceptance table of the default choices, or with `chosen` characters
 // given the values 1-3 in turn.
 inline AcceptTable acceptTableWith(std::string_view chosen, bool excludeDigits) {
-  Analyser a;
+  AcceptTable accept{};
   int value = 1;
   for (const char c : chosen) {
-    a.acceptTable[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(value);
+    accept[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(value);
     value = value % 3 + 1;
   }
-  a.excludeDigits = excludeDigits;
-  buildAcceptTable(a);
-  return a.acceptTable;
+  buildAcceptTable(accept, excludeDigits);
+  return accept;
 }
 
 // The plain road: readPiece, processPiece, the bisection table (or the
 // hashed one).
 inline TableListing plainListing(std::string_view doc, const AcceptTable& accept,
                                  int capacity, TableSearch search = TableSearch::bisection) {
-  Analyser a;
-  a.acceptTable = accept;
-  a.wordTable.tableCapacity = capacity;
-  a.wordTable.search = search;
-  adoptDocument(a.document, memoryDocument(doc));
-  const FailureCode code = analyseDocument(a);
-  closeDocument(a.document);
-  TableListing l = listingOf(code, a.wordTable);
-  l.sawUtf8Letter = a.document.sawUtf8Letter;
-  l.ctrlZBeforeEnd = a.document.ctrlZBeforeEnd;
+  WordPath w;
+  w.acceptTable = accept;
+  w.wordTable.tableCapacity = capacity;
+  w.wordTable.search = search;
+  DocumentReader document;
+  adoptDocument(document, memoryDocument(doc));
+  const FailureCode code = analyseDocument(w, document);
+  closeDocument(document);
+  TableListing l = listingOf(code, w.wordTable);
+  l.sawUtf8Letter = document.sawUtf8Letter;
+  l.ctrlZBeforeEnd = document.ctrlZBeforeEnd;
   return l;
 }
 

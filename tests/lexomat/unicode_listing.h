@@ -12,13 +12,13 @@ namespace lexomat::testing {
 
 struct UnicodeListing : ScreenFixture {
   explicit UnicodeListing(std::string_view document) {
-    Analyser read = defaultAnalyser();
+    WordPath read = defaultWordPath();
     read.unicode = true;
     analyseBytes(read, document);
-    a.unicode = true;
-    a.wordTable = read.wordTable;
-    recapitalise(a.wordTable, true);
-    a.listing = firstPage(a.wordTable.uniqueWords);
+    a.words.unicode = true;
+    a.words.wordTable = read.wordTable;
+    recapitalise(a.words.wordTable, true);
+    a.listing = firstPage(a.words.wordTable.uniqueWords);
     drawPage(a);
   }
 };

@@ -34,7 +34,7 @@ std::ostream& operator<<(std::ostream& out, const Listed& l) {
 std::vector<Listed> listingOf(std::string_view doc, bool unicode,
                               TableSearch search = TableSearch::bisection,
                               bool excludeDigits = false) {
-  Analyser a = testing::defaultAnalyser(excludeDigits);
+  WordPath a = testing::defaultWordPath(excludeDigits);
   a.unicode = unicode;
   a.wordTable.search = search;
   testing::analyseBytes(a, doc);
@@ -125,7 +125,7 @@ TEST(UnicodeRules, APieceHoldsTwoHundredFiftyFiveCharacters) {
   // bytes), held back and joined with the remaining 45.
   std::string word;
   for (int i = 0; i < 300; ++i) word += "\u00e9";
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   a.unicode = true;
   const testing::DocumentRun run = testing::analyseBytes(a, "x " + word + "\n");
   EXPECT_EQ(run.pieces, 2);
@@ -134,7 +134,7 @@ TEST(UnicodeRules, APieceHoldsTwoHundredFiftyFiveCharacters) {
   // Four-byte characters: 255 of them make a full piece too.
   std::string wide;
   for (int i = 0; i < 255; ++i) wide += "\U0001F600";
-  Analyser b = testing::defaultAnalyser();
+  WordPath b = testing::defaultWordPath();
   b.unicode = true;
   EXPECT_EQ(testing::analyseBytes(b, wide + "z\n").pieces, 2);
 }
@@ -142,14 +142,13 @@ TEST(UnicodeRules, APieceHoldsTwoHundredFiftyFiveCharacters) {
 TEST(UnicodeRules, CharactersCutByTheReadersBlocks) {
   // Every block boundary, through a multi-byte character's bytes too.
   const std::string doc = "x \u00e9t\u00e9 \u6771\u4eac \U0001F600a\u2028b\n";
-  Analyser whole = testing::defaultAnalyser();
+  WordPath whole = testing::defaultWordPath();
   whole.unicode = true;
   testing::analyseBytes(whole, doc);
   for (std::size_t block = 1; block <= 5; ++block) {
-    Analyser a = testing::defaultAnalyser();
+    WordPath a = testing::defaultWordPath();
     a.unicode = true;
-    a.document.blockSize = block;
-    testing::analyseBytes(a, doc);
+    testing::analyseBytes(a, doc, block);
     EXPECT_EQ(testing::entries(a), testing::entries(whole)) << "blocks of " << block;
   }
 }
@@ -214,11 +213,11 @@ TEST(UnicodeRules, InteractiveListingOfEveryCase) {
   // columns, frequencies in front.
   for (const UnicodeCase& c : unicodeCases()) {
     testing::ScreenFixture f;
-    f.a.unicode = true;
-    buildAcceptTable(f.a);
-    testing::analyseBytes(f.a, c.doc);
-    recapitalise(f.a.wordTable, true);
-    f.a.listing = firstPage(f.a.wordTable.uniqueWords);
+    f.a.words.unicode = true;
+    buildAcceptTable(f.a.words.acceptTable, f.a.words.excludeDigits);
+    testing::analyseBytes(f.a.words, c.doc);
+    recapitalise(f.a.words.wordTable, true);
+    f.a.listing = firstPage(f.a.words.wordTable.uniqueWords);
     drawPage(f.a);
     const int columns[3] = {3, 28, 54};
     for (std::size_t i = 0; i < c.listed.size(); ++i) {
@@ -255,10 +254,10 @@ TEST(UnicodeRules, LongWideWordsAreCutInCells) {
   // A page that cannot fit: the cut is measured in cells, the mark in the
   // last one, a wide character never split.
   testing::ScreenFixture f;
-  f.a.unicode = true;
+  f.a.words.unicode = true;
   std::vector<std::string> words;
   for (int p = 0; p < 60; ++p)
-    recordWord(f.a.wordTable, "w" + std::to_string(10 + p) + testing::repeated("\u6771", 40),
+    recordWord(f.a.words.wordTable, "w" + std::to_string(10 + p) + testing::repeated("\u6771", 40),
                kCommonWord);
   f.a.listing = firstPage(60);
   drawPage(f.a);
@@ -268,7 +267,7 @@ TEST(UnicodeRules, LongWideWordsAreCutInCells) {
   // cells), the mark in column 26: another wide one would leave it no room.
   const std::string shown = "w10" + testing::repeated("\u6771", 7);
   EXPECT_EQ(testing::textAt(s, 1, 9, 19), shown + testing::glyph(175) + " ");
-  EXPECT_EQ(cutToCells(wordAt(f.a.wordTable, 1), 19, true), shown + kCutMarkUtf8.data());
+  EXPECT_EQ(cutToCells(wordAt(f.a.words.wordTable, 1), 19, true), shown + kCutMarkUtf8.data());
   EXPECT_EQ(testing::textAt(s, 23, 4, 74), kListingHelp);
 }
 

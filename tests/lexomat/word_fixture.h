@@ -1,4 +1,4 @@
-// A fresh analyser with the default acceptance table (letters, digits and
+// A fresh word path with the default acceptance table (letters, digits and
 // # $ % acceptable at either end, nothing chosen), and ways to push text
 // through the word path and read back what landed in the table.
 #pragma once
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "lexomat/accept_table.h"
-#include "lexomat/analyser.h"
 #include "lexomat/extraction.h"
 #include "lexomat/word_path.h"
 
@@ -21,16 +20,16 @@ namespace lexomat::testing {
 // An entry as stored: its text and wordCase, in order of first occurrence.
 using Entry = std::pair<std::string, int>;
 
-inline Analyser defaultAnalyser(bool excludeDigits = false) {
-  Analyser a;
-  a.excludeDigits = excludeDigits;
-  buildAcceptTable(a);
-  return a;
+inline WordPath defaultWordPath(bool excludeDigits = false) {
+  WordPath w;
+  w.excludeDigits = excludeDigits;
+  buildAcceptTable(w.acceptTable, excludeDigits);
+  return w;
 }
 
 // The entries in order of first occurrence, which for distinct words is the
 // order in which extraction delivered them.
-inline std::vector<Entry> entries(const Analyser& a) {
+inline std::vector<Entry> entries(const WordPath& a) {
   std::vector<Entry> out;
   for (int k = 1; k <= a.wordTable.uniqueWords; ++k)
     out.emplace_back(a.wordTable.wordText[k], a.wordTable.wordCase[k]);
@@ -38,7 +37,7 @@ inline std::vector<Entry> entries(const Analyser& a) {
 }
 
 // The words in alphabetical order.
-inline std::vector<std::string> alphabetical(const Analyser& a) {
+inline std::vector<std::string> alphabetical(const WordPath& a) {
   std::vector<std::string> out;
   for (int p = 1; p <= a.wordTable.uniqueWords; ++p)
     out.push_back(wordAt(a.wordTable, p));
@@ -46,7 +45,7 @@ inline std::vector<std::string> alphabetical(const Analyser& a) {
 }
 
 // Each piece through processPiece, in order, as the reading loop hands them.
-inline FailureCode processPieces(Analyser& a,
+inline FailureCode processPieces(WordPath& a,
                                  const std::vector<std::string>& pieces) {
   for (std::string piece : pieces)
     if (FailureCode code = processPiece(a, piece); code != kNoFailure) return code;
@@ -70,16 +69,20 @@ inline int memoryDocument(std::string_view bytes) {
   return fd;
 }
 
-// The whole word path over a document held in memory; counts the pieces.
+// The whole word path over a document held in memory, read in blocks of
+// `blockSize` bytes; counts the pieces.
 struct DocumentRun {
   FailureCode code = kNoFailure;
   int pieces = 0;
 };
-inline DocumentRun analyseBytes(Analyser& a, std::string_view bytes) {
+inline DocumentRun analyseBytes(WordPath& a, std::string_view bytes,
+                                std::size_t blockSize = DocumentReader{}.blockSize) {
   DocumentRun run;
-  adoptDocument(a.document, memoryDocument(bytes));
-  run.code = analyseDocument(a, [&run] { ++run.pieces; });
-  closeDocument(a.document);
+  DocumentReader document;
+  document.blockSize = blockSize;
+  adoptDocument(document, memoryDocument(bytes));
+  run.code = analyseDocument(a, document, [&run] { ++run.pieces; });
+  closeDocument(document);
   return run;
 }
 

@@ -15,7 +15,7 @@ using namespace std::string_literals;
 using testing::analyseBytes;
 
 TEST(WordPath, EmptyDocumentGivesNoPieceAndNoWord) {
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   const testing::DocumentRun run = analyseBytes(a, "");
   EXPECT_EQ(run.code, kInputPastEnd);
   EXPECT_EQ(run.pieces, 0);
@@ -37,7 +37,7 @@ TEST(WordPath, OneDotPerPieceEmptyOnesIncluded) {
       {"a b\x1a" "c d\n", 1, 2},
   };
   for (const DotCase& c : cases) {
-    Analyser a = testing::defaultAnalyser();
+    WordPath a = testing::defaultWordPath();
     const testing::DocumentRun run = analyseBytes(a, c.bytes);
     EXPECT_EQ(run.code, kInputPastEnd);
     EXPECT_EQ(run.pieces, c.pieces) << c.bytes.substr(0, 20);
@@ -49,7 +49,7 @@ TEST(WordPath, LastWordHeldBackIsDeliveredAtTheEnd) {
   // A last line of exactly 255 characters with no line end: its last word
   // is held back and only the end of the document delivers it.
   const std::string line = std::string(250, 'q') + " tail";
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   EXPECT_EQ(analyseBytes(a, line).code, kInputPastEnd);
   EXPECT_EQ(testing::alphabetical(a),
             (std::vector<std::string>{std::string(250, 'q'), "tail"}));
@@ -60,7 +60,7 @@ TEST(WordPath, CutWordJoinsTheNextNonEmptyLine) {
   // The empty piece after the 255 characters, and the empty line, are
   // skipped: the cut word runs on into the next line that has text.
   const std::string line = std::string(250, 'q') + " abcd";
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   const testing::DocumentRun run = analyseBytes(a, line + "\n\nefg hij\n");
   EXPECT_EQ(run.pieces, 4);
   EXPECT_EQ(testing::alphabetical(a),
@@ -71,7 +71,7 @@ TEST(WordPath, BinaryDocumentNeverBreaksTheTable) {
   std::string bytes;
   for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i == 26 ? 'Z' : i);
   bytes = "ab\0cd \xe9t\xe9 x"s + bytes + bytes + "\n\x1a after";
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   EXPECT_EQ(analyseBytes(a, bytes).code, kInputPastEnd);
   const WordTable& t = a.wordTable;
   std::uint64_t sum = 0;
@@ -93,7 +93,7 @@ TEST(WordPath, BinaryDocumentNeverBreaksTheTable) {
 
 TEST(WordPath, TenMebibyteWord) {
   const std::string word(10 << 20, 'w');
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   const testing::DocumentRun run = analyseBytes(a, word + "\n" + word);
   EXPECT_EQ(run.code, kInputPastEnd);
   ASSERT_EQ(a.wordTable.uniqueWords, 1);
@@ -105,7 +105,7 @@ TEST(WordPath, FullTableEndsTheReadingAtOnce) {
   std::string doc;
   for (int n = 0; n < 2901; ++n) doc += "w" + std::to_string(n) + " ";
   doc += "\nw1 w2 w3\n";
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   EXPECT_EQ(analyseBytes(a, doc).code, kTableFull);
   EXPECT_EQ(a.wordTable.uniqueWords, 2900);
   EXPECT_EQ(a.wordTable.totalWords, 2901u);
@@ -114,7 +114,7 @@ TEST(WordPath, FullTableEndsTheReadingAtOnce) {
 }
 
 TEST(WordPath, HeldBackWordThatFindsNoRoomIsAProblem) {
-  Analyser a = testing::defaultAnalyser();
+  WordPath a = testing::defaultWordPath();
   a.wordTable.tableCapacity = 1;
   const std::string line = std::string(250, 'q') + " tail";
   EXPECT_EQ(analyseBytes(a, line).code, kTableFull);
