@@ -97,50 +97,79 @@ __attribute__((target("avx2,bmi"))) DenseRun replaceDenseVector(const PreparedSe
   return result;
 }
 
-// Occurrences tens to hundreds of bytes apart: 64 start positions per step,
-// a step without one costs only its test, and the run before each
-// occurrence is copied in wide steps. Stops before a run of kLongRun bytes
-// or more (written better from where it lies) and before an occurrence
-// whose run and replacement might not fit.
-template <int Probes>
-__attribute__((target("avx2,bmi"))) DenseRun replaceCopyingVector(const PreparedSearch& search,
-                                                                 const char* hay, size_t length,
-                                                                 size_t from,
-                                                                 std::string_view replacement,
-                                                                 char* out, size_t room) {
+__attribute__((target("avx2"), always_inline)) inline void copy64(char* to, const char* from) {
+  copy32(to, from);
+  copy32(to + 32, from + 32);
+}
+
+// Occurrences tens to hundreds of bytes apart, 64 start positions per step.
+// A byte outside the occurrences goes to the output at its own position
+// plus a shift that moves by m - n at each occurrence (`shifted` is the
+// output with that shift applied). So a step copies the 64 bytes from where
+// it begins, and after each occurrence in it writes the replacement and
+// copies the 64 bytes that follow, all at their places: what a copy writes
+// past the next occurrence, or past the step's end, is later written over
+// with the right bytes. No run is copied in a loop of its own, and the
+// first occurrence of a step is taken without a branch (a step holds one or
+// none about equally often), so where a step holds at most one nothing is
+// left to guess but how many steps pass without one. The shift is the only
+// thing carried from one step to the next through arithmetic. The needle's
+// length is `Probes`: the probes cover all of it. Gives way to the sparse
+// method after kLongRun bytes without an occurrence.
+template <int Probes, bool Deleting>
+__attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(
+    const PreparedSearch& search, const char* hay, size_t length, size_t from,
+    std::string_view replacement, char* out, size_t room) {
   const VectorProbes probes = makeVectorProbes(search, hay);
-  const size_t n = search.needle.size();
+  constexpr size_t n = Probes;
   const size_t m = replacement.size();
+  const ptrdiff_t grow = static_cast<ptrdiff_t>(m) - static_cast<ptrdiff_t>(n);
   const char* const with = replacement.data();
-  DenseRun result;
-  size_t next = from;
-  size_t written = 0;
+  // The most one step can write past what is produced when it begins: the
+  // 64-byte copy after an occurrence at its end, the needle's length, and a
+  // replacement for each position.
+  const size_t stepRoom = 128 + n + 64 * m;
+  constexpr unsigned kStepsBeforeLongRun = kLongRun / 64;
+  char* shifted = out - from;
+  size_t next = from;  // the first byte not yet handled; in [step, step + n)
   uint64_t replaced = 0;
-  for (size_t step = from; length - step >= 64 + n - 1; step += 64) {
-    // Checked once a step, not once an occurrence: no run in this step is
-    // long, and all it can write fits.
-    if (next + kLongRun <= step + 64) break;  // a long run: the sparse method writes it
-    const size_t most = (step + 64 > next ? step + 64 - next : 0) + 64 * m;
-    if (room - written < most) {
+  unsigned stepsWithout = 0;
+  DenseRun result;
+  // The copy after an occurrence at the step's last position reads up to
+  // 128 + n bytes from the step's start.
+  for (size_t step = from; length - step >= 128 + n; step += 64) {
+    const size_t produced = static_cast<size_t>(shifted + next - out);
+    if (room - produced < stepRoom) {
       result.outOfRoom = true;
       break;
     }
+    if (stepsWithout >= kStepsBeforeLongRun) break;  // the sparse method writes long runs
     uint64_t mask = candidateMask<Probes>(probes, step) |
                     uint64_t{candidateMask<Probes>(probes, step + 32)} << 32;
     replaced += static_cast<unsigned>(__builtin_popcountll(mask));
+    const bool hit = mask != 0;
+    stepsWithout = hit ? 0 : stepsWithout + 1;
+    // Where the last occurrence ends; with none, before the step's end.
+    const size_t lastEnd = step + 63 + n - static_cast<size_t>(_lzcnt_u64(mask));
+    copy64(shifted + next, hay + next);
+    // With no occurrence, `at` is the step's end: the replacement and the
+    // copy land past everything produced, where the next step writes first.
+    size_t at = step + static_cast<size_t>(_tzcnt_u64(mask));
+    if constexpr (!Deleting) copy32(shifted + at, with);
+    shifted += hit ? grow : 0;
+    copy64(shifted + at + n, hay + at + n);
+    mask = _blsr_u64(mask);
     while (mask != 0) {
-      const size_t at = step + static_cast<size_t>(__builtin_ctzll(mask));
-      const size_t run = at - next;
-      for (size_t i = 0; i < run; i += 32) copy32(out + written + i, hay + next + i);
-      written += run;
-      copy32(out + written, with);
-      written += m;
-      next = at + n;
-      mask &= mask - 1;
+      at = step + static_cast<size_t>(_tzcnt_u64(mask));
+      if constexpr (!Deleting) copy32(shifted + at, with);
+      shifted += grow;
+      copy64(shifted + at + n, hay + at + n);
+      mask = _blsr_u64(mask);
     }
+    next = lastEnd > step + 64 ? lastEnd : step + 64;
   }
   result.consumed = next;
-  result.produced = written;
+  result.produced = static_cast<size_t>(shifted + next - out);
   result.replaced = replaced;
   return result;
 }
@@ -151,11 +180,19 @@ __attribute__((target("avx2,bmi"))) DenseRun replaceCopyingVector(const Prepared
 DenseRun replaceCopying(const PreparedSearch& search, const char* hay, size_t length, size_t from,
                         std::string_view replacement, char* out, size_t room) {
 #ifdef PERMUTIX_HAVE_AVX2_PATH
+  // The probes cover the whole needle, so its length is their number.
+  if (replacement.empty()) {
+    if (search.vectorProbes == 1)
+      return replaceSpacedVector<1, true>(search, hay, length, from, replacement, out, room);
+    if (search.vectorProbes == 2)
+      return replaceSpacedVector<2, true>(search, hay, length, from, replacement, out, room);
+    return replaceSpacedVector<3, true>(search, hay, length, from, replacement, out, room);
+  }
   if (search.vectorProbes == 1)
-    return replaceCopyingVector<1>(search, hay, length, from, replacement, out, room);
+    return replaceSpacedVector<1, false>(search, hay, length, from, replacement, out, room);
   if (search.vectorProbes == 2)
-    return replaceCopyingVector<2>(search, hay, length, from, replacement, out, room);
-  return replaceCopyingVector<3>(search, hay, length, from, replacement, out, room);
+    return replaceSpacedVector<2, false>(search, hay, length, from, replacement, out, room);
+  return replaceSpacedVector<3, false>(search, hay, length, from, replacement, out, room);
 #else
   (void)search, (void)hay, (void)length, (void)replacement, (void)out, (void)room;
   DenseRun none;

@@ -192,6 +192,15 @@ const DenseWorkload kDenseWorkloads[] = {
      {"a", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaa", "b", "ab"}},
     {"aaa in runs of a", "aaa", {"", "aa", "Q"}, {"a", "aaaaaaaaaaaaaaaa", "b", "aaab"}},
     {"two blanks", "  ", {" ", ""}, {" ", "  ", "word", "   "}},
+    // Runs of lengths prime to a step's, so that occurrences fall at every
+    // offset of a step, at its end too, reaching into the next.
+    {"CR-LF tens of bytes apart", "\r\n", {"", "\n", "<=>", std::string(32, 'L')},
+     {std::string(15, 'r') + "\r\n", std::string(29, 'r') + "\r\n", std::string(41, 'r') + "\r\n",
+      std::string(61, 'r') + "\r\n", std::string(62, 'r') + "\r\n", std::string(67, 'r') + "\r\n",
+      std::string(131, 'r') + "\r\n", "\r"}},
+    {"three bytes tens of bytes apart", "abc", {"", "Z", "abcd"},
+     {std::string(17, 'b') + "abc", std::string(60, 'c') + "abc", std::string(63, 'a') + "abc",
+      std::string(95, 'b') + "abc", "ab"}},
     {"dense, then none for a while", "\r\n",
      {"", "-"},
      {"ab\r\n", "ab\r\n", "ab\r\n", std::string(3000, 'z'), std::string(5000, 'a')}},
