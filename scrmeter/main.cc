@@ -10,12 +10,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "console/screen.h"
+#include "console/backend.h"
 #include "console/terminal.h"
 #include "scrmeter/command_line.h"
 #include "scrmeter/existing_screen.h"
 #include "scrmeter/meter.h"
 #include "scrmeter/output_file.h"
+#include "scrmeter/screen_access.h"
 
 namespace {
 
@@ -117,8 +118,7 @@ int main(int argc, char** argv) {
   }
 
   auto meter = std::make_unique<scrmeter::Meter>();
-  console::attachBackend(meter->con, std::move(backend));
-  console::adoptScreen(meter->con, existing.screen);
+  scrmeter::display::takeOver(meter->con, std::move(backend), existing.screen);
   meter->state.geometry = geometry;
   meter->followsTerminal = cl.full;
   meter->amounts.typed = ::isatty(STDIN_FILENO) == 1;
@@ -128,13 +128,13 @@ int main(int argc, char** argv) {
   try {
     run = scrmeter::runMeter(*meter);
   } catch (const std::exception& e) {
-    console::closeTerminal(meter->con);
+    scrmeter::display::handBack(meter->con);
     complain(e.what());
     return 1;
   }
   // The cells have been read; the text is written on the restored terminal,
   // from its bottom row on when that is where standard output goes.
-  console::closeTerminal(meter->con);
+  scrmeter::display::handBack(meter->con);
 
   int status = 0;
   if (run.ending == scrmeter::Ending::terminalGone) {

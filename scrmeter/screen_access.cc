@@ -1,9 +1,18 @@
 #include "scrmeter/screen_access.h"
 
 #include "console/cp437.h"
+#include "console/terminal.h"
 #include "console/text_output.h"
 
 namespace scrmeter::display {
+
+void takeOver(console::Console& con, std::unique_ptr<console::Backend> terminal,
+              const console::Screen& shown) {
+  console::attachBackend(con, std::move(terminal));
+  console::adoptScreen(con, shown);
+}
+
+void handBack(console::Console& con) { console::closeTerminal(con); }
 
 int screenRows(const console::Console& con) { return con.screen.rows(); }
 int screenCols(const console::Console& con) { return con.screen.cols(); }

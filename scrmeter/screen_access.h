@@ -8,12 +8,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/backend.h"
 #include "console/screen.h"
 
 namespace scrmeter::display {
+
+// The ruler's start: the console draws on the terminal (backend), whose
+// cells it takes over as they are shown (nothing of them is redrawn).
+void takeOver(console::Console& con, std::unique_ptr<console::Backend> terminal,
+              const console::Screen& shown);
+// Its end: the terminal brought up to date and handed back as it was found.
+// Safe to call more than once.
+void handBack(console::Console& con);
 
 // The screen's size: 25 x 80, or the whole terminal's with --full.
 int screenRows(const console::Console& con);
