@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/cp437.h"
 #include "console/marks.h"
+#include "console/utf8.h"
 
 namespace console {
 

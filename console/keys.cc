@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace console {
 namespace {

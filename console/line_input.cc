@@ -5,6 +5,7 @@
 #include "console/cp437.h"
 #include "console/internals.h"
 #include "console/text_output.h"
+#include "console/utf8.h"
 
 namespace console {
 

@@ -1,6 +1,7 @@
 // Which characters join the cell before them, from utf8proc's Unicode data
 // (widths and grapheme breaks).
 #include "console/marks.h"
+#include "console/utf8.h"
 
 #include <utf8proc.h>
 

@@ -4,15 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "console/colours.h"
 #include "console/cp437.h"
 #include "console/marks.h"
+#include "console/utf8.h"
 
 namespace console {
 namespace {
-
-// The PC palette's order is not the terminal's: each PC colour goes to the
-// SGR colour of the same name (PC 1 blue is SGR 4, PC 4 red is SGR 1, ...).
-constexpr int kSgrColourOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -90,9 +88,9 @@ std::string sgrFor(Attr a, bool colour) {
   std::string s = "\x1b[0";
   if (colour) {
     s += ';';
-    appendNumber(s, ((a & 0x08) ? 90 : 30) + kSgrColourOfPc[a & 7]);
+    appendNumber(s, ((a & 0x08) ? 90 : 30) + ansiColourOfPc(a));
     s += ';';
-    appendNumber(s, 40 + kSgrColourOfPc[(a >> 4) & 7]);
+    appendNumber(s, 40 + ansiColourOfPc(a >> 4));
     if (a & 0x80) s += ";5";
   } else {
     Mono m = monoFor(a);

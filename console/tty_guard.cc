@@ -43,7 +43,11 @@ Guard guard;
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
-void writeAll(int fd, const char* p, std::size_t n) {
+// The leave bytes as a signal handler may write them: only write(), and no
+// waiting on a terminal that takes nothing (console::writeAll waits on
+// EAGAIN without limit, which in a crash handler could hang the program
+// instead of letting it end). What cannot be written at once is given up.
+void writeInHandler(int fd, const char* p, std::size_t n) {
   while (n > 0) {
     ssize_t w = write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
@@ -193,7 +197,7 @@ void leaveRawMode() {
   if (!guard.installed || !guard.raw) return;
   guard.raw = 0;
   int i = guard.leaveIndex;
-  writeAll(guard.fd, guard.leave[i], static_cast<std::size_t>(guard.leaveLen[i]));
+  writeInHandler(guard.fd, guard.leave[i], static_cast<std::size_t>(guard.leaveLen[i]));
   tcsetattr(guard.fd, TCSADRAIN, &guard.saved);
 }
 

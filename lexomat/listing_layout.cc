@@ -7,6 +7,7 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
+#include "console/utf8.h"
 
 namespace lexomat {
 

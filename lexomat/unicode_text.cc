@@ -2,7 +2,7 @@
 
 #include <utf8proc.h>
 
-#include "console/cp437.h"
+#include "console/utf8.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,6 +8,7 @@
 #include "console/char_width.h"
 #include "console/cp437.h"
 #include "console/marks.h"
+#include "console/utf8.h"
 #include "scrmeter/blank_screen.h"
 #include "scrmeter/pc_colours.h"
 

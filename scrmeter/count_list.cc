@@ -1,6 +1,7 @@
 #include "scrmeter/count_list.h"
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "scrmeter/key_line.h"
 #include "scrmeter/screen_access.h"
 

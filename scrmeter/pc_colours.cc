@@ -1,5 +1,7 @@
 #include "scrmeter/pc_colours.h"
 
+#include "console/colours.h"
+
 namespace scrmeter {
 
 namespace {
@@ -16,9 +18,6 @@ constexpr Rgb kPcPalette[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-// ANSI colour 0-7 -> PC colour 0-7.
-constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // Levels of the 6x6x6 colour cube of the 256-colour palette.
 constexpr int kCubeLevel[6] = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
 
@@ -26,7 +25,7 @@ constexpr int kCubeLevel[6] = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
 
 int pcFromAnsi(int ansi) {
   ansi &= 15;
-  return kAnsiToPc[ansi & 7] + (ansi & 8);
+  return console::pcColourOfAnsi(ansi) + (ansi & 8);
 }
 
 int nearestPc(int red, int green, int blue) {

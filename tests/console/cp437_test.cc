@@ -42,27 +42,6 @@ TEST(Cp437, StandInsLookLikeTheGlyph) {
   EXPECT_EQ(box, "+=+||-#><^e?");
 }
 
-TEST(Utf8, EncodeAndDecode) {
-  for (char32_t ch : {U'a', U'é', U'═', U'世', U'😀'}) {
-    std::string bytes;
-    appendUtf8(bytes, ch);
-    char32_t back = 0;
-    int len = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()),
-                         bytes.size(), back);
-    EXPECT_EQ(len, static_cast<int>(bytes.size()));
-    EXPECT_EQ(back, ch);
-    if (bytes.size() > 1) {  // a start that is not finished yet
-      EXPECT_EQ(decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()),
-                           bytes.size() - 1, back), 0);
-    }
-  }
-  char32_t ch;
-  const unsigned char overlong[] = {0xC0, 0xAF};
-  const unsigned char surrogate[] = {0xED, 0xA0, 0x80};
-  EXPECT_EQ(decodeUtf8(overlong, 2, ch), -1);
-  EXPECT_EQ(decodeUtf8(surrogate, 3, ch), -1);
-}
-
 TEST(Width, WideAndNarrowCharacters) {
   EXPECT_EQ(displayWidth(U'a'), 1);
   EXPECT_EQ(displayWidth(U'═'), 1);

@@ -13,6 +13,7 @@
 #include "console/render.h"
 #include "console/screen.h"
 #include "console/text_output.h"
+#include "console/utf8.h"
 
 namespace console {
 namespace {

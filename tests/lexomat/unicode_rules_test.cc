@@ -11,6 +11,7 @@
 
 #include "console/char_width.h"
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "lexomat/listing_layout.h"
 #include "lexomat/results.h"
 #include "lexomat/unicode_text.h"
