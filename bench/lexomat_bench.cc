@@ -20,6 +20,7 @@
 #include "lexomat/driver.h"
 #include "lexomat/recovery.h"
 #include "lexomat/results.h"
+#include "lexomat/screen_text.h"
 #include "lexomat/word_path.h"
 
 namespace {

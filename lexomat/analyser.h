@@ -15,11 +15,6 @@
 
 namespace lexomat {
 
-// The analyser's normal colours: blue on cyan, brown border.
-inline constexpr int kNormalFg = 1;
-inline constexpr int kNormalBg = 3;
-inline constexpr int kNormalBorder = 6;
-
 // How long the digits question's echoed answer stays on screen before it is
 // judged: long enough to be read, short enough not to be noticed as a delay.
 inline constexpr std::chrono::milliseconds kAnswerEchoPause{150};

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "console/keys.h"
-#include "console/text_output.h"
 #include "lexomat/digits_question.h"
 #include "lexomat/screen_text.h"
 
@@ -31,46 +30,58 @@ constexpr MenuText kMenu[] = {
     {"\"UNCHOOSE\" THIS CHARACTER", 0, kStripped},
 };
 
-void setCharAttr(Analyser& a, int i, console::Attr attr) {
-  console::writeAttr(*a.con, kCharRow - 1, charColumn(i) - 1, attr);
+// The chooser's fixed texts: its title and instructions, and the heading
+// of the placement menu (drawn again each time the menu opens).
+constexpr PlacedText kInstructions[] = {
+    {3, 32, "SPECIAL CHARACTERS"},
+    {5, 14, "Use left and right arrow keys to choose and the \"ENTER\""},
+    {6, 14, "key to enter a choice.  (Chosen characters will blink.)"},
+    {7, 19, "You may push the \"Esc\" key at any time to exit"},
+    {8, 26, "and begin processing of the file."},
+};
+constexpr PlacedText kMenuHeading[] = {{16, 29, "Character acceptable at:"}};
+
+void setCharAttr(console::Console& con, int i, console::Attr attr) {
+  setAttrAt(con, kCharRow, charColumn(i), attr);
 }
 
-void keyCap(Analyser& a, std::string_view text) {
-  colours(a, 0, 7);
-  say(a, text);
-  normalColours(a);
+void keyCap(console::Console& con, std::string_view text) {
+  colours(con, 0, 7);
+  say(con, text);
+  normalColours(con);
 }
 
 // The cursor leaves the current character, showing whether it is chosen.
-void takeCursorOff(Analyser& a, ChooserState& s) {
+void takeCursorOff(console::Console& con, ChooserState& s) {
   if (s.onChosen) {
     s.onChosen = false;
-    setCharAttr(a, s.cursorPos, kChosenAttr);
+    setCharAttr(con, s.cursorPos, kChosenAttr);
   } else {
-    setCharAttr(a, s.cursorPos, kPlainAttr);
+    setCharAttr(con, s.cursorPos, kPlainAttr);
   }
   // After a redraw the cursor sits on character 0 without onChosen set.
-  if (s.firstChosen && s.cursorPos == 0) setCharAttr(a, 0, kChosenAttr);
+  if (s.firstChosen && s.cursorPos == 0) setCharAttr(con, 0, kChosenAttr);
 }
 
-void putCursorOn(Analyser& a, ChooserState& s) {
-  if (charAttr(a, s.cursorPos) == kChosenAttr) {
+void putCursorOn(console::Console& con, ChooserState& s) {
+  if (charAttr(con, s.cursorPos) == kChosenAttr) {
     s.onChosen = true;
-    setCharAttr(a, s.cursorPos, kCursorChosenAttr);
+    setCharAttr(con, s.cursorPos, kCursorChosenAttr);
   } else {
-    setCharAttr(a, s.cursorPos, kCursorAttr);
+    setCharAttr(con, s.cursorPos, kCursorAttr);
   }
 }
 
 void applyPlacement(Analyser& a, ChooserState& s) {
+  console::Console& con = *a.con;
   const MenuText& entry = kMenu[s.menuItem - 1];
   a.words.acceptTable[a.specialChars[s.cursorPos]] = entry.accept;
   if (s.menuItem == kUnchooseEntry) {
-    setCharAttr(a, s.cursorPos, kPlainAttr);
+    setCharAttr(con, s.cursorPos, kPlainAttr);
     s.onChosen = false;
     if (s.cursorPos == 0) s.firstChosen = false;
   } else {
-    setCharAttr(a, s.cursorPos, kChosenAttr);
+    setCharAttr(con, s.cursorPos, kChosenAttr);
     if (s.cursorPos == 0) s.firstChosen = true;
   }
 }
@@ -85,100 +96,83 @@ unsigned char lastCode(const std::string& key) {
 
 }  // namespace
 
-console::Attr charAttr(const Analyser& a, int i) {
-  return console::readAttr(*a.con, kCharRow - 1, charColumn(i) - 1);
+console::Attr charAttr(const console::Console& con, int i) {
+  return attrAt(con, kCharRow, charColumn(i));
 }
 
-void drawFrame(Analyser& a) {
-  locateAt(a, 1, 1);
-  say(a, "\xC9" + std::string(78, '\xCD') + "\xBB");
+void drawFrame(console::Console& con) {
+  locateAt(con, 1, 1);
+  say(con, "\xC9" + std::string(78, '\xCD') + "\xBB");
   for (int row = 2; row <= 21; ++row) {
-    locateAt(a, row, 1);
-    say(a, "\xBA");
-    locateAt(a, row, 80);
-    say(a, "\xBA");
+    locateAt(con, row, 1);
+    say(con, "\xBA");
+    locateAt(con, row, 80);
+    say(con, "\xBA");
   }
-  locateAt(a, 22, 1);
-  say(a, "\xC8" + std::string(78, '\xCD') + "\xBC");
+  locateAt(con, 22, 1);
+  say(con, "\xC8" + std::string(78, '\xCD') + "\xBC");
 }
 
-void drawMenuLine(Analyser& a, int entry) {
-  locateAt(a, 18, 3);
+void drawMenuLine(console::Console& con, int entry) {
+  locateAt(con, 18, 3);
   for (int i = 0; i < 4; ++i) {
     if (i + 1 == entry) {
-      keyCap(a, kMenu[i].text);
+      keyCap(con, kMenu[i].text);
     } else {
-      say(a, kMenu[i].text);
+      say(con, kMenu[i].text);
     }
-    if (kMenu[i].gapAfter > 0) say(a, std::string(kMenu[i].gapAfter, ' '));
+    if (kMenu[i].gapAfter > 0) say(con, std::string(kMenu[i].gapAfter, ' '));
   }
-  newLine(a);
+  newLine(con);
 }
 
-void drawChooserScreen(Analyser& a, ChooserState& s) {
-  normalColours(a);
-  locateAt(a, 3, 32);
-  say(a, "SPECIAL CHARACTERS");
-  locateAt(a, 5, 14);
-  say(a, "Use left and right arrow keys to choose and the ");
-  say(a, "\"");
-  say(a, "ENTER");
-  say(a, "\"");
-  locateAt(a, 6, 14);
-  say(a, "key to enter a choice.  (Chosen characters will blink.)");
-  locateAt(a, 7, 19);
-  say(a, "You may push the ");
-  say(a, "\"");
-  say(a, "Esc");
-  say(a, "\"");
-  say(a, " key at any time to exit");
-  locateAt(a, 8, 26);
-  say(a, "and begin processing of the file.");
-  locateAt(a, 16, 29);
-  say(a, "Character acceptable at:");
-  drawMenuLine(a, kNoEntry);
-  locateAt(a, 23, 19);
-  say(a, "Push ");
-  keyCap(a, "Esc");
-  say(a, " to exit and begin processing of file");
+void drawChooserScreen(console::Console& con, ChooserState& s) {
+  normalColours(con);
+  sayAll(con, kInstructions);
+  sayAll(con, kMenuHeading);
+  drawMenuLine(con, kNoEntry);
+  locateAt(con, 23, 19);
+  say(con, "Push ");
+  keyCap(con, "Esc");
+  say(con, " to exit and begin processing of file");
 
   s.cursorPos = 0;
   s.onChosen = false;
-  const console::Attr first = charAttr(a, 0);
-  setCharAttr(a, 0,
+  const console::Attr first = charAttr(con, 0);
+  setCharAttr(con, 0,
               first == kChosenAttr || first == kCursorChosenAttr
                   ? kCursorChosenAttr
                   : kCursorAttr);
 }
 
-void stepRight(Analyser& a, ChooserState& s) {
-  takeCursorOff(a, s);
+void stepRight(console::Console& con, ChooserState& s) {
+  takeCursorOff(con, s);
   s.cursorPos = s.cursorPos == kCharCount - 1 ? 0 : s.cursorPos + 1;
-  putCursorOn(a, s);
+  putCursorOn(con, s);
 }
 
-void stepLeft(Analyser& a, ChooserState& s) {
-  takeCursorOff(a, s);
+void stepLeft(console::Console& con, ChooserState& s) {
+  takeCursorOff(con, s);
   s.cursorPos = s.cursorPos == 0 ? kCharCount - 1 : s.cursorPos - 1;
-  putCursorOn(a, s);
+  putCursorOn(con, s);
 }
 
 bool choosePlacement(Analyser& a, ChooserState& s) {
+  console::Console& con = *a.con;
   // Always opens at BEGINNING, whatever the character's present choice.
-  locateAt(a, 16, 29);
-  say(a, "Character acceptable at:");
-  drawMenuLine(a, kBeginningEntry);
+  sayAll(con, kMenuHeading);
+  drawMenuLine(con, kBeginningEntry);
   s.menuItem = kBeginningEntry;
   for (;;) {
-    const std::string key = console::readKeyText(*a.con);
+    const std::string key = waitForKey(con);
     if (lastCode(key) == kRightCode || lastCode(key) == kLeftCode) {
       s.menuItem += lastCode(key) == kRightCode ? 1 : -1;
       if (s.menuItem > kUnchooseEntry) s.menuItem = kBeginningEntry;
       if (s.menuItem < kBeginningEntry) s.menuItem = kUnchooseEntry;
-      drawMenuLine(a, s.menuItem);
+      drawMenuLine(con, s.menuItem);
     } else if (firstCode(key) == kEnterCode) {
       applyPlacement(a, s);
-      drawChooserScreen(a, s);
+      drawChooserScreen(con, s);
       return false;
     } else if (firstCode(key) == kEscCode) {
       // Leaves without applying anything to this character.
@@ -189,18 +183,19 @@ bool choosePlacement(Analyser& a, ChooserState& s) {
 }
 
 void runChooser(Analyser& a, ChooserState& s) {
-  normalColours(a);
-  console::clearScreen(*a.con);
-  drawFrame(a);
-  locateAt(a, kCharRow, kFirstCharCol);
+  console::Console& con = *a.con;
+  normalColours(con);
+  clearWholeScreen(con);
+  drawFrame(con);
+  locateAt(con, kCharRow, kFirstCharCol);
   for (std::uint8_t code : a.specialChars) {
-    say(a, std::string{static_cast<char>(code), ' '});
+    say(con, std::string{static_cast<char>(code), ' '});
   }
-  drawChooserScreen(a, s);
+  drawChooserScreen(con, s);
   for (;;) {
-    const std::string key = console::readKeyText(*a.con);
-    if (lastCode(key) == kRightCode) stepRight(a, s);
-    if (lastCode(key) == kLeftCode) stepLeft(a, s);
+    const std::string key = waitForKey(con);
+    if (lastCode(key) == kRightCode) stepRight(con, s);
+    if (lastCode(key) == kLeftCode) stepLeft(con, s);
     if (firstCode(key) == kEnterCode && choosePlacement(a, s)) return;
     if (firstCode(key) == kEscCode) {
       askDigits(a);

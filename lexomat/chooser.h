@@ -41,15 +41,15 @@ struct ChooserState {
 
 // Screen column (1-based) of character i.
 inline int charColumn(int i) { return kFirstCharCol + 2 * i; }
-console::Attr charAttr(const Analyser& a, int i);
+console::Attr charAttr(const console::Console& con, int i);
 
-void drawFrame(Analyser& a);
+void drawFrame(console::Console& con);
 // The texts around the row; puts the cursor on character 0.
-void drawChooserScreen(Analyser& a, ChooserState& s);
+void drawChooserScreen(console::Console& con, ChooserState& s);
 // The menu line at (18, 3) with the given entry highlighted (kNoEntry: none).
-void drawMenuLine(Analyser& a, int entry);
-void stepRight(Analyser& a, ChooserState& s);
-void stepLeft(Analyser& a, ChooserState& s);
+void drawMenuLine(console::Console& con, int entry);
+void stepRight(console::Console& con, ChooserState& s);
+void stepLeft(console::Console& con, ChooserState& s);
 // The placement menu for the character under the cursor. Returns true when
 // Esc left it: the digits question has then been asked and the chooser is
 // over.

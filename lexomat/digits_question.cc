@@ -3,7 +3,6 @@
 #include <string>
 #include <thread>
 
-#include "console/text_output.h"
 #include "lexomat/screen_text.h"
 
 namespace lexomat {
@@ -12,19 +11,19 @@ namespace {
 // Blanks the chooser's lower lines (the menu, its heading, the exit hint
 // and any earlier answer); the frame, the instructions and the row of
 // characters stay.
-void clearQuestionArea(Analyser& a) {
-  locateAt(a, 16, 2);
-  say(a, std::string(60, ' '));
-  newLine(a);
-  locateAt(a, 17, 2);
-  say(a, std::string(78, ' '));
-  newLine(a);
-  locateAt(a, 18, 2);
-  say(a, std::string(77, ' '));
-  newLine(a);
-  locateRowAt(a, 23);
-  say(a, std::string(79, ' '));
-  newLine(a);
+void clearQuestionArea(console::Console& con) {
+  locateAt(con, 16, 2);
+  say(con, std::string(60, ' '));
+  newLine(con);
+  locateAt(con, 17, 2);
+  say(con, std::string(78, ' '));
+  newLine(con);
+  locateAt(con, 18, 2);
+  say(con, std::string(77, ' '));
+  newLine(con);
+  locateRowAt(con, 23);
+  say(con, std::string(79, ' '));
+  newLine(con);
 }
 
 bool isAnswer(const std::string& key) {
@@ -34,23 +33,24 @@ bool isAnswer(const std::string& key) {
 }  // namespace
 
 void askDigits(Analyser& a) {
-  normalColours(a);
+  console::Console& con = *a.con;
+  normalColours(con);
   for (;;) {
-    clearQuestionArea(a);
-    locateAt(a, 17, 14);
-    say(a, kDigitsQuestion);
-    std::string key = console::readKeyText(*a.con);
-    say(a, key);
-    newLine(a);
+    clearQuestionArea(con);
+    locateAt(con, 17, 14);
+    say(con, kDigitsQuestion);
+    std::string key = waitForKey(con);
+    say(con, key);
+    newLine(con);
     // The echo must be on the display before the pause, or the pause would
     // only delay a screen that never showed the answer.
-    console::present(*a.con);
+    showNow(con);
     if (a.answerEchoPause.count() > 0) std::this_thread::sleep_for(a.answerEchoPause);
     if (isAnswer(key)) {
       if (key == "n" || key == "N") a.words.excludeDigits = true;
       return;
     }
-    console::beep(*a.con);
+    ringBell(con);
   }
 }
 

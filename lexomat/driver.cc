@@ -4,7 +4,6 @@
 #include <new>
 #include <string>
 
-#include "console/text_output.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/chooser.h"
 #include "lexomat/fast_word_path.h"
@@ -18,21 +17,22 @@ namespace lexomat {
 
 namespace {
 
-bool monochromeAdapter(const Analyser& a) {
-  return ((console::equipmentByte(*a.con) & 0x30) >> 4) == 3;
-}
+// The processing screen's texts; the dots begin after the first.
+constexpr PlacedText kProcessingTexts[] = {
+    {12, 34, "PROCESSING FILE"},
+    {22, 21, "(each dot represents one line processed)"},
+};
 
 }  // namespace
 
 FailureCode askFileName(Analyser& a) {
-  say(a, kFileNamePrompt);
+  console::Console& con = *a.con;
+  say(con, kFileNamePrompt);
   // Room for any name the system could open; a longer one is refused as
   // it is typed.
-  console::LineInput how;
-  how.maxLength = PATH_MAX - 1;
-  a.documentName = expandHome(console::readLine(*a.con, how));
+  a.documentName = expandHome(readTypedLine(con, PATH_MAX - 1));
   // Opening may wait (a pipe with no writer yet): show the typed name first.
-  console::present(*a.con);
+  showNow(con);
   return openDocument(a.document, a.documentName);
 }
 
@@ -40,28 +40,26 @@ FailureCode openFirstDocument(Analyser& a) {
   if (!a.fileGiven) return askFileName(a);
   a.fileGiven = false;
   a.documentName = a.givenFile;
-  console::present(*a.con);
+  showNow(*a.con);
   return openDocument(a.document, a.documentName);
 }
 
-void showProcessingScreen(Analyser& a) {
-  console::clearScreen(*a.con);
-  locateRowAt(a, 5);
-  drawTitleBanner(a, 37);
-  locateAt(a, 12, 34);
-  say(a, "PROCESSING FILE");
-  locateAt(a, 22, 21);
-  say(a, "(each dot represents one line processed)");
-  newLine(a);
-  locateAt(a, 12, 49);
+void showProcessingScreen(console::Console& con) {
+  clearWholeScreen(con);
+  locateRowAt(con, 5);
+  drawTitleBanner(con, 37);
+  sayAll(con, kProcessingTexts);
+  newLine(con);
+  locateAt(con, 12, 49);
 }
 
 FailureCode processDocument(Analyser& a) {
-  showProcessingScreen(a);
-  a.document.beforeWait = [&a] { console::present(*a.con); };
+  console::Console& con = *a.con;
+  showProcessingScreen(con);
+  a.document.beforeWait = [&con] { showNow(con); };
   // The console batches its output: a dot costs a few cell writes, and the
   // terminal is drawn only now and then.
-  const FailureCode code = analyseDocumentFast(a.words, a.document, [&a] { say(a, "."); });
+  const FailureCode code = analyseDocumentFast(a.words, a.document, [&con] { say(con, "."); });
   a.document.beforeWait = nullptr;
   return code;
 }
@@ -84,13 +82,14 @@ FailureCode readDocumentFromPrompt(Analyser& a, const PromptLoopHooks& hooks) {
 }
 
 void runAnalyser(Analyser& a) {
-  console::setColours(*a.con, kNormalFg, kNormalBg, kNormalBorder);
-  console::clearScreen(*a.con);
-  showIntroduction(a);
-  a.monochrome = monochromeAdapter(a);
+  console::Console& con = *a.con;
+  startColours(con);
+  clearWholeScreen(con);
+  showIntroduction(con);
+  a.monochrome = monochromeDisplay(con);
   loadSpecialChars(a.specialChars);
   runChooser(a);
-  console::clearScreen(*a.con);
+  clearWholeScreen(con);
   buildAcceptTable(a.words.acceptTable, a.words.excludeDigits);
 
   readDocumentFromPrompt(a);

@@ -25,7 +25,7 @@ FailureCode askFileName(Analyser& a);
 FailureCode openFirstDocument(Analyser& a);
 // The processing screen: the banner, the two texts, the cursor where the
 // dots begin.
-void showProcessingScreen(Analyser& a);
+void showProcessingScreen(console::Console& con);
 // The reading loop with one dot per piece; the code that ended it.
 FailureCode processDocument(Analyser& a);
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_output.h"
 #include "lexomat/screen_text.h"
 
 namespace lexomat {
@@ -100,77 +99,77 @@ constexpr Line kWhereToReadMore[] = {
     {21, 31, "about all three of its tools."},
 };
 
-void setColour(Analyser& a, Colour c) { colours(a, c.fg, c.bg); }
+void setColour(console::Console& con, Colour c) { colours(con, c.fg, c.bg); }
 
-void writeLines(Analyser& a, std::span<const Line> lines, Colour colour) {
+void writeLines(console::Console& con, std::span<const Line> lines, Colour colour) {
   for (const Line& line : lines) {
-    setColour(a, colour);
-    locateAt(a, line.row, line.col);
-    say(a, line.text);
+    setColour(con, colour);
+    locateAt(con, line.row, line.col);
+    say(con, line.text);
     if (!line.marked.empty()) {
-      setColour(a, kEmphasis);
-      say(a, line.marked);
-      setColour(a, colour);
+      setColour(con, kEmphasis);
+      say(con, line.marked);
+      setColour(con, colour);
     }
-    if (!line.rest.empty()) say(a, line.rest);
+    if (!line.rest.empty()) say(con, line.rest);
   }
-  normalColours(a);
+  normalColours(con);
 }
 
-void nextScreenBar(Analyser& a, int column, std::string_view text) {
-  locateAt(a, 23, 1);
-  moveToCol(a, column);
-  promptBar(a, text);
+void nextScreenBar(console::Console& con, int column, std::string_view text) {
+  locateAt(con, 23, 1);
+  moveToCol(con, column);
+  promptBar(con, text);
 }
 
 bool isEsc(const std::string& key) { return key == "\x1b"; }
 
 }  // namespace
 
-void drawWhatItDoesScreen(Analyser& a) {
-  locateAt(a, 1, 1);
-  drawTitleBanner(a, 34);
-  writeLines(a, kWhatItDoes, kNormal);
-  nextScreenBar(a, 23, " Press any key to see next screen ");
-  locateAt(a, 2, 2);
-  setColour(a, kDark);
-  say(a, "(");
-  setColour(a, kKeyCap);
-  say(a, "Esc");
-  setColour(a, kDark);
-  say(a, " to bypass introduction)");
-  normalColours(a);
+void drawWhatItDoesScreen(console::Console& con) {
+  locateAt(con, 1, 1);
+  drawTitleBanner(con, 34);
+  writeLines(con, kWhatItDoes, kNormal);
+  nextScreenBar(con, 23, " Press any key to see next screen ");
+  locateAt(con, 2, 2);
+  setColour(con, kDark);
+  say(con, "(");
+  setColour(con, kKeyCap);
+  say(con, "Esc");
+  setColour(con, kDark);
+  say(con, " to bypass introduction)");
+  normalColours(con);
 }
 
-void drawPotentialProblemsScreen(Analyser& a) {
-  console::clearScreen(*a.con);
-  newLine(a);
-  moveToCol(a, 31);
-  setColour(a, kDark);
-  say(a, "Potential Problems");
-  normalColours(a);
-  newLine(a);
-  newLine(a);
-  writeLines(a, kPotentialProblems, kNormal);
-  nextScreenBar(a, 23, " Press any key to see next screen ");
+void drawPotentialProblemsScreen(console::Console& con) {
+  clearWholeScreen(con);
+  newLine(con);
+  moveToCol(con, 31);
+  setColour(con, kDark);
+  say(con, "Potential Problems");
+  normalColours(con);
+  newLine(con);
+  newLine(con);
+  writeLines(con, kPotentialProblems, kNormal);
+  nextScreenBar(con, 23, " Press any key to see next screen ");
 }
 
-void drawClosingScreen(Analyser& a) {
-  console::clearScreen(*a.con);
-  newLine(a);
-  writeLines(a, kClosing, kNormal);
-  writeLines(a, kWhereToReadMore, kDark);
-  nextScreenBar(a, 29, " Press any key to begin ");
+void drawClosingScreen(console::Console& con) {
+  clearWholeScreen(con);
+  newLine(con);
+  writeLines(con, kClosing, kNormal);
+  writeLines(con, kWhereToReadMore, kDark);
+  nextScreenBar(con, 29, " Press any key to begin ");
 }
 
-void showIntroduction(Analyser& a) {
-  drawWhatItDoesScreen(a);
+void showIntroduction(console::Console& con) {
+  drawWhatItDoesScreen(con);
   // Only a plain Esc skips; an extended key (two characters) turns the page.
-  if (isEsc(console::readKeyText(*a.con))) return;
-  drawPotentialProblemsScreen(a);
-  console::readKeyText(*a.con);
-  drawClosingScreen(a);
-  console::readKeyText(*a.con);
+  if (isEsc(waitForKey(con))) return;
+  drawPotentialProblemsScreen(con);
+  waitForKey(con);
+  drawClosingScreen(con);
+  waitForKey(con);
 }
 
 }  // namespace lexomat

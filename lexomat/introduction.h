@@ -3,17 +3,17 @@
 // them in turn, waiting for a key after each.
 #pragma once
 
-#include "lexomat/analyser.h"
+#include "console/screen.h"
 
 namespace lexomat {
 
 // What the program does; row 2 offers Esc to skip the rest.
-void drawWhatItDoesScreen(Analyser& a);
+void drawWhatItDoesScreen(console::Console& con);
 // Capitals and the size of the word table.
-void drawPotentialProblemsScreen(Analyser& a);
+void drawPotentialProblemsScreen(console::Console& con);
 // The end of the table-size remark, a word on usefulness, where to read more.
-void drawClosingScreen(Analyser& a);
+void drawClosingScreen(console::Console& con);
 // The introduction screens; Esc on the first skips the rest.
-void showIntroduction(Analyser& a);
+void showIntroduction(console::Console& con);
 
 }  // namespace lexomat

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "console/text_output.h"
 #include "lexomat/listing_layout.h"
 #include "lexomat/screen_text.h"
 
@@ -14,18 +13,19 @@ namespace {
 // A cleared screen with the message on row 2 from `column`, the system's
 // reason on row 3, the cursor on row 4 ready for the prompt.
 void showRetryMessage(Analyser& a, int column, std::string_view message) {
-  normalColours(a);
-  console::clearScreen(*a.con);
-  newLine(a);
-  moveToCol(a, column);
-  colours(a, 0, 7);
-  say(a, message);
-  newLine(a);
-  normalColours(a);
+  console::Console& con = *a.con;
+  normalColours(con);
+  clearWholeScreen(con);
+  newLine(con);
+  moveToCol(con, column);
+  colours(con, 0, 7);
+  say(con, message);
+  newLine(con);
+  normalColours(con);
   // One line at most (79 cells, so the cursor stays on the row); the name
   // comes in UTF-8 from the typed line.
-  sayUtf8(a, cutToCells(failureReason(a), console::kCols - 1, true));
-  newLine(a);
+  sayUtf8(con, cutToCells(failureReason(a), console::kCols - 1, true));
+  newLine(con);
 }
 
 }  // namespace
@@ -64,20 +64,20 @@ std::string tableFullLine(int capacity) {
   return line;
 }
 
-void showTableFullLine(Analyser& a) {
-  locateAt(a, 25, 1);
-  normalColours(a);
-  say(a, tableFullLine(a.words.wordTable.tableCapacity));
+void showTableFullLine(console::Console& con, int capacity) {
+  locateAt(con, 25, 1);
+  normalColours(con);
+  say(con, tableFullLine(capacity));
 }
 
-void showProblemNotice(Analyser& a) {
-  locateRowAt(a, 11);
+void showProblemNotice(console::Console& con) {
+  locateRowAt(con, 11);
   for (std::string_view line : kProblemNotice) {
-    moveToCol(a, 7);
-    colours(a, 0, 7);
-    say(a, line);
-    newLine(a);
-    normalColours(a);
+    moveToCol(con, 7);
+    colours(con, 0, 7);
+    say(con, line);
+    newLine(con);
+    normalColours(con);
   }
 }
 

@@ -41,7 +41,7 @@ inline constexpr std::array<std::string_view, 11> kProblemNotice = {
 AfterFailure handleFailure(Analyser& a, FailureCode code);
 
 // The notice, in black on white on rows 11-21 from column 7.
-void showProblemNotice(Analyser& a);
+void showProblemNotice(console::Console& con);
 
 // Why the document could not be opened, for row 3 under the message: the
 // system's reason and the name ("No such file or directory: report.txt"),
@@ -50,6 +50,6 @@ std::string failureReason(const Analyser& a);
 // The line of the summary's row 25 after the table filled up, naming the way
 // out; shorter than a row.
 std::string tableFullLine(int capacity);
-void showTableFullLine(Analyser& a);
+void showTableFullLine(console::Console& con, int capacity);
 
 }  // namespace lexomat

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "console/keys.h"
-#include "console/text_output.h"
 #include "lexomat/listing_layout.h"
 #include "lexomat/recovery.h"
 #include "lexomat/screen_text.h"
@@ -22,21 +21,21 @@ constexpr char kEsc = static_cast<char>(console::charCode(console::key::Esc));
 // the word. On a page that fits, a word too long for the rest of the line
 // starts on the next and runs on; on a page that does not fit, it is cut to
 // its column (`cut`).
-void writeEntry(Analyser& a, int c, int position, bool cut) {
-  const WordTable& t = a.words.wordTable;
+void writeEntry(console::Console& con, const WordTable& t, bool unicode, int c, int position,
+                bool cut) {
   const int e = t.alphaOrder[position];
-  moveToCol(a, kEntryColumns[c]);
-  console::writeField4(*a.con, static_cast<std::int64_t>(t.wordFreq[e]));
-  say(a, "  ");
+  moveToCol(con, kEntryColumns[c]);
+  sayField4(con, static_cast<std::int64_t>(t.wordFreq[e]));
+  say(con, "  ");
   const std::string& word = t.wordText[e];
   const std::string shown =
-      cut ? cutToCells(word, kWordLastColumns[c] - a.con->cursorCol, a.words.unicode)
+      cut ? cutToCells(word, kWordLastColumns[c] + 1 - cursorColumn(con), unicode)
           : std::string();
   const std::string_view text = cut ? std::string_view(shown) : word;
-  if (a.words.unicode)
-    sayUtf8(a, text);
+  if (unicode)
+    sayUtf8(con, text);
   else
-    say(a, text);
+    say(con, text);
 }
 
 std::int64_t asShown(std::uint64_t tally) {
@@ -53,84 +52,84 @@ void recapitalise(WordTable& t, bool unicode) {
 }
 
 void showSummary(Analyser& a) {
-  normalColours(a);
-  console::clearScreen(*a.con);
-  locateAt(a, 5, 20);
-  say(a, "TOTAL NUMBER OF WORDS IN DOCUMENT: ");
-  console::writeInteger(*a.con, asShown(a.words.wordTable.totalWords));
-  newLine(a);
-  newLine(a);
-  locateAt(a, 8, 24);
-  say(a, "NUMBER OF DIFFERENT WORDS: ");
-  console::writeInteger(*a.con, a.words.wordTable.uniqueWords);
-  locateAt(a, 23, 20);
-  promptBar(a, kSummaryPrompt);
-  if (a.problemFlag) showProblemNotice(a);
-  if (a.tableFull) showTableFullLine(a);
+  console::Console& con = *a.con;
+  normalColours(con);
+  clearWholeScreen(con);
+  locateAt(con, 5, 20);
+  say(con, "TOTAL NUMBER OF WORDS IN DOCUMENT: ");
+  sayNumber(con, asShown(a.words.wordTable.totalWords));
+  newLine(con);
+  newLine(con);
+  locateAt(con, 8, 24);
+  say(con, "NUMBER OF DIFFERENT WORDS: ");
+  sayNumber(con, a.words.wordTable.uniqueWords);
+  locateAt(con, 23, 20);
+  promptBar(con, kSummaryPrompt);
+  if (a.problemFlag) showProblemNotice(con);
+  if (a.tableFull) showTableFullLine(con, a.words.wordTable.tableCapacity);
 }
 
-void drawPage(Analyser& a) {
-  const ListingPage& page = a.listing;
-  console::clearScreen(*a.con);
-  locateAt(a, 23, 3);
-  promptBar(a, kListingHelp);
-  locateAt(a, 1, 1);
-  normalColours(a);
+void drawPage(console::Console& con, const WordTable& t, const ListingPage& page, bool unicode) {
+  clearWholeScreen(con);
+  locateAt(con, 23, 3);
+  promptBar(con, kListingHelp);
+  locateAt(con, 1, 1);
+  normalColours(con);
   // Rows that would scroll the screen would hide words for good (the next
   // page begins with this page's last row): on such a page alone, every
   // row takes one line.
-  const bool cut = !pageFits(a.words.wordTable, page, a.words.unicode);
+  const bool cut = !pageFits(t, page, unicode);
   for (int r = page.firstRow; r <= page.lastRow; ++r) {
-    for (int c = 0; c < 3; ++c) writeEntry(a, c, 3 * r - 2 + c, cut);
-    newLine(a);
+    for (int c = 0; c < 3; ++c) writeEntry(con, t, unicode, c, 3 * r - 2 + c, cut);
+    newLine(con);
   }
   if (isLastPage(page)) {
     const int r = page.lastRow + 1;
-    const int uniqueWords = a.words.wordTable.uniqueWords;
-    if (3 * r - 2 <= uniqueWords) writeEntry(a, 0, 3 * r - 2, cut);
-    if (3 * r - 1 <= uniqueWords) {
-      writeEntry(a, 1, 3 * r - 1, cut);
-      newLine(a);
+    if (3 * r - 2 <= t.uniqueWords) writeEntry(con, t, unicode, 0, 3 * r - 2, cut);
+    if (3 * r - 1 <= t.uniqueWords) {
+      writeEntry(con, t, unicode, 1, 3 * r - 1, cut);
+      newLine(con);
     }
   }
 }
 
-void showTotalsBar(Analyser& a) {
-  locateAt(a, 23, 3);
-  colours(a, 7, 3);
-  say(a, "\x11");
-  colours(a, 0, 7);
-  say(a, std::string(74, ' '));
-  colours(a, 7, 3);
-  say(a, "\x10");
-  colours(a, 0, 7);
-  locateAt(a, 23, 18);
-  say(a, "Total words: ");
-  console::writeInteger(*a.con, asShown(a.words.wordTable.totalWords));
-  say(a, "         Unique words: ");
-  console::writeInteger(*a.con, a.words.wordTable.uniqueWords);
-  normalColours(a);
+void showTotalsBar(console::Console& con, const WordTable& t) {
+  locateAt(con, 23, 3);
+  colours(con, 7, 3);
+  say(con, "\x11");
+  colours(con, 0, 7);
+  say(con, std::string(74, ' '));
+  colours(con, 7, 3);
+  say(con, "\x10");
+  colours(con, 0, 7);
+  locateAt(con, 23, 18);
+  say(con, "Total words: ");
+  sayNumber(con, asShown(t.totalWords));
+  say(con, "         Unique words: ");
+  sayNumber(con, t.uniqueWords);
+  normalColours(con);
 }
 
 void showResults(Analyser& a) {
+  console::Console& con = *a.con;
   putInOrder(a.words.wordTable);  // a table of any size (--capacity) is hashed
   recapitalise(a.words.wordTable, a.words.unicode);
-  console::beep(*a.con);
-  console::beep(*a.con);
+  ringBell(con);
+  ringBell(con);
   showSummary(a);
-  console::readKeyText(*a.con);  // any key; which one does not matter
+  waitForKey(con);  // any key; which one does not matter
 
   a.listing = firstPage(a.words.wordTable.uniqueWords);
-  drawPage(a);
+  drawPage(con, a.words.wordTable, a.listing, a.words.unicode);
   for (;;) {
-    const std::string key = console::readKeyText(*a.con);
+    const std::string key = waitForKey(con);
     if (key.empty()) continue;
     if (key[0] == kEsc) return;
     if (key == "t" || key == "T") {
-      showTotalsBar(a);
+      showTotalsBar(con, a.words.wordTable);
       continue;
     }
-    if (turnPage(a.listing, key)) drawPage(a);
+    if (turnPage(a.listing, key)) drawPage(con, a.words.wordTable, a.listing, a.words.unicode);
   }
 }
 

@@ -21,11 +21,11 @@ void recapitalise(WordTable& t, bool unicode = false);
 // The two totals, the prompt bar, and the problem notice when problemFlag
 // is set; does not wait.
 void showSummary(Analyser& a);
-// The help bar and the rows of the page in a.listing, with the remainder
-// row on the last page.
-void drawPage(Analyser& a);
-// The totals in place of the help bar; the page stays.
-void showTotalsBar(Analyser& a);
+// The help bar and the rows of `page` of the table's listing, with the
+// remainder row on the last page; the words in UTF-8 by today's rules.
+void drawPage(console::Console& con, const WordTable& t, const ListingPage& page, bool unicode);
+// The totals of the table in place of the help bar; the page stays.
+void showTotalsBar(console::Console& con, const WordTable& t);
 // The whole results phase; returns when the user presses Esc, the listing
 // left on the screen.
 void showResults(Analyser& a);

@@ -7,26 +7,42 @@
 
 namespace lexomat {
 
-void locateAt(Analyser& a, int row, int col) {
-  console::setCursor(*a.con, row - 1, col - 1);
+void locateAt(console::Console& con, int row, int col) {
+  console::setCursor(con, row - 1, col - 1);
 }
 
-void locateRowAt(Analyser& a, int row) { console::setCursorRow(*a.con, row - 1); }
+void locateRowAt(console::Console& con, int row) { console::setCursorRow(con, row - 1); }
 
-void moveToCol(Analyser& a, int col) { console::moveToColumn(*a.con, col - 1); }
+void moveToCol(console::Console& con, int col) { console::moveToColumn(con, col - 1); }
 
-void normalColours(Analyser& a) {
-  console::setColours(*a.con, kNormalFg, kNormalBg);
+int cursorColumn(const console::Console& con) { return con.cursorCol + 1; }
+
+void normalColours(console::Console& con) { console::setColours(con, kNormalFg, kNormalBg); }
+
+void colours(console::Console& con, int fg, int bg) { console::setColours(con, fg, bg); }
+
+void startColours(console::Console& con) {
+  console::setColours(con, kNormalFg, kNormalBg, kNormalBorder);
 }
 
-void colours(Analyser& a, int fg, int bg) { console::setColours(*a.con, fg, bg); }
+void clearWholeScreen(console::Console& con) { console::clearScreen(con); }
 
-void say(Analyser& a, std::string_view text) { console::writeText(*a.con, text); }
+void say(console::Console& con, std::string_view text) { console::writeText(con, text); }
 
-void newLine(Analyser& a) { console::endLine(*a.con); }
+void sayNumber(console::Console& con, std::int64_t value) { console::writeInteger(con, value); }
 
-void sayUtf8(Analyser& a, std::string_view text) {
-  console::Console& con = *a.con;
+void sayField4(console::Console& con, std::int64_t value) { console::writeField4(con, value); }
+
+void newLine(console::Console& con) { console::endLine(con); }
+
+void sayAll(console::Console& con, std::span<const PlacedText> texts) {
+  for (const PlacedText& t : texts) {
+    locateAt(con, t.row, t.col);
+    say(con, t.text);
+  }
+}
+
+void sayUtf8(console::Console& con, std::string_view text) {
   // The layout's rules, so that what is drawn is what was measured.
   if (startsNextRow(con.cursorCol, text, true)) console::endLine(con);
   // Each character in g.cells cells, the console's own width of g.ch: a
@@ -38,29 +54,53 @@ void sayUtf8(Analyser& a, std::string_view text) {
   }
 }
 
-void drawTitleBanner(Analyser& a, int column) {
-  console::setColours(*a.con, 9);  // light blue; the background stays
-  moveToCol(a, column);
-  say(a, "\xC9" + std::string(7, '\xCD') + "\xBB");
-  newLine(a);
-  moveToCol(a, column);
-  say(a, "\xBA" "LEXOMAT" "\xBA");
-  newLine(a);
-  moveToCol(a, column);
-  say(a, "\xC8" + std::string(7, '\xCD') + "\xBC");
-  newLine(a);
-  normalColours(a);
+std::string waitForKey(console::Console& con) { return console::readKeyText(con); }
+
+std::string readTypedLine(console::Console& con, std::size_t maxLength) {
+  console::LineInput how;
+  how.maxLength = maxLength;
+  return console::readLine(con, how);
 }
 
-void promptBar(Analyser& a, std::string_view text) {
-  colours(a, 7, 3);
-  say(a, "\x11");
-  colours(a, 0, 7);
-  say(a, text);
-  colours(a, 7, 3);
-  say(a, "\x10");
-  newLine(a);
-  normalColours(a);
+void showNow(console::Console& con) { console::present(con); }
+
+void ringBell(console::Console& con) { console::beep(con); }
+
+console::Attr attrAt(const console::Console& con, int row, int col) {
+  return console::readAttr(con, row - 1, col - 1);
+}
+
+void setAttrAt(console::Console& con, int row, int col, console::Attr attr) {
+  console::writeAttr(con, row - 1, col - 1, attr);
+}
+
+bool monochromeDisplay(const console::Console& con) {
+  return ((console::equipmentByte(con) & 0x30) >> 4) == 3;
+}
+
+void drawTitleBanner(console::Console& con, int column) {
+  console::setColours(con, 9);  // light blue; the background stays
+  moveToCol(con, column);
+  say(con, "\xC9" + std::string(7, '\xCD') + "\xBB");
+  newLine(con);
+  moveToCol(con, column);
+  say(con, "\xBA" "LEXOMAT" "\xBA");
+  newLine(con);
+  moveToCol(con, column);
+  say(con, "\xC8" + std::string(7, '\xCD') + "\xBC");
+  newLine(con);
+  normalColours(con);
+}
+
+void promptBar(console::Console& con, std::string_view text) {
+  colours(con, 7, 3);
+  say(con, "\x11");
+  colours(con, 0, 7);
+  say(con, text);
+  colours(con, 7, 3);
+  say(con, "\x10");
+  newLine(con);
+  normalColours(con);
 }
 
 }  // namespace lexomat

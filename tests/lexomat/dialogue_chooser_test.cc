@@ -375,7 +375,7 @@ TEST_F(ChooserTest, MonochromeDisplayStillTellsChosenCharactersApart) {
   runChooser(false);
   EXPECT_EQ(charAttr(2), kCursorChosen);
   // The script is used up; the chooser's own steps go on from here.
-  lexomat::stepRight(a, state);
+  lexomat::stepRight(con, state);
   EXPECT_EQ(charAttr(0), kPlain);
   EXPECT_EQ(charAttr(2), kChosen);
   EXPECT_EQ(charAttr(3), kCursor);

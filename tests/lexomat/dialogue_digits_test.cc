@@ -18,11 +18,11 @@ class DigitsTest : public DialogueTest {
   // The chooser screen the question is asked on, with its cursor on "!".
   void drawChooser() {
     lexomat::ChooserState s;
-    lexomat::drawFrame(a);
-    lexomat::locateAt(a, 12, 12);
+    lexomat::drawFrame(con);
+    lexomat::locateAt(con, 12, 12);
     for (std::uint8_t c : a.specialChars)
-      lexomat::say(a, std::string{static_cast<char>(c), ' '});
-    lexomat::drawChooserScreen(a, s);
+      lexomat::say(con, std::string{static_cast<char>(c), ' '});
+    lexomat::drawChooserScreen(con, s);
   }
 };
 

@@ -33,7 +33,7 @@ class DialogueTest : public ::testing::Test, protected lexomat::testing::ScreenF
   void SetUp() override {
     a.specialChars = kChooserCodes;
     a.answerEchoPause = std::chrono::milliseconds(0);  // the answers are judged at once
-    lexomat::normalColours(a);
+    lexomat::normalColours(con);
     console::clearScreen(con);
   }
 

@@ -39,7 +39,7 @@ class IntroductionTest : public DialogueTest {
 };
 
 TEST_F(IntroductionTest, FirstScreenFixedTextsAndColours) {
-  drawWhatItDoesScreen(a);
+  drawWhatItDoesScreen(con);
   // The banner: nine columns wide, 34-42, rows 1-3.
   EXPECT_EQ(textAt(con, 1, 34, 9), "╔═══════╗");
   EXPECT_EQ(textAt(con, 2, 34, 9), "║LEXOMAT║");
@@ -75,7 +75,7 @@ TEST_F(IntroductionTest, FirstScreenFixedTextsAndColours) {
 }
 
 TEST_F(IntroductionTest, SecondScreenFixedTexts) {
-  drawPotentialProblemsScreen(a);
+  drawPotentialProblemsScreen(con);
   EXPECT_EQ(textAt(con, 2, 31, 18), "Potential Problems");
   EXPECT_TRUE(runHasAttr(con.screen, 2, 31, 18, kDark));
   EXPECT_EQ(textAt(con, 4, 14, 58),
@@ -91,7 +91,7 @@ TEST_F(IntroductionTest, SecondScreenFixedTexts) {
 }
 
 TEST_F(IntroductionTest, ThirdScreenNamesTheToolkitAndItsDocumentation) {
-  drawClosingScreen(a);
+  drawClosingScreen(con);
   EXPECT_EQ(textAt(con, 2, 9, 58),
             "for TOTAL NUMBER OF WORDS IN DOCUMENT with the size of the");
   EXPECT_EQ(textAt(con, 8, 14, 53), "This program will probably not prove as useful as the");
@@ -116,7 +116,7 @@ TEST_F(IntroductionTest, ThirdScreenNamesTheToolkitAndItsDocumentation) {
 // line, 9 otherwise) and ends inside the row, so none has wrapped.
 struct Layout {
   const char* screen;
-  void (*draw)(lexomat::Analyser&);
+  void (*draw)(console::Console&);
   std::vector<int> paragraphRows;
   int firstRow;
   std::vector<int> otherRows;  // rows with their own columns or empty
@@ -127,7 +127,7 @@ class IntroductionLayoutTest : public IntroductionTest,
 
 TEST_P(IntroductionLayoutTest, LinesStartAtTheirColumnsAndStayInTheRow) {
   const Layout& layout = GetParam();
-  layout.draw(a);
+  layout.draw(con);
   for (int row = layout.firstRow; row <= 22; ++row) {
     bool own = false;
     for (int r : layout.otherRows) own |= r == row;
@@ -160,7 +160,7 @@ std::string screenShown(const console::Console& con) {
 
 TEST_F(IntroductionTest, EscOnTheFirstScreenSkipsTheRest) {
   pressEsc();
-  lexomat::showIntroduction(a);
+  lexomat::showIntroduction(con);
   EXPECT_EQ(screenShown(con), "first");
   EXPECT_TRUE(keys->input.empty());
 }
@@ -168,14 +168,14 @@ TEST_F(IntroductionTest, EscOnTheFirstScreenSkipsTheRest) {
 TEST_F(IntroductionTest, AnExtendedKeyOnTheFirstScreenTurnsThePage) {
   press({console::key::Right});
   // The second screen waits for a key the script does not have.
-  EXPECT_THROW(lexomat::showIntroduction(a), console::Closed);
+  EXPECT_THROW(lexomat::showIntroduction(con), console::Closed);
   EXPECT_EQ(screenShown(con), "second");
 }
 
 TEST_F(IntroductionTest, EscOnTheLaterScreensOnlyTurnsThePage) {
   press({console::key::F1});
   pressEsc();
-  EXPECT_THROW(lexomat::showIntroduction(a), console::Closed);
+  EXPECT_THROW(lexomat::showIntroduction(con), console::Closed);
   EXPECT_EQ(screenShown(con), "third");
 }
 
@@ -183,7 +183,7 @@ TEST_F(IntroductionTest, ThreeKeysGoThroughAllScreens) {
   type("x");
   pressEsc();
   pressEsc();
-  lexomat::showIntroduction(a);
+  lexomat::showIntroduction(con);
   EXPECT_EQ(screenShown(con), "third");
   EXPECT_TRUE(keys->input.empty());
 }

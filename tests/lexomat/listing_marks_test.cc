@@ -63,7 +63,7 @@ TEST(ListingMarks, AMarkedWordRunsOnInCellsAsItIsMeasured) {
   recordWord(f.a.words.wordTable, longWord, kCommonWord);
   f.a.listing = firstPage(3);
   ASSERT_TRUE(pageFits(f.a.words.wordTable, f.a.listing, true));
-  drawPage(f.a);
+  drawPage(f.con, f.a.words.wordTable, f.a.listing, f.a.words.unicode);
   const console::Screen& s = f.con.screen;
   // The long word from column 60 does not fit the rest of row 1: it starts
   // row 2 and takes 30 cells, every letter with its sign.
@@ -86,7 +86,7 @@ TEST(ListingMarks, LongWordsAreCutBetweenGraphemesOnly) {
                "w" + std::to_string(10 + p) + testing::repeated(p % 2 == 0 ? kKi : kTu, 20),
                kCommonWord);
   f.a.listing = firstPage(60);
-  drawPage(f.a);
+  drawPage(f.con, f.a.words.wordTable, f.a.listing, f.a.words.unicode);
   const console::Screen& s = f.con.screen;
   // w10: "w10" and seven कि (17 cells), the mark: 18 of the 19 cells.
   EXPECT_EQ(testing::textAt(s, 1, 9, 19), "w10" + testing::repeated(kKi, 7) + testing::glyph(175) + " ");
@@ -126,7 +126,7 @@ TEST(ListingMarks, RandomPagesKeepEveryMarkAndNeverScroll) {
     f.a.listing = firstPage(n);
     const bool fits = pageFits(f.a.words.wordTable, f.a.listing, true);
     fitting += fits;
-    drawPage(f.a);
+    drawPage(f.con, f.a.words.wordTable, f.a.listing, f.a.words.unicode);
     ASSERT_EQ(console::scrollCount(f.con), 0u) << "round " << round;
     ASSERT_EQ(testing::textAt(f.con.screen, 23, 4, 74), kListingHelp) << "round " << round;
     int shown = 0;

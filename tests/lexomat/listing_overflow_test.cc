@@ -32,7 +32,7 @@ void fill(Analyser& a, const std::vector<std::string>& words) {
 // The page drawn from the first one on.
 const Screen& drawFirstPage(testing::ScreenFixture& f) {
   f.a.listing = firstPage(f.a.words.wordTable.uniqueWords);
-  drawPage(f.a);
+  drawPage(f.con, f.a.words.wordTable, f.a.listing, f.a.words.unicode);
   return f.con.screen;
 }
 
@@ -158,7 +158,7 @@ TEST(ListingOverflow, PagingThroughPagesThatDoNotFit) {
   drawFirstPage(f);
   for (int turn = 0; turn < 3; ++turn) {
     turnPage(f.a.listing, std::string_view("\0Q", 2));
-    drawPage(f.a);
+    drawPage(f.con, f.a.words.wordTable, f.a.listing, f.a.words.unicode);
     expectHelpBarInPlace(f);
     const int first = f.a.listing.firstRow;
     EXPECT_EQ(textAt(f.con.screen, 1, 9, 4), numbered(3 * first - 3, 3))

@@ -17,6 +17,7 @@
 #include "console/text_output.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
+#include "lexomat/screen_text.h"
 #include "screen_checks.h"
 #include "temp_files.h"
 

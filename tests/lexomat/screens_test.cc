@@ -290,7 +290,7 @@ TEST(ListingScreen, LongWordsTakeMoreLinesAndBigFrequenciesShowWhole) {
   recordWord(f.a.words.wordTable, "z", kCommonWord);
   f.a.words.wordTable.wordFreq[1] = 123456;
   f.a.listing = firstPage(3);
-  drawPage(f.a);
+  drawPage(f.con, f.a.words.wordTable, f.a.listing, f.a.words.unicode);
   const Screen& s = f.con.screen;
   EXPECT_EQ(textAt(s, 1, 3, 10), "%123456  a");
   // The long word runs past column 54: the third entry starts a new line.

@@ -19,7 +19,7 @@ struct UnicodeListing : ScreenFixture {
     a.words.wordTable = read.wordTable;
     recapitalise(a.words.wordTable, true);
     a.listing = firstPage(a.words.wordTable.uniqueWords);
-    drawPage(a);
+    drawPage(con, a.words.wordTable, a.listing, a.words.unicode);
   }
 };
 

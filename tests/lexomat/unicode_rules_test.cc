@@ -219,7 +219,7 @@ TEST(UnicodeRules, InteractiveListingOfEveryCase) {
     testing::analyseBytes(f.a.words, c.doc);
     recapitalise(f.a.words.wordTable, true);
     f.a.listing = firstPage(f.a.words.wordTable.uniqueWords);
-    drawPage(f.a);
+    drawPage(f.con, f.a.words.wordTable, f.a.listing, f.a.words.unicode);
     const int columns[3] = {3, 28, 54};
     for (std::size_t i = 0; i < c.listed.size(); ++i) {
       const int row = 1 + static_cast<int>(i) / 3;
@@ -261,7 +261,7 @@ TEST(UnicodeRules, LongWideWordsAreCutInCells) {
     recordWord(f.a.words.wordTable, "w" + std::to_string(10 + p) + testing::repeated("\u6771", 40),
                kCommonWord);
   f.a.listing = firstPage(60);
-  drawPage(f.a);
+  drawPage(f.con, f.a.words.wordTable, f.a.listing, f.a.words.unicode);
   const console::Screen& s = f.con.screen;
   EXPECT_EQ(console::scrollCount(f.con), 0u);
   // Left column: 19 cells from column 9: "w10", 7 wide characters (14
