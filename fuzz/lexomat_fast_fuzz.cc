@@ -3,7 +3,8 @@
 // states, totals and table-full cut, wherever the read blocks are cut; and
 // the threaded reading (list_threads.h) against the fast road, for a few
 // threads, parts cut wherever the document allows, and threads' own tables
-// from tiny to large; and the interactive program's fast road
+// from tiny to large, the final table sorted on one thread or by all; and
+// the interactive program's fast road
 // (fast_word_path.h) against its plain one, dots included.
 //
 // Input layout: eleven header bytes, then the document. Header: [0] flags
@@ -75,5 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto unlimited = lexomat::testing::fastListing(document, a.acceptTable, INT_MAX);
   FUZZ_CHECK(lexomat::testing::threadedListing(document, a.acceptTable, INT_MAX, threads, part,
                                                1 + data[2] % 16) == unlimited);
+  // The final table sorted by the threads side by side, however few its
+  // words.
+  FUZZ_CHECK(lexomat::testing::threadedListing(document, a.acceptTable, INT_MAX, threads, part,
+                                               1 + data[2] % 16, std::size_t{64} << 20,
+                                               1 + data[1] % 8) == unlimited);
   return 0;
 }

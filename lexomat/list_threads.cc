@@ -277,26 +277,11 @@ bool addCountedInOrder(Run& run, std::uint64_t& next, WordTable& t,
   }
 }
 
-// Every shard's entries into `t`, in alphabetical order.
-void gatherShards(ShardedTable& sharded, WordTable& t, std::uint64_t seed) {
-  t = WordTable{};
-  t.search = TableSearch::hashed;
-  t.tableCapacity = INT_MAX;
-  seedIndex(t.index, seed);
-  // Room for every word at once: no growth on the way.
-  std::size_t words = 0;
-  for (const Shard& shard : sharded.shards) words += static_cast<std::size_t>(shard.table.uniqueWords);
-  reserveEntries(t.index, t.wordText, words);
-  for (auto* v : {&t.wordFreq, &t.alphaPrefix}) v->reserve(words + 1);
-  t.wordText.reserve(words + 1);
-  t.wordCase.reserve(words + 1);
-  t.alphaOrder.reserve(words + 1);
-  for (Shard& shard : sharded.shards) {
-    t.totalWords += shard.table.totalWords;
-    shard.table.totalWords = 0;
-    addTable(t, shard.table);
-    shard.table = WordTable{};  // its memory goes back at once
-  }
+// Every shard's entries into `t`, numbered in alphabetical order.
+void gatherShards(ShardedTable& sharded, WordTable& t, const ThreadedOptions& options) {
+  std::vector<WordTable*> tables;
+  for (Shard& shard : sharded.shards) tables.push_back(&shard.table);
+  gatherTables(tables, t, options.threads, options.sortApartFrom);
 }
 
 }  // namespace
@@ -434,7 +419,7 @@ FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable,
       notes->ctrlZBeforeEnd =
           run.ctrlZBeforeEnd || (ctrlZSeen && (!full || run.reachedCtrlZ) && moreInFile(fd));
     }
-    if (!run.limited) gatherShards(*sharded, t, run.seed);
+    if (!run.limited) gatherShards(*sharded, t, options);
     if (full) return kTableFull;
     if (readAlone) {
       // Every part before the held one is in the table: go on from its start.

@@ -16,6 +16,7 @@
 
 #include "lexomat/failure.h"
 #include "lexomat/fast_reading.h"
+#include "lexomat/table_gather.h"
 #include "lexomat/word_table.h"
 
 namespace lexomat {
@@ -33,6 +34,9 @@ struct ThreadedOptions {
   // finish what they have and the rest of the document is read on this
   // thread alone, so memory stays bounded whatever the document holds.
   std::size_t holdBytes = std::size_t{64} << 20;
+  // A table without a limit: from this many different words on, the
+  // threads sort the final table side by side (table_gather.h).
+  std::size_t sortApartFrom = kSortApartFrom;
 };
 
 // Reads the descriptor to its end into the hashed table `t`, as

@@ -260,11 +260,14 @@ void putInOrder(WordTable& t) {
   keyed.reserve(static_cast<std::size_t>(t.uniqueWords));
   for (int p = 1; p <= t.uniqueWords; ++p)
     keyed.push_back({t.alphaPrefix[p], t.alphaOrder[p]});
-  std::sort(keyed.begin(), keyed.end(), [&t](const Keyed& x, const Keyed& y) {
+  const auto before = [&t](const Keyed& x, const Keyed& y) {
     if (x.key != y.key) return x.key < y.key;
     return std::string_view(t.wordText[x.entry]) <
            std::string_view(t.wordText[y.entry]);
-  });
+  };
+  // A table gathered by threads (table_gather.h) is in order already.
+  if (!std::is_sorted(keyed.begin(), keyed.end(), before))
+    std::sort(keyed.begin(), keyed.end(), before);
   for (int p = 1; p <= t.uniqueWords; ++p) {
     t.alphaOrder[p] = keyed[p - 1].entry;
     t.alphaPrefix[p] = keyed[p - 1].key;

@@ -112,7 +112,8 @@ inline TableListing fastListing(std::string_view doc, const AcceptTable& accept,
 inline TableListing threadedListing(std::string_view doc, const AcceptTable& accept,
                                     int capacity, int threads, std::size_t partBytes,
                                     int ownWords = 1 << 15,
-                                    std::size_t holdBytes = std::size_t{64} << 20) {
+                                    std::size_t holdBytes = std::size_t{64} << 20,
+                                    std::size_t sortApartFrom = kSortApartFrom) {
   WordTable t;
   t.tableCapacity = capacity;
   t.search = TableSearch::hashed;
@@ -122,6 +123,7 @@ inline TableListing threadedListing(std::string_view doc, const AcceptTable& acc
   options.partBytes = partBytes;
   options.ownWords = ownWords;
   options.holdBytes = holdBytes;
+  options.sortApartFrom = sortApartFrom;
   ReadingNotes notes;
   const FailureCode code = readDocumentThreaded(fd, accept, t, options, &notes);
   close(fd);

@@ -135,7 +135,48 @@ TEST(ThreadedPath, RandomDocumentsAgreeWithOneReading) {
                               1 + static_cast<int>(rng() % 200)),
               one)
         << "round " << round;
+    // The final table sorted by the threads however few its words.
+    EXPECT_EQ(threadedListing(doc, accept, capacity, 3, 128 + rng() % 2000,
+                              1 + static_cast<int>(rng() % 200), std::size_t{64} << 20,
+                              1 + rng() % 50),
+              one)
+        << "round " << round << ", sorted apart";
   }
+}
+
+// More different words than the gathering sorts on one thread (the
+// threads then sort and index them side by side), and a second document
+// counted into the table the first one left.
+TEST(ThreadedPath, ALargeVocabularyIsGatheredAsOneReadingGivesIt) {
+  std::mt19937 rng(17);
+  testing::DocumentShape shape;
+  shape.vocabulary = 90000;
+  shape.words = 300000;
+  shape.maxWordLength = 12;
+  shape.oddBytes = true;
+  const std::string first = testing::randomDocument(rng, shape);
+  shape.words = 50000;
+  const std::string second = testing::randomDocument(rng, shape);
+  const AcceptTable accept = acceptTableWith("'-.", false);
+  const auto read = [&](int threads, int own) {
+    WordTable t;
+    t.search = TableSearch::hashed;
+    t.tableCapacity = INT_MAX;
+    ThreadedOptions options;
+    options.threads = threads;
+    options.partBytes = 8192;
+    options.ownWords = own;
+    FailureCode code = kInputPastEnd;
+    for (const std::string* doc : {&first, &second}) {
+      const int fd = testing::memoryDocument(*doc);
+      code = readDocumentThreaded(fd, accept, t, options);
+      close(fd);
+    }
+    return testing::listingOf(code, t);
+  };
+  const auto one = read(1, 1);
+  ASSERT_GT(one.uniqueWords, 1 << 15);
+  for (const int own : {5, 4096}) EXPECT_EQ(read(6, own), one) << own << " words of its own";
 }
 
 // Where the parts may be cut: the state found there is the one reading
