@@ -145,25 +145,14 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   }
   if (words > static_cast<std::size_t>(INT_MAX - 1)) throw std::bad_alloc();
 
-  // Everything that takes memory first, so that a shortage leaves the
-  // parts and `into` as they were.
-  WordTable gathered;
-  gathered.search = TableSearch::hashed;
-  gathered.tableCapacity = INT_MAX;
-  seedIndex(gathered.index, parts.empty() ? into.index.seed : parts[0]->index.seed);
-  reserveEntries(gathered.index, gathered.wordText, words);
-  gathered.wordText.resize(words + 1);
-  gathered.wordFreq.resize(words + 1);
-  gathered.wordCase.resize(words + 1);
-  gathered.alphaOrder.resize(words + 1);
-  gathered.alphaPrefix.resize(words + 1);
-  // Written before they are read: the threads that fill them are the
-  // first to touch their pages.
-  const auto records = std::make_unique_for_overwrite<Record[]>(words);
+  // Nothing moves before every allocation is made, so that a shortage
+  // leaves the parts and `into` as they were. The records are written
+  // before they are read: the threads that fill them are the first to touch
+  // their pages.
   const bool apart = threads > 1 && words > 0 && words >= sortApartFrom;
+  auto records = std::make_unique_for_overwrite<Record[]>(words);
   const auto sortedRoom = std::make_unique_for_overwrite<Record[]>(apart ? words : 0);
   const std::span<Record> sorted(apart ? sortedRoom.get() : records.get(), words);
-
   onThreads(threads, parts.size(), [&](std::size_t p) {
     std::size_t at = base[p];
     for (const IndexSlot& slot : parts[p]->index.slots)
@@ -175,10 +164,23 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
     return std::string_view(parts[x.part]->wordText[x.slot->entry]) <
            std::string_view(parts[y.part]->wordText[y.slot->entry]);
   };
-  if (apart)
+  if (apart) {
     sortRecords(std::span<const Record>(records.get(), words), sorted, threads, before);
-  else
+    records.reset();  // its room back before the table's is taken
+  } else {
     std::sort(sorted.begin(), sorted.end(), before);
+  }
+
+  WordTable gathered;
+  gathered.search = TableSearch::hashed;
+  gathered.tableCapacity = INT_MAX;
+  seedIndex(gathered.index, parts.empty() ? into.index.seed : parts[0]->index.seed);
+  reserveEntries(gathered.index, gathered.wordText, words);
+  gathered.wordText.resize(words + 1);
+  gathered.wordFreq.resize(words + 1);
+  gathered.wordCase.resize(words + 1);
+  gathered.alphaOrder.resize(words + 1);
+  gathered.alphaPrefix.resize(words + 1);
 
   const std::size_t chunks = static_cast<std::size_t>(threads) * kBucketsPerThread;
   onThreads(threads, chunks, [&](std::size_t c) {
