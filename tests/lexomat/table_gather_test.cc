@@ -68,12 +68,9 @@ struct GatherCase {
   std::size_t sortApartFrom = kSortApartFrom;
 };
 
-void PrintTo(const GatherCase& c, std::ostream* out) { *out << c.name; }
-
-class GatherTables : public ::testing::TestWithParam<GatherCase> {};
-
-TEST_P(GatherTables, GiveTheTableOfAddingThemUpInAlphabeticalEntries) {
-  const GatherCase& c = GetParam();
+// One table of cases through every check below.
+void checkGathering(const GatherCase& c) {
+  SCOPED_TRACE(c.name);
   std::mt19937 rng(static_cast<unsigned>(c.words * 31 + c.parts));
   const std::vector<std::string> words = differentWords(rng, c.words);
   auto tables = dealtTables(rng, words, c.parts);
@@ -118,16 +115,19 @@ TEST_P(GatherTables, GiveTheTableOfAddingThemUpInAlphabeticalEntries) {
   EXPECT_EQ(listingOf(kInputPastEnd, gathered), listingOf(kInputPastEnd, added));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, GatherTables,
-    ::testing::Values(GatherCase{"Nothing", 0, 3, 4}, GatherCase{"OneWord", 1, 1, 1},
-                      GatherCase{"FewWordsManyParts", 1000, 64, 8},
-                      GatherCase{"FewWordsSortedApart", 200, 7, 4, 1},
-                      // From here on the threads sort apart.
-                      GatherCase{"ManyWordsOneThread", 40000, 64, 1},
-                      GatherCase{"ManyWordsThreeThreads", 40000, 64, 3},
-                      GatherCase{"ManyWordsFewParts", 70000, 5, 15}),
-    [](const ::testing::TestParamInfo<GatherCase>& info) { return info.param.name; });
+TEST(GatherTables, GiveTheTableOfAddingThemUpInAlphabeticalEntries) {
+  const GatherCase cases[] = {
+      {"nothing", 0, 3, 4},
+      {"one word", 1, 1, 1},
+      {"few words, many parts", 1000, 64, 8},
+      {"few words sorted apart", 200, 7, 4, 1},
+      // From here on the threads sort apart.
+      {"many words, one thread", 40000, 64, 1},
+      {"many words, three threads", 40000, 64, 3},
+      {"many words, few parts", 70000, 5, 15},
+  };
+  for (const GatherCase& c : cases) checkGathering(c);
+}
 
 // Words that all share their first eight characters fall into one bucket
 // of the sort, which must still order them by the rest.
