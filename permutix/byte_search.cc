@@ -91,13 +91,39 @@ inline bool takeCandidates(const PreparedSearch& search, const char* hay, size_t
   return true;
 }
 
+// Moves past the stretches of 128 positions from `pos` on that hold no
+// candidate; returns where one that may hold some begins (or the first
+// that does not fit before `last`). While the rarest probe seldom agrees
+// alone, it is tested first, on its own: half the work of testing them all,
+// which is then done only where it agrees. Once it has agreed in vain in
+// more than one stretch in four since `start`, the probes are tested
+// together (`rareFirst` goes false, kept by the caller).
+template <int Probes>
+__attribute__((target("avx2"), always_inline)) inline size_t skipStretchesWithout(
+    const VectorProbes& probes, size_t start, size_t pos, size_t last, size_t& inVain,
+    bool& rareFirst) {
+  while (Probes > 1 && rareFirst) {
+    while (pos + 127 <= last && !anyCandidateIn128<1>(probes, pos)) pos += 128;
+    if (pos + 127 > last || anyCandidateIn128<Probes>(probes, pos)) return pos;
+    pos += 128;
+    // Eight in vain are allowed at the start, before there is much to
+    // judge by.
+    if (++inVain * 4 * 128 > pos - start + 8 * 4 * 128) rareFirst = false;
+  }
+  while (pos + 127 <= last && !anyCandidateIn128<Probes>(probes, pos)) pos += 128;
+  return pos;
+}
+
 // Tests 64 candidate start positions per step while they all fit, then 32;
 // the few positions after the last whole step go to the scalar loop.
 template <int Probes>
 __attribute__((target("avx2"))) void findVector(const PreparedSearch& search, const char* hay,
                                                 size_t last, Batch& batch) {
   const VectorProbes probes = makeVectorProbes(search, hay);
-  size_t pos = batch.nextAllowed;
+  const size_t start = batch.nextAllowed;
+  size_t pos = start;
+  size_t inVain = 0;  // stretches where the rarest probe agreed alone
+  bool rareFirst = true;
   while (pos <= last && last - pos >= 31) {
     unsigned low = candidateMask<Probes>(probes, pos);
     if (last - pos >= 63) {
@@ -108,7 +134,7 @@ __attribute__((target("avx2"))) void findVector(const PreparedSearch& search, co
         // of the time goes to stretches without one, and four steps are
         // tested together, without a mask apiece. Where candidates are
         // dense this test is not reached.
-        while (pos + 127 <= last && !anyCandidateIn128<Probes>(probes, pos)) pos += 128;
+        pos = skipStretchesWithout<Probes>(probes, start, pos, last, inVain, rareFirst);
         continue;
       }
       if (!takeCandidates(search, hay, pos, low, batch)) return;
