@@ -207,32 +207,50 @@ __attribute__((target("avx2"))) void findDisjointVector(const PreparedSearch& se
 }
 
 // Counting when every candidate is an occurrence and no two can overlap:
-// each step's count is just the number of candidates.
+// the count is the number of candidates. Four steps at a time, each lane's
+// agreement (all ones, -1) added up in bytes, with no mask taken: lane
+// sums of four steps lie in [-4, 0], so a group of four with any candidate
+// is one whose sum is not zero, and 63 groups fit in a byte before the
+// bytes are added up into 64-bit sums. The last group holding any is
+// remembered once per group; its last occurrence is found again after the
+// loop.
 template <int Probes>
 __attribute__((target("avx2"))) OccurrenceCount countDisjointVector(const PreparedSearch& search,
                                                                     const char* hay, size_t last,
                                                                     size_t from) {
   const VectorProbes probes = makeVectorProbes(search, hay);
   OccurrenceCount result{0, from};
+  size_t pos = from;
+  bool groupSeen = false;
+  size_t lastGroup = 0;
+  constexpr int kGroupsPerByteSum = 63;
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i sums = zero;  // four 64-bit sums of negated lane counts
+  while (pos <= last && last - pos >= 127) {
+    __m256i lanes = zero;  // byte lanes: minus the candidates seen there
+    for (int group = 0; group < kGroupsPerByteSum && pos <= last && last - pos >= 127;
+         ++group, pos += 128) {
+      const __m256i low = _mm256_add_epi8(agreeingLanes<Probes>(probes, pos),
+                                          agreeingLanes<Probes>(probes, pos + 32));
+      const __m256i high = _mm256_add_epi8(agreeingLanes<Probes>(probes, pos + 64),
+                                           agreeingLanes<Probes>(probes, pos + 96));
+      const __m256i four = _mm256_add_epi8(low, high);
+      lanes = _mm256_add_epi8(lanes, four);
+      const bool any = _mm256_testz_si256(four, four) == 0;
+      groupSeen = groupSeen || any;
+      lastGroup = any ? pos : lastGroup;
+    }
+    // Each lane holds minus its count, in [-252, 0]: negated it is a byte.
+    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(_mm256_sub_epi8(zero, lanes), zero));
+  }
+  result.count = static_cast<uint64_t>(_mm256_extract_epi64(sums, 0)) +
+                 static_cast<uint64_t>(_mm256_extract_epi64(sums, 1)) +
+                 static_cast<uint64_t>(_mm256_extract_epi64(sums, 2)) +
+                 static_cast<uint64_t>(_mm256_extract_epi64(sums, 3));
   // Dense occurrences make a branch per step a guess: the step's count is
   // added and the last step with any is remembered without one.
   size_t lastStep = 0;
   unsigned lastMask = 0;
-  size_t pos = from;
-  // Four steps at a time, with the last group holding any remembered once
-  // per group; its last occurrence is found again after the loop.
-  bool groupSeen = false;
-  size_t lastGroup = 0;
-  for (; pos <= last && last - pos >= 127; pos += 128) {
-    const uint64_t low = candidateMask<Probes>(probes, pos) |
-                         uint64_t{candidateMask<Probes>(probes, pos + 32)} << 32;
-    const uint64_t high = candidateMask<Probes>(probes, pos + 64) |
-                          uint64_t{candidateMask<Probes>(probes, pos + 96)} << 32;
-    result.count += static_cast<unsigned>(__builtin_popcountll(low) + __builtin_popcountll(high));
-    const bool any = (low | high) != 0;
-    groupSeen = groupSeen || any;
-    lastGroup = any ? pos : lastGroup;
-  }
   if (groupSeen) {
     for (size_t step = lastGroup; step < lastGroup + 128; step += 32) {
       unsigned mask = candidateMask<Probes>(probes, step);
