@@ -304,6 +304,34 @@ TEST(FilterDense, ReadsShorterThanAStep) {
   }
 }
 
+// Inputs where every position that can hold an occurrence holds one, for
+// tens of kilobytes in one block: the vector byte map and count add hits
+// up in byte lanes, which must be added up before any can overflow.
+TEST(FilterDense, EveryPossibleOccurrenceCountedInLongBlocks) {
+  struct Case {
+    std::string searchStr, replaceStr, piece;
+  };
+  const Case cases[] = {
+      {" ", "_", " "},    // the byte map
+      {"x", "x", "x"},    // the byte map, with nothing to change
+      {"ab", "ab", "ab"},  // counting
+      {"the", "the", "the"},
+  };
+  for (const Case& c : cases) {
+    for (size_t repeats : {size_t{8191}, size_t{8192}, size_t{40001}}) {
+      std::string input;
+      for (size_t i = 0; i < repeats; ++i) input += c.piece;
+      auto expected = referenceFilter(input, c.searchStr, c.replaceStr);
+      for (bool vector : {true, false}) {
+        auto result = filterBuffer(input, FilterSettings{c.searchStr, c.replaceStr,
+                                                         permutix::kDefaultBlockSize, vector});
+        EXPECT_EQ(result.replaceTally, repeats) << "'" << c.searchStr << "' x " << repeats;
+        EXPECT_EQ(result.output, expected.output) << "'" << c.searchStr << "' x " << repeats;
+      }
+    }
+  }
+}
+
 TEST(Filter, EveryByteValuePassesUnchanged) {
   std::string input;
   for (int round = 0; round < 3; ++round)
