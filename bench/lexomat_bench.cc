@@ -12,7 +12,6 @@
 #include <vector>
 #include <string>
 
-#include "console/headless.h"
 #include "console/screen.h"
 #include "console/text_output.h"
 #include "lexomat/accept_table.h"
@@ -22,6 +21,7 @@
 #include "lexomat/results.h"
 #include "lexomat/screen_text.h"
 #include "lexomat/word_path.h"
+#include "headless.h"
 
 namespace {
 

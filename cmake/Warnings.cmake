@@ -2,8 +2,7 @@
 # -Wshadow and -Wconversion beside the -Wall -Wextra of the whole build, and
 # with TEXTKIT_WERROR (scripts/test turns it on, so CI does) every warning of
 # theirs is an error. Tests, fuzz targets and benchmarks keep the plain
-# warnings: a target with a source outside its folder (lexomat_bench) is
-# left as it is.
+# warnings: a target with a source outside its folder is left as it is.
 set(TEXTKIT_PRODUCT_WARNINGS -Wshadow -Wconversion)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # clang's -Wconversion takes in -Wsign-conversion, which gcc keeps apart in

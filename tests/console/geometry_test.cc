@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "console/headless.h"
 #include "console/render.h"
 #include "console/screen.h"
 #include "console/text_output.h"
+#include "headless.h"
 
 namespace console {
 namespace {

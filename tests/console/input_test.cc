@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "console/headless.h"
 #include "console/screen.h"
 #include "console/text_output.h"
+#include "headless.h"
 
 namespace console {
 namespace {

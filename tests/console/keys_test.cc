@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/text_output.h"
+#include "headless.h"
 
 namespace console {
 namespace {

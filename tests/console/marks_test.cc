@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
 #include "console/marks.h"
 #include "console/screen.h"
 #include "console/text_output.h"
+#include "headless.h"
 
 namespace console {
 namespace {

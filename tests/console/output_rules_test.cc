@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
 #include "console/screen.h"
 #include "console/text_output.h"
+#include "headless.h"
 
 namespace console {
 namespace {

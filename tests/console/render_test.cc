@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/headless.h"
 #include "console/marks.h"
 #include "console/render.h"
 #include "console/screen.h"
 #include "console/text_output.h"
 #include "console/utf8.h"
+#include "headless.h"
 
 namespace console {
 namespace {

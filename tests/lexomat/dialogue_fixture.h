@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/headless.h"
 #include "lexomat/screen_text.h"
+#include "headless.h"
 #include "screen_checks.h"
 #include "screen_fixture.h"
 

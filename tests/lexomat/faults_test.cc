@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/text_output.h"
@@ -28,6 +27,7 @@
 #include "lexomat/results.h"
 #include "lexomat/screen_text.h"
 #include "lexomat/word_path.h"
+#include "headless.h"
 #include "temp_dir.h"
 #include "unprivileged.h"
 

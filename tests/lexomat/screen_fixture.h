@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/headless.h"
 #include "console/screen.h"
 #include "console/text_output.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
 #include "lexomat/screen_text.h"
+#include "headless.h"
 #include "screen_checks.h"
 #include "temp_files.h"
 

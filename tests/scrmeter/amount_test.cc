@@ -11,8 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/headless.h"
 #include "console/keys.h"
+#include "headless.h"
 #include "meter_fixture.h"
 #include "scrmeter/amount_prompt.h"
 

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "console/headless.h"
 #include "console/screen.h"
 #include "scrmeter/capture_parser.h"
+#include "headless.h"
 
 int main() {
   std::string text(std::istreambuf_iterator<char>(std::cin), {});

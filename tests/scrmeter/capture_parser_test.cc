@@ -6,12 +6,12 @@
 #include <random>
 #include <string>
 
-#include "console/headless.h"
 #include "console/marks.h"
 #include "console/screen.h"
 #include "scrmeter/capture_parser.h"
 #include "console/char_width.h"
 #include "scrmeter/pc_colours.h"
+#include "headless.h"
 
 namespace scrmeter {
 namespace {

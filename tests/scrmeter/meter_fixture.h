@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
 #include "console/screen.h"
 #include "scrmeter/meter.h"
+#include "headless.h"
 
 namespace scrmeter::testing {
 

@@ -12,7 +12,9 @@
 # Usage: check_layering.sh SOURCE_ROOT [LINKS_FILE]
 #   LINKS_FILE: one line per product target, written by the build:
 #     FOLDER TARGET ITEM... (the items of its link properties, as CMake
-#     holds them; only the names of product targets among them count)
+#     holds them; only the names of the targets listed count). Lines of the
+#     folder "tests" name the test support's libraries (the headless
+#     backend among them), which no product target may link.
 set -uo pipefail
 export LC_ALL=C
 
@@ -34,6 +36,7 @@ rule() {
     console) echo "the console knows no program" ;;
     lexomat | scrmeter) echo "$1 uses the console and nothing of the other programs" ;;
     permutix) echo "permutix uses nothing of the others" ;;
+    tests) echo "the test support is for tests alone" ;;
   esac
 }
 products="console lexomat scrmeter permutix"
@@ -98,10 +101,14 @@ if [ -n "$links" ]; then
     status=1
   else
     # The folder of every product target, then everything each one reaches.
+    # A test support library may link anything; it is only ever reached.
     while read -r folder target dep_folder dep; do
+      [ "$folder" != tests ] || continue
       case " $(allowed "$folder") " in
         *" $dep_folder "*) ;;
-        *) echo "FAIL: $target ($folder) links $dep ($dep_folder): $(rule "$folder")" >&2
+        *) why=$(rule "$folder")
+           [ "$dep_folder" != tests ] || why=$(rule tests)
+           echo "FAIL: $target ($folder) links $dep ($dep_folder): $why" >&2
            status=1 ;;
       esac
     done < <(awk '

@@ -3,8 +3,8 @@
 # each kind of crossing (by a folder include, an angle include, a "../"
 # path, a header from the tests, the console's internals outside the
 # console, a direct link, a link through another library, a link inside a
-# generator expression) fails with a message that names the file or target
-# and the rule.
+# generator expression, a link to the test support) fails with a message
+# that names the file or target and the rule.
 # Usage: check_layering_test.sh CHECK_LAYERING.SH
 set -uo pipefail
 export LC_ALL=C
@@ -40,6 +40,8 @@ scrmeter scrmeter_lib textkit_console
 scrmeter scrmeter scrmeter_lib
 permutix permutix_lib
 permutix permutix permutix_lib
+tests textkit_test_headless textkit_console
+tests textkit_test_console textkit_test_headless GTest::gtest
 EOF
 }
 
@@ -99,6 +101,13 @@ sed -i 's/^console textkit_console .*/console textkit_console $<LINK_ONLY:scrmet
 expect_failure "the console linking a program's library" \
   "textkit_console (console) links scrmeter_lib (scrmeter)" \
   "lexomat (lexomat) links scrmeter_lib (scrmeter)"
+
+clean_tree
+sed -i 's/^scrmeter scrmeter_lib textkit_console$/& textkit_test_console/' "$work/links"
+expect_failure "a program linking the test support" \
+  "scrmeter_lib (scrmeter) links textkit_test_console (tests)" \
+  "scrmeter (scrmeter) links textkit_test_headless (tests)" \
+  "the test support is for tests alone"
 
 clean_tree
 rm -r permutix

@@ -1,7 +1,7 @@
 #include "screen_checks.h"
 
 #include "console/cp437.h"
-#include "console/headless.h"
+#include "headless.h"
 
 namespace textkit_test {
 

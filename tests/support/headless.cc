@@ -1,4 +1,4 @@
-#include "console/headless.h"
+#include "headless.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
 // A backend with no display: keys come from a script, and the screen, the
 // cursor and the beeps are there to examine. The console's operations run on
-// it unchanged, so a whole program can be driven by a test.
+// it unchanged, so a whole program can be driven by a test. Test support
+// (textkit_test_headless): no program links it.
 #pragma once
 
 #include <deque>
