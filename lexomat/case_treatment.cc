@@ -14,8 +14,7 @@ CaseState normaliseWord(CaseState& caseState, std::string& word) {
   if (caseState != kUndecidedWord)
     caseState = isCapital(static_cast<unsigned char>(word[0])) ? kProperWord
                                                                : kCommonWord;
-  if (isCapital(static_cast<unsigned char>(word[0])))
-    word[0] = static_cast<char>(word[0] + 32);
+  word[0] = lowerCapital(word[0]);
   return caseState;
 }
 
@@ -44,7 +43,7 @@ CaseState normaliseUnicodeWord(CaseState& caseState, std::string& word) {
 void capitaliseFirst(std::string& word, bool unicode) {
   if (word.empty()) return;
   if (!unicode) {
-    word[0] = static_cast<char>(word[0] & 223);
+    word[0] = raiseLetter(word[0]);
     return;
   }
   char32_t first;

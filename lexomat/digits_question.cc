@@ -11,19 +11,19 @@ namespace {
 // Blanks the chooser's lower lines (the menu, its heading, the exit hint
 // and any earlier answer); the frame, the instructions and the row of
 // characters stay.
+struct Blanks {
+  int row;
+  int col;
+  int count;
+};
+constexpr Blanks kQuestionArea[] = {{16, 2, 60}, {17, 2, 78}, {18, 2, 77}, {23, 1, 79}};
+
 void clearQuestionArea(console::Console& con) {
-  locateAt(con, 16, 2);
-  say(con, std::string(60, ' '));
-  newLine(con);
-  locateAt(con, 17, 2);
-  say(con, std::string(78, ' '));
-  newLine(con);
-  locateAt(con, 18, 2);
-  say(con, std::string(77, ' '));
-  newLine(con);
-  locateRowAt(con, 23);
-  say(con, std::string(79, ' '));
-  newLine(con);
+  for (const Blanks& b : kQuestionArea) {
+    locateAt(con, b.row, b.col);
+    say(con, std::string(static_cast<std::size_t>(b.count), ' '));
+    newLine(con);
+  }
 }
 
 bool isAnswer(const std::string& key) {

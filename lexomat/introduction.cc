@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys.h"
 #include "lexomat/screen_text.h"
 
 namespace lexomat {
@@ -122,7 +123,10 @@ void nextScreenBar(console::Console& con, int column, std::string_view text) {
   promptBar(con, text);
 }
 
-bool isEsc(const std::string& key) { return key == "\x1b"; }
+bool isEsc(const std::string& key) {
+  return key.size() == 1 &&
+         static_cast<unsigned char>(key[0]) == console::charCode(console::key::Esc);
+}
 
 }  // namespace
 

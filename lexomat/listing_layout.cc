@@ -13,8 +13,6 @@ namespace lexomat {
 
 namespace {
 
-constexpr int kEntryColumns[3] = {2, 27, 53};  // 0-based: frequencies
-
 // Cells of the frequency field "####": four, or '%' and every digit.
 int fieldCells(std::uint64_t freq) {
   int digits = 1;
@@ -101,9 +99,9 @@ bool pageFits(const WordTable& t, const ListingPage& page, bool utf8) {
   // written: the page does not fit whatever follows.
   const long stopRow = kListingLines;
   LayoutCursor c;
-  auto entry = [&](int column, int position) {
+  auto entry = [&](int column, int position) {  // column from 1
     const int e = t.alphaOrder[position];
-    advanceEntry(c, column, t.wordFreq[e], t.wordText[e], utf8, stopRow);
+    advanceEntry(c, column - 1, t.wordFreq[e], t.wordText[e], utf8, stopRow);
   };
   for (int r = page.firstRow; r <= page.lastRow; ++r) {
     for (int k = 0; k < 3; ++k) entry(kEntryColumns[k], 3 * r - 2 + k);

@@ -16,6 +16,9 @@ namespace lexomat {
 
 // Screen lines above the help bar on row 23.
 inline constexpr int kListingLines = 22;
+// The columns (from 1) where the three entries of a listing row begin:
+// each with its frequency field.
+inline constexpr int kEntryColumns[3] = {3, 28, 54};
 // The last character of a word cut to its column: "»" (code page 437 code
 // 175; U+00BB in a UTF-8 listing).
 inline constexpr char kCutMarkCp437 = '\xAF';

@@ -43,18 +43,18 @@ bool turnPage(ListingPage& p, std::string_view key) {
     // The last page starts on the grid of the pages PgDn reaches, widened to
     // a full page when it would hold only zero or one new rows.
     p.lastRow = p.fullRows;
-    const int m = p.fullRows % 19;
-    p.firstRow = m >= 2 ? p.fullRows - m + 1 : p.fullRows - 19;
+    const int m = p.fullRows % kPageStep;
+    p.firstRow = m >= 2 ? p.fullRows - m + 1 : p.fullRows - kPageStep;
     return true;
   }
   if (scan == kScanPgUp && p.lastRow > kPageRows) {
     p.lastRow = p.firstRow;
-    p.firstRow = std::max(1, p.firstRow - 19);
+    p.firstRow = std::max(1, p.firstRow - kPageStep);
     return true;
   }
   if (scan == kScanPgDn && !isLastPage(p)) {
     p.firstRow = p.lastRow;
-    p.lastRow = p.fullRows - p.lastRow >= kPageRows ? p.lastRow + 19
+    p.lastRow = p.fullRows - p.lastRow >= kPageRows ? p.lastRow + kPageStep
                                                      : p.fullRows;
     return true;
   }

@@ -10,6 +10,9 @@
 namespace lexomat {
 
 inline constexpr int kPageRows = 20;
+// How far PgDn and PgUp move: a page less the row that consecutive pages
+// share. The last page starts on the grid of this step as well.
+inline constexpr int kPageStep = kPageRows - 1;
 
 struct ListingPage {
   int fullRows = 0;  // complete rows: uniqueWords / 3

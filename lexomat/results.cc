@@ -11,7 +11,6 @@ namespace lexomat {
 
 namespace {
 
-constexpr int kEntryColumns[3] = {3, 28, 54};
 // The last column a word of each listing column may take without pushing
 // the next entry (or, on the right, the line's end) onward.
 constexpr int kWordLastColumns[3] = {27, 53, 79};

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "lexomat/case_treatment.h"
+
 namespace lexomat::testing {
 
 struct DocumentShape {
@@ -30,9 +32,9 @@ inline std::vector<std::string> randomVocabulary(std::mt19937& rng,
     std::string w(1 + rng() % shape.maxWordLength, 'a');
     for (char& c : w) c = letters[rng() % letters.size()];
     switch (i % 23) {
-      case 0: w[0] = static_cast<char>(w[0] - 32); break;  // a name
+      case 0: w[0] = raiseLetter(w[0]); break;  // a name
       case 1:  // all capitals
-        for (char& c : w) c = static_cast<char>(c - 32);
+        for (char& c : w) c = raiseLetter(c);
         break;
       case 2: w = std::to_string(rng() % 2000); break;
       case 3: w = "don't"; break;
@@ -74,7 +76,7 @@ inline std::string randomDocument(std::mt19937& rng, const DocumentShape& shape)
                  std::uniform_real_distribution<double>(0, 1)(rng))) - 1;
     std::string w = vocabulary[k];
     if (rng() % 7 == 0 && w[0] >= 'a' && w[0] <= 'z')
-      w[0] = static_cast<char>(w[0] - 32);  // a capital by chance
+      w[0] = raiseLetter(w[0]);  // a capital by chance
     doc += before[rng() % before.size()] + w + after[rng() % after.size()];
     doc += rng() % 6 == 0 ? breaks[rng() % breaks.size()] : " ";
     if (shape.oddBytes && rng() % 97 == 0) doc += '\0';
