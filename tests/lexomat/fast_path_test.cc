@@ -50,6 +50,18 @@ const std::vector<std::string>& adversarialDocuments() {
     d.push_back("So...  Then x.  (The y.--  z..  .  .  Q");
     d.push_back("?.  x  y.  A  B!  ?  .  c");
     d.push_back("a?.  x  y !.  Q  r");  // a joint makes the only "?  " and "!  "
+    // Taking a sentence start out joins what was before and after it.
+    d.push_back("a..  Foo  bar.  Baz");        // into ".  bar"
+    d.push_back("a. .  Foo bar and more");     // into ".  bar"
+    d.push_back("x ?  Foo bar.  Baz ?  Qux");  // a blank before the mark, no joint
+    d.push_back(".  Sharedbeginningwordlong tail ?.  Q  r.  S");  // given back: a long word
+    d.push_back("a?  ((.  D e");  // the '?' word is found past the run the '.' took
+    d.push_back("x.  ((The y.  ,,  z!  ");  // stripped before the word, none after
+    // Marks and words across the 64-character steps of the piece's sets.
+    std::string steps;
+    for (int i = 0; i < 62; ++i) steps += i % 9 == 8 ? ' ' : 'k';
+    d.push_back(steps + ".  Across the step" + steps + "?  " + steps + "Again!  Z\n");
+    d.push_back(std::string(252, 'm') + ".  Next\n" + std::string(251, 'n') + " x.  Y\n");
     std::string longWord(700, 'w');
     d.push_back("The " + longWord + " word, " + longWord.substr(0, 17) + " and " +
                 longWord.substr(0, 16) + "\n" + std::string(255, 'z') + "\r\n");
@@ -72,6 +84,33 @@ TEST(FastPath, AgreesWithThePlainStepsOnAdversarialDocuments) {
               << c.name << ", cut at " << cut << ", document: " << doc;
       }
     }
+  }
+}
+
+// Lines made mostly of sentence marks, blanks, capitals and punctuation,
+// of every length up to past a piece: the marks' order, the joints their
+// words leave, and the words found where the piece lies or in a copy.
+TEST(FastPath, AgreesWithThePlainStepsAroundSentenceMarks) {
+  static const std::vector<std::string> bits = {
+      "a", "Bc", "DEF", "ghi", ".", "?", "!", " ", " ", "  ", "(", ",", "--", "..",
+      ".  ", "?  ", "!  ", "Sharedbeginningword", "x"};
+  std::mt19937 rng(31);
+  for (int round = 0; round < 400; ++round) {
+    std::string doc;
+    for (int line = 0; line < 6; ++line) {
+      const std::size_t length = 1 + rng() % 300;
+      std::string text;
+      while (text.size() < length) text += bits[rng() % bits.size()];
+      doc += text.substr(0, length) + (rng() % 4 == 0 ? "\r\n" : "\n");
+    }
+    const Choices& c = kChoices[round % 4];
+    const AcceptTable accept = acceptTableWith(c.chosen, c.excludeDigits);
+    const int capacity = round % 5 == 0 ? 1 + static_cast<int>(rng() % 8) : 2900;
+    const auto plain = plainListing(doc, accept, capacity);
+    ASSERT_EQ(fastListing(doc, accept, capacity), plain) << c.name << ", document: " << doc;
+    const std::size_t cut = rng() % doc.size();
+    ASSERT_EQ(fastListing(doc, accept, capacity, {cut}), plain)
+        << c.name << ", cut at " << cut << ", document: " << doc;
   }
 }
 
