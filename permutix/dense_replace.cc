@@ -102,6 +102,37 @@ __attribute__((target("avx2"), always_inline)) inline void copy64(char* to, cons
   copy32(to + 32, from + 32);
 }
 
+// One step of replaceSpacedVector: the start positions [step, step + 64).
+template <int Probes, bool Deleting>
+__attribute__((target("avx2,bmi,lzcnt"), always_inline)) inline void takeSpacedStep(
+    const VectorProbes& probes, const char* hay, size_t step, const char* with, ptrdiff_t grow,
+    char*& shifted, size_t& next, uint64_t& replaced, unsigned& stepsWithout) {
+  constexpr size_t n = Probes;
+  uint64_t mask = candidateMask<Probes>(probes, step) |
+                  uint64_t{candidateMask<Probes>(probes, step + 32)} << 32;
+  replaced += static_cast<unsigned>(__builtin_popcountll(mask));
+  const bool hit = mask != 0;
+  stepsWithout = hit ? 0 : stepsWithout + 1;
+  // Where the last occurrence ends; with none, before the step's end.
+  const size_t lastEnd = step + 63 + n - static_cast<size_t>(_lzcnt_u64(mask));
+  copy64(shifted + next, hay + next);
+  // With no occurrence, `at` is the step's end: the replacement and the
+  // copy land past everything produced, where the next step writes first.
+  size_t at = step + static_cast<size_t>(_tzcnt_u64(mask));
+  if constexpr (!Deleting) copy32(shifted + at, with);
+  shifted += hit ? grow : 0;
+  copy64(shifted + at + n, hay + at + n);
+  mask = _blsr_u64(mask);
+  while (mask != 0) {
+    at = step + static_cast<size_t>(_tzcnt_u64(mask));
+    if constexpr (!Deleting) copy32(shifted + at, with);
+    shifted += grow;
+    copy64(shifted + at + n, hay + at + n);
+    mask = _blsr_u64(mask);
+  }
+  next = lastEnd > step + 64 ? lastEnd : step + 64;
+}
+
 // Occurrences tens to hundreds of bytes apart, 64 start positions per step.
 // A byte outside the occurrences goes to the output at its own position
 // plus a shift that moves by m - n at each occurrence (`shifted` is the
@@ -135,38 +166,19 @@ __attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(
   uint64_t replaced = 0;
   unsigned stepsWithout = 0;
   DenseRun result;
-  // The copy after an occurrence at the step's last position reads up to
-  // 128 + n bytes from the step's start.
-  for (size_t step = from; length - step >= 128 + n; step += 64) {
+  // The copy after an occurrence at a step's last position reads up to
+  // 128 + n bytes from the step's start. Two steps at a time, checked once.
+  for (size_t step = from; length - step >= 192 + n; step += 128) {
     const size_t produced = static_cast<size_t>(shifted + next - out);
-    if (room - produced < stepRoom) {
+    if (room - produced < 2 * stepRoom) {
       result.outOfRoom = true;
       break;
     }
     if (stepsWithout >= kStepsBeforeLongRun) break;  // the sparse method writes long runs
-    uint64_t mask = candidateMask<Probes>(probes, step) |
-                    uint64_t{candidateMask<Probes>(probes, step + 32)} << 32;
-    replaced += static_cast<unsigned>(__builtin_popcountll(mask));
-    const bool hit = mask != 0;
-    stepsWithout = hit ? 0 : stepsWithout + 1;
-    // Where the last occurrence ends; with none, before the step's end.
-    const size_t lastEnd = step + 63 + n - static_cast<size_t>(_lzcnt_u64(mask));
-    copy64(shifted + next, hay + next);
-    // With no occurrence, `at` is the step's end: the replacement and the
-    // copy land past everything produced, where the next step writes first.
-    size_t at = step + static_cast<size_t>(_tzcnt_u64(mask));
-    if constexpr (!Deleting) copy32(shifted + at, with);
-    shifted += hit ? grow : 0;
-    copy64(shifted + at + n, hay + at + n);
-    mask = _blsr_u64(mask);
-    while (mask != 0) {
-      at = step + static_cast<size_t>(_tzcnt_u64(mask));
-      if constexpr (!Deleting) copy32(shifted + at, with);
-      shifted += grow;
-      copy64(shifted + at + n, hay + at + n);
-      mask = _blsr_u64(mask);
-    }
-    next = lastEnd > step + 64 ? lastEnd : step + 64;
+    takeSpacedStep<Probes, Deleting>(probes, hay, step, with, grow, shifted, next, replaced,
+                                     stepsWithout);
+    takeSpacedStep<Probes, Deleting>(probes, hay, step + 64, with, grow, shifted, next, replaced,
+                                     stepsWithout);
   }
   result.consumed = next;
   result.produced = static_cast<size_t>(shifted + next - out);
