@@ -4,8 +4,8 @@
 
 namespace lexomat {
 
-std::string parseInteractiveOptions(const std::vector<std::string>& args,
-                                    InteractiveOptions& o) {
+bool parseInteractiveOptions(const std::vector<std::string>& args, InteractiveOptions& o,
+                             std::string* err) {
   std::vector<std::string> files;
   bool onlyFiles = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -26,21 +26,20 @@ std::string parseInteractiveOptions(const std::vector<std::string>& args,
     if (arg.rfind("--capacity=", 0) == 0) {
       value = arg.substr(11);
     } else if (arg == "--capacity") {
-      if (i + 1 == args.size()) return "option '--capacity' needs a number";
+      if (i + 1 == args.size()) return reject(err, "option '--capacity' needs a number");
       value = args[++i];
     } else {
-      return "unrecognised argument '" + arg + "'";
+      return reject(err, "unrecognised argument '" + arg + "'");
     }
-    if (std::string problem = readCapacity(value, o.capacity); !problem.empty())
-      return problem;
+    if (!readCapacity(value, o.capacity, err)) return false;
   }
   if (files.size() > 1)
-    return "unexpected argument '" + files[1] + "' (lexomat analyses one FILE)";
+    return reject(err, "unexpected argument '" + files[1] + "' (lexomat analyses one FILE)");
   if (!files.empty()) {
     o.fileGiven = true;
     o.file = files[0];
   }
-  return {};
+  return true;
 }
 
 void applyInteractiveOptions(Analyser& a, const InteractiveOptions& o) {

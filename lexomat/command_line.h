@@ -21,10 +21,10 @@ struct InteractiveOptions {
 };
 
 // Reads the arguments after the program's name (neither --list nor a lone
-// --help or --version). Returns an empty text, or a one-line message naming
-// what is wrong.
-std::string parseInteractiveOptions(const std::vector<std::string>& args,
-                                    InteractiveOptions& o);
+// --help or --version). False, with a one-line message naming what is wrong
+// in *err, when they are not right.
+bool parseInteractiveOptions(const std::vector<std::string>& args, InteractiveOptions& o,
+                             std::string* err);
 
 // The analyser set up as the options ask, before it runs.
 void applyInteractiveOptions(Analyser& a, const InteractiveOptions& o);

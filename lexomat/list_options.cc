@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "lexomat/accept_table.h"
 
@@ -42,29 +43,35 @@ std::string notSpecial(std::string_view option, unsigned char c) {
          "' is not one of the special characters " + allSpecialChars() + why;
 }
 
-std::string checkChars(std::string_view option, std::string_view chars) {
+bool checkChars(std::string_view option, std::string_view chars, std::string* err) {
   for (const char c : chars)
     if (!isSpecialChar(static_cast<unsigned char>(c)))
-      return notSpecial(option, static_cast<unsigned char>(c));
-  return {};
+      return reject(err, notSpecial(option, static_cast<unsigned char>(c)));
+  return true;
 }
 
-std::string readThreads(std::string_view text, int& threads) {
+bool readThreads(std::string_view text, int& threads, std::string* err) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1 ||
       value > 1024)
-    return "--threads: '" + std::string(text) + "' is not a number of threads from 1 to 1024";
+    return reject(err, "--threads: '" + std::string(text) +
+                         "' is not a number of threads from 1 to 1024");
   threads = value;
-  return {};
+  return true;
 }
 
 }  // namespace
 
-std::string readCapacity(std::string_view text, int& capacity) {
-  const auto notNumber = [&text] {
-    return "--capacity: '" + std::string(text) +
-           "' is not a number of words (0 for no limit)";
+bool reject(std::string* err, std::string message) {
+  *err = std::move(message);
+  return false;
+}
+
+bool readCapacity(std::string_view text, int& capacity, std::string* err) {
+  const auto notNumber = [&text, err] {
+    return reject(err, "--capacity: '" + std::string(text) +
+                         "' is not a number of words (0 for no limit)");
   };
   if (text.empty() ||
       !std::all_of(text.begin(), text.end(),
@@ -74,11 +81,11 @@ std::string readCapacity(std::string_view text, int& capacity) {
   const auto [end, ec] =
       std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc::result_out_of_range || value > INT_MAX)
-    return "--capacity: '" + std::string(text) + "' is more than " +
-           std::to_string(INT_MAX) + " words";
+    return reject(err, "--capacity: '" + std::string(text) + "' is more than " +
+                         std::to_string(INT_MAX) + " words");
   if (ec != std::errc() || end != text.data() + text.size()) return notNumber();
   capacity = static_cast<int>(value);
-  return {};
+  return true;
 }
 
 bool wantsList(const std::vector<std::string>& args) {
@@ -89,8 +96,8 @@ bool wantsList(const std::vector<std::string>& args) {
   return false;
 }
 
-std::string parseListOptions(const std::vector<std::string>& args,
-                             ListOptions& o) {
+bool parseListOptions(const std::vector<std::string>& args, ListOptions& o,
+                      std::string* err) {
   std::vector<std::string> files;
   bool onlyFiles = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -110,7 +117,7 @@ std::string parseListOptions(const std::vector<std::string>& args,
     if (name == "--list" || name == "--no-digits" || name == "--help" ||
         name == "--version" || name == "--unicode" || name == "--merge" ||
         name == "--partial" || name == "--no-progress") {
-      if (joined) return "option '" + name + "' takes no value";
+      if (joined) return reject(err, "option '" + name + "' takes no value");
       if (name == "--list") o.list = true;
       if (name == "--merge") o.merge = true;
       if (name == "--partial") o.partial = true;
@@ -127,7 +134,7 @@ std::string parseListOptions(const std::vector<std::string>& args,
                          : name == "--either" ? &o.eitherChars
                                               : nullptr;
     if (chars == nullptr && name != "--capacity" && name != "--threads")
-      return "unrecognised option '" + arg + "'";
+      return reject(err, "unrecognised option '" + arg + "'");
     if (name != "--threads") o.shapingOptions = name;
     std::string value;
     if (joined) {
@@ -135,37 +142,34 @@ std::string parseListOptions(const std::vector<std::string>& args,
     } else if (i + 1 < args.size()) {
       value = args[++i];  // taken as it stands, even "-" or "--"
     } else {
-      return "option '" + name + "' needs " +
-             (chars != nullptr ? "CHARS" : "a number");
+      return reject(err, "option '" + name + "' needs " +
+                           (chars != nullptr ? "CHARS" : "a number"));
     }
     if (name == "--threads") {
-      if (std::string problem = readThreads(value, o.threads); !problem.empty())
-        return problem;
+      if (!readThreads(value, o.threads, err)) return false;
       continue;
     }
     if (chars == nullptr) {
-      if (std::string problem = readCapacity(value, o.capacity);
-          !problem.empty())
-        return problem;
+      if (!readCapacity(value, o.capacity, err)) return false;
       continue;
     }
-    if (std::string problem = checkChars(name, value); !problem.empty())
-      return problem;
+    if (!checkChars(name, value, err)) return false;
     chars->append(value);
   }
-  if (o.help || o.version) return {};
+  if (o.help || o.version) return true;
   if (o.merge) {
-    if (o.list) return "--list and --merge are two ways of running: give one";
+    if (o.list) return reject(err, "--list and --merge are two ways of running: give one");
     if (!o.shapingOptions.empty())
-      return "option '" + o.shapingOptions +
-             "' does not apply to --merge (the partial tables carry their options)";
-    if (files.empty()) return "--merge needs PARTIAL tables to merge ('-' for standard input)";
+      return reject(err, "option '" + o.shapingOptions +
+                           "' does not apply to --merge (the partial tables carry their options)");
+    if (files.empty())
+      return reject(err, "--merge needs PARTIAL tables to merge ('-' for standard input)");
   } else if (files.empty()) {
-    return "--list needs a FILE to analyse ('-' for standard input)";
+    return reject(err, "--list needs a FILE to analyse ('-' for standard input)");
   }
   o.files = files;
   o.file = files[0];
-  return {};
+  return true;
 }
 
 void applyListOptions(WordPath& w, const ListOptions& o) {

@@ -39,15 +39,18 @@ struct ListOptions {
 // or for a merge.
 bool wantsList(const std::vector<std::string>& args);
 
-// Reads the arguments after the program's name into `o`. Returns an empty
-// text, or a one-line message naming what is wrong. With --help or
-// --version nothing else is required.
-std::string parseListOptions(const std::vector<std::string>& args,
-                             ListOptions& o);
+// Puts message into *err and returns false: how the option readers fail.
+bool reject(std::string* err, std::string message);
+
+// Reads the arguments after the program's name into `o`. False, with a
+// one-line message naming what is wrong in *err, when they are not right.
+// With --help or --version nothing else is required.
+bool parseListOptions(const std::vector<std::string>& args, ListOptions& o,
+                      std::string* err);
 
 // Reads the value of --capacity (digits only, at most INT_MAX; 0 for no
-// limit) into `capacity`; an empty text or a one-line message.
-std::string readCapacity(std::string_view text, int& capacity);
+// limit) into `capacity`; false with a one-line message in *err.
+bool readCapacity(std::string_view text, int& capacity, std::string* err);
 
 // The word table holds `capacity` different words (0: no limit): the
 // 2900-word table and smaller ones search by bisection, larger ones by hash.

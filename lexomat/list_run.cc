@@ -224,7 +224,7 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
 int runListCommand(const std::vector<std::string>& args, const ListStreams& io,
                    std::string_view version) {
   ListOptions o;
-  if (const std::string problem = parseListOptions(args, o); !problem.empty()) {
+  if (std::string problem; !parseListOptions(args, o, &problem)) {
     complain(io, problem + " (try 'lexomat --help')");
     return kListUsage;
   }

@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> args(argv + 1, argv + argc);
   lexomat::InteractiveOptions options;
-  if (const std::string problem = lexomat::parseInteractiveOptions(args, options);
-      !problem.empty()) {
+  if (std::string problem; !lexomat::parseInteractiveOptions(args, options, &problem)) {
     std::fprintf(stderr, "lexomat: %s (try 'lexomat --help')\n", problem.c_str());
     return 2;
   }

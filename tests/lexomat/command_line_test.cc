@@ -44,11 +44,14 @@ TEST(InteractiveOptions, ParsedOrRefusedWithTheArgumentNamed) {
     std::string name;
     for (const std::string& a : c.args) name += a + " ";
     InteractiveOptions o;
-    const std::string problem = parseInteractiveOptions(c.args, o);
+    std::string problem;
+    const bool parsed = parseInteractiveOptions(c.args, o, &problem);
     if (!c.problem.empty()) {
+      EXPECT_FALSE(parsed) << name;
       EXPECT_NE(problem.find(c.problem), std::string::npos) << name << problem;
       continue;
     }
+    EXPECT_TRUE(parsed) << name;
     EXPECT_EQ(problem, "") << name;
     EXPECT_EQ(o.unicode, c.unicode) << name;
     EXPECT_EQ(o.capacity, c.capacity) << name;
