@@ -1,14 +1,13 @@
 #include "lexomat/fast_reading.h"
 
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "console/io.h"
 #include "lexomat/document_reader.h"
 #include "lexomat/piece_scan.h"
 #include "lexomat/unicode_text.h"
@@ -187,20 +186,15 @@ FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable,
     // Sixteen bytes more, so words can be loaded whole (readBlock).
     std::unique_ptr<char[]> block(new char[kReadSize + 16]());
     while (!r->ended && !r->tableFull) {
-      const ssize_t n = read(fd, block.get(), kReadSize);
-      if (n > 0) {
-        readBlock(*r, block.get(), static_cast<std::size_t>(n), t);
-        total += static_cast<std::uint64_t>(n);
+      std::size_t n = 0;
+      int err = 0;
+      if (console::readSome(fd, {block.get(), kReadSize}, &n, &err)) {
+        if (n == 0) break;
+        readBlock(*r, block.get(), n, t);
+        total += n;
         if (bytesRead) bytesRead(total);
         continue;
       }
-      if (n == 0) break;
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
-      }
-      const int err = errno;
       if (notes != nullptr) {
         notes->readError = err;
         notes->sawUtf8Letter = r->sawUtf8Letter;
