@@ -4,11 +4,12 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,7 +31,7 @@ struct Part {
   FastExtraction start;
   bool documentEnd = false;  // the document's last part
   std::uint64_t number = 0;
-  // Counted apart (a limited table only).
+  // A limited table: the part counted apart, until its turn to be added.
   std::unique_ptr<WordTable> table;
   bool tableFull = false;
   // What its reading noted (fast_reading.h).
@@ -84,7 +85,16 @@ struct Shard {
 };
 struct ShardedTable {
   std::array<Shard, kShards> shards;
+  std::uint64_t seed = 0;  // of every shard; a shard takes room once used
 };
+
+// A shard about to take words: its index made at its first use, so that a
+// document of few different words never pays for 64 of them.
+WordTable& shardTable(ShardedTable& sharded, std::size_t s) {
+  WordTable& t = sharded.shards[s].table;
+  if (t.index.slots.empty()) seedIndex(t.index, sharded.seed);
+  return t;
+}
 
 // Adds a worker's table to the shards, one shard at a time. Every table
 // of the run shares one seed, so a word's hash value, made from its slot's
@@ -99,7 +109,7 @@ void addToShards(ShardedTable& sharded, const WordTable& from,
   for (std::size_t s = 0; s < kShards; ++s) {
     if (byShard[s].empty()) continue;
     std::lock_guard<std::mutex> hold(sharded.shards[s].lock);
-    WordTable& into = sharded.shards[s].table;
+    WordTable& into = shardTable(sharded, s);
     for (const IndexSlot* src : byShard[s]) {
       const std::string& text = from.wordText[src->entry];
       const WordHash hash{src->head, src->tail, slotHash(from.index, *src, from.wordText),
@@ -130,7 +140,7 @@ struct Outgoing {
 void sendToShards(ShardedTable& sharded, WordBatch& overflow, Outgoing& out, bool all) {
   const auto count = [&](std::size_t s) {
     std::lock_guard<std::mutex> hold(sharded.shards[s].lock);
-    recordBatch(sharded.shards[s].table, out.toShard[s]);
+    recordBatch(shardTable(sharded, s), out.toShard[s]);
   };
   for (std::size_t i = 0; i < overflow.count; ++i) {
     const BatchWord& w = overflow.words[i];
@@ -145,90 +155,61 @@ void sendToShards(ShardedTable& sharded, WordBatch& overflow, Outgoing& out, boo
       if (out.toShard[s].count > 0) count(s);
 }
 
+// The bytes read past the last part's cut: the next part's beginning.
+struct Carry {
+  std::vector<char> bytes;
+  std::size_t length = 0;
+  FastExtraction start;
+};
+
 struct Run {
+  int fd = -1;
   const AcceptTable* acceptTable = nullptr;
+  FastAccept accept;
   bool limited = false;  // a table with a limit: parts added in order
   int capacity = INT_MAX;
-  std::size_t maxAlive = 0;
+  std::size_t partBytes = 0;
+  std::size_t holdBytes = 0;
+  int ownWords = 0;
+  bool keepWords = false;  // a part's table keeps its words for the next part
+  std::uint64_t seed = 0;  // of every table of the run
+  WordTable* table = nullptr;  // the run's (a limited one: parts go in in order)
+  ShardedTable* sharded = nullptr;  // a table without a limit: the shared words
+  const std::function<void(std::uint64_t)>* bytesRead = nullptr;
 
+  // The reading, one worker at a time. There is no reading thread: a
+  // worker that needs a part reads it, so the bytes in memory are the
+  // parts being counted and no thread waits for another to read.
+  std::mutex reading;
+  Carry carry;
+  bool noMoreParts = false;  // the end, a Ctrl-Z, a read error, or held too long
+  bool ctrlZSeen = false;
+  std::uint64_t partsTaken = 0;
+  std::uint64_t total = 0;  // bytes of the parts taken
+  FailureCode code = kInputPastEnd;
+  int readError = 0;
+  bool readAlone = false;  // a part found no place to cut: `held`, read on one thread
+  std::unique_ptr<Part> held;
+  std::atomic<bool> stopping{false};  // the table filled, or memory ran out
+
+  // Adding parts in order (a limited table), and the run's notes. A
+  // counted part waits in `counted` for its turn with its table; the worker
+  // goes on with another part's room, of at most `maxParts`.
   std::mutex lock;
-  std::condition_variable workToDo;  // the workers wait on it
-  std::condition_variable changed;   // the reading waits on it
-  std::vector<std::unique_ptr<Part>> spare;  // done with, their room kept
-  std::deque<std::unique_ptr<Part>> waiting;  // read, not yet counted
-  std::map<std::uint64_t, std::unique_ptr<Part>> counted;  // limited: awaiting their turn
-  std::size_t alive = 0;  // parts read and not yet done with
-  bool closing = false;
+  std::condition_variable roomFreed;
+  std::map<std::uint64_t, std::unique_ptr<Part>> counted;
+  std::vector<std::unique_ptr<Part>> spare;
+  std::size_t partsMade = 0;
+  std::size_t maxParts = 0;
+  bool adding = false;  // a worker is adding the counted parts in order
+  std::uint64_t nextToAdd = 0;
+  bool full = false;
   bool outOfMemory = false;
   // The notes of the parts that count.
   bool sawUtf8Letter = false;
   bool ctrlZBeforeEnd = false;
   bool reachedCtrlZ = false;
-
-  ShardedTable* sharded = nullptr;
-  std::uint64_t seed = 0;  // of every table of the run
-  int ownWords = 0;
 };
-
-void work(Run& run) {
-  std::unique_ptr<WordTable> own;
-  std::unique_ptr<Outgoing> outgoing;
-  std::unique_ptr<WordBatch> overflow;
-  std::vector<std::vector<const IndexSlot*>> byShard;
-  try {
-    for (;;) {
-      std::unique_ptr<Part> part;
-      {
-        std::unique_lock<std::mutex> hold(run.lock);
-        run.workToDo.wait(hold, [&] { return run.closing || !run.waiting.empty(); });
-        if (run.waiting.empty()) break;
-        part = std::move(run.waiting.front());
-        run.waiting.pop_front();
-      }
-      if (run.limited) {
-        part->table = partTable(run.capacity, run.seed);
-        part->tableFull = countPart(*run.acceptTable, *part, *part->table);
-        std::lock_guard<std::mutex> hold(run.lock);
-        run.counted[part->number] = std::move(part);
-        run.changed.notify_all();
-        continue;
-      }
-      if (!own) {
-        own = partTable(run.ownWords, run.seed);
-        overflow = std::make_unique<WordBatch>();
-        startBatch(*overflow);
-      }
-      countPart(*run.acceptTable, *part, *own, overflow.get(), [&](WordBatch& b) {
-        // Made at the first word that does not fit: a document of few
-        // different words never needs it.
-        if (!outgoing) outgoing = std::make_unique<Outgoing>();
-        sendToShards(*run.sharded, b, *outgoing, false);
-      });
-      part->table.reset();
-      std::lock_guard<std::mutex> hold(run.lock);
-      --run.alive;
-      run.sawUtf8Letter |= part->sawUtf8Letter;
-      run.ctrlZBeforeEnd |= part->ctrlZBeforeEnd;
-      run.reachedCtrlZ |= part->reachedCtrlZ;
-      run.spare.push_back(std::move(part));
-      run.changed.notify_all();
-    }
-    if (own) {
-      if (overflow->count > 0 && !outgoing) outgoing = std::make_unique<Outgoing>();
-      if (outgoing) sendToShards(*run.sharded, *overflow, *outgoing, true);
-      addToShards(*run.sharded, *own, byShard);
-      std::lock_guard<std::mutex> hold(run.sharded->shards[0].lock);
-      run.sharded->shards[0].table.totalWords += own->totalWords;
-    }
-  } catch (const std::bad_alloc&) {
-    std::lock_guard<std::mutex> hold(run.lock);
-    run.outOfMemory = true;
-    run.closing = true;
-    run.waiting.clear();
-    run.changed.notify_all();
-    run.workToDo.notify_all();
-  }
-}
 
 // Reads up to `want` bytes more into the part; 0 at the end, -1 on a
 // failure (errno kept).
@@ -249,32 +230,197 @@ long readMore(int fd, Part& part, std::size_t want) {
   }
 }
 
-// Adds the counted parts that are next in document order to `t` (limited
-// tables); true once the table is full, when reading stops.
-bool addCountedInOrder(Run& run, std::uint64_t& next, WordTable& t,
-                       std::unique_lock<std::mutex>& hold) {
+// Reads the next part into `part`: the bytes the last one left over, then
+// a part's worth, cut at the last place where the state is known (read on
+// while there is none). False when there is no part to count.
+bool takePart(Run& run, Part& part) {
+  std::lock_guard<std::mutex> hold(run.reading);
+  if (run.noMoreParts || run.stopping.load()) return false;
+  Carry& carry = run.carry;
+  if (part.bytes.size() < carry.length + run.partBytes + 16)
+    part.bytes.resize(carry.length + run.partBytes + 16);
+  if (carry.length > 0) std::memcpy(part.bytes.data(), carry.bytes.data(), carry.length);
+  part.length = carry.length;
+  part.start = carry.start;
+  part.documentEnd = false;
+  carry.length = 0;
+  // Bytes of the part already looked at for a Ctrl-Z and a place to cut:
+  // a part that grows is not looked at again from its start.
+  std::size_t looked = 0;
   for (;;) {
-    auto it = run.counted.find(next);
-    if (it == run.counted.end()) return false;
-    std::unique_ptr<Part> part = std::move(it->second);
-    run.counted.erase(it);
-    hold.unlock();
-    bool full = false;
-    if (part->tableFull || !addTableWithin(t, *part->table, run.capacity)) {
-      // The table fills inside this part: read it again on the table
-      // itself, so that the same word finds it full.
-      full = countPart(*run.acceptTable, *part, t);
+    const std::size_t goal = part.length + run.partBytes;
+    long got = 1;
+    while (part.length < goal && got > 0) got = readMore(run.fd, part, goal - part.length);
+    if (got < 0) {
+      run.readError = errno;
+      run.code = failureForReadErrno(errno);
     }
-    part->table.reset();
-    hold.lock();
-    run.sawUtf8Letter |= part->sawUtf8Letter;
-    run.ctrlZBeforeEnd |= part->ctrlZBeforeEnd;
-    run.reachedCtrlZ |= part->reachedCtrlZ;
-    run.spare.push_back(std::move(part));
-    --run.alive;
-    ++next;
-    if (full) return true;
+    // Nothing after a Ctrl-Z counts: this is the last part.
+    run.ctrlZSeen = run.ctrlZSeen ||
+                    std::memchr(part.bytes.data() + looked, 26, part.length - looked) != nullptr;
+    if (got <= 0 || run.ctrlZSeen) {
+      run.noMoreParts = true;
+      part.documentEnd = run.ctrlZSeen || run.code == kInputPastEnd;
+      break;
+    }
+    FastExtraction state;
+    const std::size_t cut = lastSplit(part.bytes.data(), part.length, run.accept, state, looked);
+    if (cut == 0) {
+      looked = part.length;  // no place to cut yet: read on into this part
+      if (part.length < run.holdBytes) continue;
+      // Held long enough: once the parts before it are counted, the rest
+      // is read on one thread from this part's start.
+      run.readAlone = true;
+      run.noMoreParts = true;
+      run.held = std::make_unique<Part>(std::move(part));
+      return false;
+    }
+    carry.length = part.length - cut;
+    if (carry.bytes.size() < carry.length) carry.bytes.resize(carry.length);
+    if (carry.length > 0) std::memcpy(carry.bytes.data(), part.bytes.data() + cut, carry.length);
+    carry.start = state;
+    part.length = cut;
+    break;
   }
+  part.number = run.partsTaken++;
+  run.total += part.length;
+  if (*run.bytesRead) (*run.bytesRead)(run.total + carry.length);
+  return true;
+}
+
+// Empties a part's table for the next part. Where a word's first
+// occurrence and its repeats meet alike from the undecided state (its
+// mergeCase with any state is that state), the words stay in it, counted
+// 0 times, so that the next part finds most of its words in place instead
+// of storing them again; addTableWithin passes over them. They take room,
+// so a part table that filled, or grew large, is made afresh.
+void emptyPartTable(std::unique_ptr<WordTable>& t, bool keepWords, int capacity,
+                    std::uint64_t seed) {
+  if (!t || !keepWords || t->index.slots.size() > (std::size_t{1} << 16)) {
+    t = partTable(capacity, seed);
+    return;
+  }
+  for (IndexSlot& slot : t->index.slots) {
+    slot.freq = 0;
+    slot.wordCase = kUndecidedWord;
+  }
+  t->totalWords = 0;
+}
+
+// True when the undecided state is neutral to mergeCase, so that a word
+// counted 0 times can wait in a table for its first occurrence.
+bool undecidedIsNeutral() {
+  for (CaseState s : {kCommonWord, kProperWord, kUndecidedWord})
+    if (mergeCase(kUndecidedWord, s) != s) return false;
+  return true;
+}
+
+// Hands a part counted apart over, to be added to the run's limited table
+// in its turn: the worker that hands over the next part in order adds it
+// and every counted one after it, the others go on at once. Returns the
+// room for the next part, once there is some; nullptr when the reading
+// stops (the table is full).
+std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part) {
+  std::unique_lock<std::mutex> hold(run.lock);
+  run.counted[part->number] = std::move(part);
+  if (!run.adding) {
+    run.adding = true;
+    for (;;) {
+      const auto it = run.counted.find(run.nextToAdd);
+      if (it == run.counted.end() || run.full || run.outOfMemory) break;
+      std::unique_ptr<Part> next = std::move(it->second);
+      run.counted.erase(it);
+      hold.unlock();
+      // Its turn: no other worker touches the table meanwhile.
+      bool full = false;
+      if (next->tableFull || !addTableWithin(*run.table, *next->table, run.capacity)) {
+        // The table fills inside this part: read it again on the table
+        // itself, so that the same word finds it full.
+        full = countPart(*run.acceptTable, *next, *run.table);
+      }
+      hold.lock();
+      run.sawUtf8Letter |= next->sawUtf8Letter;
+      run.ctrlZBeforeEnd |= next->ctrlZBeforeEnd;
+      run.reachedCtrlZ |= next->reachedCtrlZ;
+      ++run.nextToAdd;
+      run.spare.push_back(std::move(next));
+      if (full) {
+        run.full = true;
+        run.stopping = true;
+      }
+    }
+    run.adding = false;
+    run.roomFreed.notify_all();
+  }
+  run.roomFreed.wait(hold, [&] {
+    return !run.spare.empty() || run.partsMade < run.maxParts || run.full || run.outOfMemory;
+  });
+  if (run.full || run.outOfMemory) return nullptr;
+  if (!run.spare.empty()) {
+    std::unique_ptr<Part> room = std::move(run.spare.back());
+    run.spare.pop_back();
+    return room;
+  }
+  ++run.partsMade;
+  return std::make_unique<Part>();
+}
+
+void work(Run& run) {
+  auto part = std::make_unique<Part>();
+  std::unique_ptr<WordTable> own;
+  std::unique_ptr<Outgoing> outgoing;
+  std::unique_ptr<WordBatch> overflow;
+  std::vector<std::vector<const IndexSlot*>> byShard;
+  try {
+    while (takePart(run, *part)) {
+      if (run.limited) {
+        emptyPartTable(part->table, run.keepWords && !part->tableFull, run.capacity, run.seed);
+        part->tableFull = countPart(*run.acceptTable, *part, *part->table);
+        part = handOver(run, std::move(part));
+        if (!part) break;
+        continue;
+      }
+      if (!own) {
+        own = partTable(run.ownWords, run.seed);
+        overflow = std::make_unique<WordBatch>();
+        startBatch(*overflow);
+      }
+      countPart(*run.acceptTable, *part, *own, overflow.get(), [&](WordBatch& b) {
+        // Made at the first word that does not fit: a document of few
+        // different words never needs it.
+        if (!outgoing) outgoing = std::make_unique<Outgoing>();
+        sendToShards(*run.sharded, b, *outgoing, false);
+      });
+      std::lock_guard<std::mutex> hold(run.lock);
+      run.sawUtf8Letter |= part->sawUtf8Letter;
+      run.ctrlZBeforeEnd |= part->ctrlZBeforeEnd;
+      run.reachedCtrlZ |= part->reachedCtrlZ;
+    }
+    if (own) {
+      if (overflow->count > 0 && !outgoing) outgoing = std::make_unique<Outgoing>();
+      if (outgoing) sendToShards(*run.sharded, *overflow, *outgoing, true);
+      addToShards(*run.sharded, *own, byShard);
+      std::lock_guard<std::mutex> hold(run.sharded->shards[0].lock);
+      shardTable(*run.sharded, 0).totalWords += own->totalWords;
+    }
+  } catch (const std::bad_alloc&) {
+    run.stopping = true;
+    std::lock_guard<std::mutex> hold(run.lock);
+    run.outOfMemory = true;
+    run.roomFreed.notify_all();
+  }
+}
+
+// The size of a part: about kBytesInFlight in all, between 128 KiB and
+// 1 MiB a part, so that memory does not grow with the number of cores.
+constexpr std::size_t kBytesInFlight = std::size_t{3} << 20;
+// Parts counted apart that may wait for their turn (a limited table)
+// beyond the one each worker holds.
+constexpr std::size_t kPartsWaiting = 3;
+std::size_t partSize(const ThreadedOptions& options) {
+  if (options.partBytes != 0) return std::max<std::size_t>(options.partBytes, 64);
+  const std::size_t each = kBytesInFlight / static_cast<std::size_t>(options.threads);
+  return std::clamp(each, std::size_t{128} << 10, std::size_t{1} << 20);
 }
 
 // Every shard's entries into `t`, numbered in alphabetical order.
@@ -304,140 +450,72 @@ FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable,
     return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
   try {
     Run run;
+    run.fd = fd;
     run.acceptTable = &acceptTable;
+    run.accept = fastAccept(acceptTable);
     run.capacity = t.tableCapacity;
     run.limited = t.tableCapacity != INT_MAX;
-    run.maxAlive = static_cast<std::size_t>(options.threads) + 1;
+    run.keepWords = undecidedIsNeutral();
+    run.partBytes = partSize(options);
+    run.holdBytes = options.holdBytes;
     run.ownWords = options.ownWords < 1 ? 1 : options.ownWords;
+    run.table = &t;
+    run.bytesRead = &bytesRead;
     if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
     run.seed = t.index.seed;
     std::unique_ptr<ShardedTable> sharded;
     if (!run.limited) {
       sharded = std::make_unique<ShardedTable>();
+      sharded->seed = run.seed;
+      for (Shard& shard : sharded->shards) shard.table.index.seed = run.seed;
       run.sharded = sharded.get();
-      for (Shard& shard : sharded->shards) seedIndex(shard.table.index, run.seed);
       // A table already holding words (several documents) goes in first.
       std::vector<std::vector<const IndexSlot*>> byShard;
       if (t.uniqueWords > 0 || t.totalWords > 0) {
         addToShards(*sharded, t, byShard);
-        sharded->shards[0].table.totalWords += t.totalWords;
+        shardTable(*sharded, 0).totalWords += t.totalWords;
       }
     }
-    const FastAccept accept = fastAccept(acceptTable);
+    // Each worker's part, and a few more for parts waiting for their turn
+    // (a limited table), so that one slow part holds up no other worker.
+    run.partsMade = static_cast<std::size_t>(options.threads);
+    run.maxParts = run.partsMade + kPartsWaiting;
     std::vector<std::thread> workers;
-    for (int i = 0; i < options.threads; ++i) workers.emplace_back(work, std::ref(run));
-
-    FailureCode code = kInputPastEnd;
-    std::uint64_t total = 0;
-    std::uint64_t number = 0;
-    std::uint64_t nextToAdd = 0;
-    bool full = false;
-    bool ctrlZSeen = false;
-    auto part = std::make_unique<Part>();
-    const std::size_t size = options.partBytes < 64 ? 64 : options.partBytes;
-    // Bytes of the part already looked at for a Ctrl-Z and a place to cut:
-    // a part that grows is not looked at again from its start.
-    std::size_t looked = 0;
-    bool readAlone = false;
-    for (;;) {
-      // Read a part's worth (more when no place to cut has been found yet).
-      const std::size_t goal = part->length + size;
-      long got = 1;
-      while (part->length < goal && got > 0) got = readMore(fd, *part, goal - part->length);
-      if (got < 0) {
-        if (notes != nullptr) notes->readError = errno;
-        code = failureForReadErrno(errno);
-      }
-      const bool atEnd = got <= 0;
-      // Nothing after a Ctrl-Z counts: this is the last part.
-      const bool ctrlZ = ctrlZSeen = ctrlZSeen || std::memchr(part->bytes.data() + looked, 26,
-                                                              part->length - looked) != nullptr;
-      std::unique_ptr<Part> rest;
-      if (!atEnd && !ctrlZ) {
-        FastExtraction state;
-        const std::size_t cut =
-            lastSplit(part->bytes.data(), part->length, accept, state, looked);
-        if (cut == 0) {
-          looked = part->length;  // no place to cut yet: read on into this part
-          if (part->length < options.holdBytes) continue;
-          readAlone = true;  // held long enough: this thread reads the rest
-          break;
-        }
-        looked = 0;
-        {
-          std::lock_guard<std::mutex> hold(run.lock);
-          if (!run.spare.empty()) {
-            rest = std::move(run.spare.back());
-            run.spare.pop_back();
-          }
-        }
-        if (!rest) rest = std::make_unique<Part>();
-        if (rest->bytes.size() < part->length - cut + size + 16)
-          rest->bytes.resize(part->length - cut + size + 16);
-        rest->tableFull = false;
-        rest->documentEnd = false;
-        std::memcpy(rest->bytes.data(), part->bytes.data() + cut, part->length - cut);
-        rest->length = part->length - cut;
-        rest->start = state;
-        part->length = cut;
-      }
-      part->documentEnd = atEnd && code == kInputPastEnd;
-      if (ctrlZ) part->documentEnd = true;
-      part->number = number++;
-      total += part->length;
-      {
-        std::unique_lock<std::mutex> hold(run.lock);
-        run.waiting.push_back(std::move(part));
-        ++run.alive;
-        run.workToDo.notify_one();
-        for (;;) {
-          if (run.limited && !full) full = addCountedInOrder(run, nextToAdd, t, hold);
-          if (full || run.outOfMemory || run.alive < run.maxAlive) break;
-          run.changed.wait(hold);
-        }
-      }
-      if (bytesRead) bytesRead(total + (rest ? rest->length : 0));
-      if (full || run.outOfMemory || !rest) break;
-      part = std::move(rest);
-    }
-    // The last parts.
-    {
-      std::unique_lock<std::mutex> hold(run.lock);
-      if (full) run.waiting.clear();
-      run.closing = true;
-      run.workToDo.notify_all();
-      while (run.limited && !full && !run.outOfMemory && nextToAdd < number) {
-        full = addCountedInOrder(run, nextToAdd, t, hold);
-        if (!full && nextToAdd < number) run.changed.wait(hold);
-      }
+    try {
+      workers.reserve(static_cast<std::size_t>(options.threads));
+      for (int i = 0; i < options.threads; ++i) workers.emplace_back(work, std::ref(run));
+    } catch (const std::system_error&) {
+      // Fewer threads to be had: those there are read. None: one reads.
+      if (workers.empty()) return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
     }
     for (std::thread& w : workers) w.join();
     if (run.outOfMemory) return kOutOfMemory;
     if (notes != nullptr) {
+      notes->readError = run.readError;
       notes->sawUtf8Letter = run.sawUtf8Letter;
       // A table that filled before the Ctrl-Z was reached leaves it unread.
       notes->ctrlZBeforeEnd =
-          run.ctrlZBeforeEnd || (ctrlZSeen && (!full || run.reachedCtrlZ) && moreInFile(fd));
+          run.ctrlZBeforeEnd ||
+          (run.ctrlZSeen && (!run.full || run.reachedCtrlZ) && moreInFile(fd));
     }
     if (!run.limited) gatherShards(*sharded, t, options);
-    if (full) return kTableFull;
-    if (readAlone) {
+    if (run.full) return kTableFull;
+    if (run.readAlone) {
       // Every part before the held one is in the table: go on from its start.
-      const ReadingResumed from{part->start, part->bytes.data(), part->length, total};
+      const Part& held = *run.held;
+      const ReadingResumed from{held.start, held.bytes.data(), held.length, run.total};
       ReadingNotes rest;
-      code = resumeDocumentFast(fd, acceptTable, t, from, &rest, bytesRead);
+      const FailureCode code = resumeDocumentFast(fd, acceptTable, t, from, &rest, bytesRead);
       if (notes != nullptr) {
         notes->readError = rest.readError;
         notes->sawUtf8Letter = notes->sawUtf8Letter || rest.sawUtf8Letter;
         notes->ctrlZBeforeEnd = rest.ctrlZBeforeEnd;
       }
+      return code;
     }
-    return code;
+    return run.code;
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
-  } catch (const std::system_error&) {
-    // No threads to be had: one reads.
-    return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
   }
 }
 

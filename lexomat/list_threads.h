@@ -1,6 +1,8 @@
 // The listing's reading on every core: the document read in parts, cut only
-// where document_split.h knows the reading state, each part counted by a
-// worker with the fast road, the parts' tables added up. The table is the
+// where document_split.h knows the reading state, each part read and then
+// counted by a worker with the fast road (the workers take turns to read,
+// so no thread waits on a reading thread and the bytes in memory are about
+// the parts being counted), the parts' tables added up. The table is the
 // one a single reading gives, byte for byte in the listing: frequencies and
 // totals add up; case states meet by mergeCase, which does not depend on
 // the order (when it would, one thread reads); and with a limited table
@@ -23,7 +25,9 @@ namespace lexomat {
 
 struct ThreadedOptions {
   int threads = 1;                         // 1: the fast road alone
-  std::size_t partBytes = std::size_t{1} << 20;  // the size parts are read in
+  // The size parts are read in; 0: from the number of threads, so that
+  // the bytes in memory stay about the same however many there are.
+  std::size_t partBytes = 0;
   // A table without a limit: the different words each thread counts on its
   // own (the commonest, met first); the others go straight to the shared
   // table. 32768 of them: about three quarters of a Zipf-like text's

@@ -183,7 +183,7 @@ void addTable(WordTable& into, const WordTable& from) {
     // With the same seed the hash values come from the slots' keys.
     const bool sameSeed = from.index.seed == into.index.seed;
     for (const IndexSlot& slot : from.index.slots) {
-      if (slot.entry == 0) continue;
+      if (slot.entry == 0 || slot.freq == 0) continue;  // counted 0 times: no word of it
       const std::string& text = from.wordText[slot.entry];
       add(text, slot.freq, slot.wordCase,
           sameSeed ? WordHash{slot.head, slot.tail, slotHash(from.index, slot, from.wordText),
@@ -217,7 +217,8 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
   std::vector<const IndexSlot*> fresh;
   found.reserve(static_cast<std::size_t>(from.uniqueWords));
   for (const IndexSlot& slot : from.index.slots) {
-    if (slot.entry == 0) continue;
+    // An entry counted 0 times (a table kept for its room) is no word of it.
+    if (slot.entry == 0 || slot.freq == 0) continue;
     const std::uint64_t value = slotHash(from.index, slot, from.wordText);
     const std::string_view text =
         slot.length <= 16 ? std::string_view() : std::string_view(from.wordText[slot.entry]);
