@@ -103,50 +103,60 @@ __attribute__((target("avx2"), always_inline)) inline void copy64(char* to, cons
 }
 
 // One step of replaceSpacedVector: the start positions [step, step + 64).
+// `covered` is where the bytes already written at the present shift end;
+// it is at least `step`, so one copy of 64 bytes from it reaches any
+// position of the step.
 template <int Probes, bool Deleting>
 __attribute__((target("avx2,bmi,lzcnt"), always_inline)) inline void takeSpacedStep(
     const VectorProbes& probes, const char* hay, size_t step, const char* with, ptrdiff_t grow,
-    char*& shifted, size_t& next, uint64_t& replaced, unsigned& stepsWithout) {
+    char*& shifted, size_t& next, size_t& covered, uint64_t& replaced, unsigned& stepsWithout) {
   constexpr size_t n = Probes;
   uint64_t mask = candidateMask<Probes>(probes, step) |
                   uint64_t{candidateMask<Probes>(probes, step + 32)} << 32;
+  if (mask == 0) {
+    if (covered < step + 64) {
+      copy64(shifted + covered, hay + covered);
+      covered += 64;
+    }
+    next = step + 64;
+    ++stepsWithout;
+    return;
+  }
   replaced += static_cast<unsigned>(__builtin_popcountll(mask));
-  const bool hit = mask != 0;
-  stepsWithout = hit ? 0 : stepsWithout + 1;
-  // Where the last occurrence ends; with none, before the step's end.
+  stepsWithout = 0;
+  // Where the last occurrence ends.
   const size_t lastEnd = step + 63 + n - static_cast<size_t>(_lzcnt_u64(mask));
-  copy64(shifted + next, hay + next);
-  // With no occurrence, `at` is the step's end: the replacement and the
-  // copy land past everything produced, where the next step writes first.
   size_t at = step + static_cast<size_t>(_tzcnt_u64(mask));
-  if constexpr (!Deleting) copy32(shifted + at, with);
-  shifted += hit ? grow : 0;
-  copy64(shifted + at + n, hay + at + n);
-  mask = _blsr_u64(mask);
-  while (mask != 0) {
+  // The run before the first occurrence; where runs are shorter than the
+  // 96 bytes copied after each occurrence, it is already written.
+  if (covered < at) copy64(shifted + covered, hay + covered);
+  do {
     at = step + static_cast<size_t>(_tzcnt_u64(mask));
     if constexpr (!Deleting) copy32(shifted + at, with);
     shifted += grow;
     copy64(shifted + at + n, hay + at + n);
+    copy32(shifted + at + n + 64, hay + at + n + 64);
     mask = _blsr_u64(mask);
-  }
+  } while (mask != 0);
+  covered = at + n + 96;
   next = lastEnd > step + 64 ? lastEnd : step + 64;
 }
 
 // Occurrences tens to hundreds of bytes apart, 64 start positions per step.
 // A byte outside the occurrences goes to the output at its own position
 // plus a shift that moves by m - n at each occurrence (`shifted` is the
-// output with that shift applied). So a step copies the 64 bytes from where
-// it begins, and after each occurrence in it writes the replacement and
-// copies the 64 bytes that follow, all at their places: what a copy writes
-// past the next occurrence, or past the step's end, is later written over
-// with the right bytes. No run is copied in a loop of its own, and the
-// first occurrence of a step is taken without a branch (a step holds one or
-// none about equally often), so where a step holds at most one nothing is
-// left to guess but how many steps pass without one. The shift is the only
-// thing carried from one step to the next through arithmetic. The needle's
-// length is `Probes`: the probes cover all of it. Gives way to the sparse
-// method after kLongRun bytes without an occurrence.
+// output with that shift applied). So after each occurrence the
+// replacement is written and the 96 bytes that follow are copied, all at
+// their places: what a copy writes past the next occurrence is later
+// written over with the right bytes. Only a run longer than that needs a
+// copy of its own, of 64 bytes once a step, from where the bytes written
+// end. No run is copied in a loop of its own, so where occurrences come at
+// most once a step and the runs between them are shorter than 96 bytes,
+// as lines of text are, nothing is left to guess but how many steps pass
+// without one. The shift is the only thing carried from one step to the
+// next through arithmetic. The needle's length is `Probes`: the probes
+// cover all of it. Gives way to the sparse method after kLongRun bytes
+// without an occurrence.
 template <int Probes, bool Deleting>
 __attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(
     const PreparedSearch& search, const char* hay, size_t length, size_t from,
@@ -157,28 +167,29 @@ __attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(
   const ptrdiff_t grow = static_cast<ptrdiff_t>(m) - static_cast<ptrdiff_t>(n);
   const char* const with = replacement.data();
   // The most one step can write past what is produced when it begins: the
-  // 64-byte copy after an occurrence at its end, the needle's length, and a
+  // 96-byte copy after an occurrence at its end, the needle's length, and a
   // replacement for each position.
-  const size_t stepRoom = 128 + n + 64 * m;
+  const size_t stepRoom = 160 + n + 64 * m;
   constexpr unsigned kStepsBeforeLongRun = kLongRun / 64;
   char* shifted = out - from;
   size_t next = from;  // the first byte not yet handled; in [step, step + n)
+  size_t covered = from;
   uint64_t replaced = 0;
   unsigned stepsWithout = 0;
   DenseRun result;
   // The copy after an occurrence at a step's last position reads up to
-  // 128 + n bytes from the step's start. Two steps at a time, checked once.
-  for (size_t step = from; length - step >= 192 + n; step += 128) {
+  // 160 + n bytes from the step's start. Two steps at a time, checked once.
+  for (size_t step = from; length - step >= 224 + n; step += 128) {
     const size_t produced = static_cast<size_t>(shifted + next - out);
     if (room - produced < 2 * stepRoom) {
       result.outOfRoom = true;
       break;
     }
     if (stepsWithout >= kStepsBeforeLongRun) break;  // the sparse method writes long runs
-    takeSpacedStep<Probes, Deleting>(probes, hay, step, with, grow, shifted, next, replaced,
-                                     stepsWithout);
-    takeSpacedStep<Probes, Deleting>(probes, hay, step + 64, with, grow, shifted, next, replaced,
-                                     stepsWithout);
+    takeSpacedStep<Probes, Deleting>(probes, hay, step, with, grow, shifted, next, covered,
+                                     replaced, stepsWithout);
+    takeSpacedStep<Probes, Deleting>(probes, hay, step + 64, with, grow, shifted, next, covered,
+                                     replaced, stepsWithout);
   }
   result.consumed = next;
   result.produced = static_cast<size_t>(shifted + next - out);
