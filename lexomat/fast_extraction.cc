@@ -77,11 +77,17 @@ inline std::uint64_t lowBytes(std::uint64_t v, std::size_t n) {
                                            WordBatch& batch, bool padded) {
   if (begin == end) return false;
   // At most one character off each end (a comma, a full stop) is found
-  // without a branch; more are stripped one by one.
+  // without a branch, looking at the two outermost characters of each end
+  // at once; more are stripped one by one. (The character after the token
+  // may be read: it is a blank, a padding byte or a string's terminator.)
   const auto at = [p](std::size_t k) { return static_cast<unsigned char>(p[k]); };
-  const std::size_t from = begin + (accept.atBeginning[at(begin)] ? 0 : 1);
-  const std::size_t to = end - (accept.atEnd[at(end - 1)] ? 0 : 1);
-  if (from < to && accept.atBeginning[at(from)] && accept.atEnd[at(to - 1)]) {
+  const bool first = accept.atBeginning[at(begin)];
+  const bool second = accept.atBeginning[at(begin + 1)];
+  const bool last = accept.atEnd[at(end - 1)];
+  const bool nextToLast = accept.atEnd[at(end >= begin + 2 ? end - 2 : begin)];
+  const std::size_t from = begin + (first ? 0 : 1);
+  const std::size_t to = end - (last ? 0 : 1);
+  if ((from < to) & (first | second) & (last | nextToLast)) {
     begin = from;
     end = to;
   } else {

@@ -55,8 +55,10 @@ RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow,
     __builtin_prefetch(&index.slots[w.hash & mask], 1);
   }
   RecordResult result = RecordResult::recorded;
+  // Kept apart from the table while the slots are written.
+  std::uint64_t counted = 0;
   for (const BatchWord& w : words) {
-    ++t.totalWords;
+    ++counted;
     const std::uint8_t length = w.length < 255 ? static_cast<std::uint8_t>(w.length) : 255;
     const std::string_view longText =
         w.length > 16 ? std::string_view(b.arena).substr(w.text, w.length)
@@ -79,7 +81,7 @@ RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow,
     if (t.uniqueWords >= t.tableCapacity) {
       if (overflow != nullptr) {
         // Counted where the overflow goes, not here.
-        --t.totalWords;
+        --counted;
         copyWord(*overflow, b, w);
         continue;
       }
@@ -87,10 +89,15 @@ RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow,
       if (stoppedAt != nullptr) *stoppedAt = static_cast<std::size_t>(&w - b.words.data());
       break;
     }
+    // Counted before it is stored, as recordWord does, should storing it
+    // fail.
+    t.totalWords += counted;
+    counted = 0;
     const WordHash hash{w.head, w.tail, w.hash, length};
     addHashedEntry(t, hash, batchText(b, w), w.state);
     mask = index.slots.size() - 1;  // the index may have grown
   }
+  t.totalWords += counted;
   b.count = 0;
   b.arena.clear();
   return result;

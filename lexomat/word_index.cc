@@ -39,9 +39,9 @@ WordHash hashWord(const WordIndex& index, std::string_view word) {
   w.head = prefixKey(word);
   w.tail = n > 8 ? prefixKey(word.substr(8)) : 0;
   w.length = n < 255 ? static_cast<std::uint8_t>(n) : 255;
-  std::uint64_t h = fold(index.seed ^ w.head, kMultiplier ^ n);
+  std::uint64_t h = hashing::start(index.seed, w.head, w.tail, n);
   // Beyond the first sixteen characters, eight at a time.
-  for (std::size_t at = 8; at < n; at += 8)
+  for (std::size_t at = 16; at < n; at += 8)
     h = fold(h ^ prefixKey(word.substr(at)), kMultiplier);
   w.value = fold(h, index.seed | 1);
   return w;
@@ -89,9 +89,11 @@ void reserveEntry(WordIndex& index, const std::vector<std::string>& texts) {
   }
   if (2 * (index.used + 1) <= index.slots.size()) return;
   std::vector<IndexSlot, HugePageAllocator<IndexSlot>> bigger(2 * index.slots.size(), IndexSlot{});
+  // A short word's hash from its keys: its text is not read.
   for (const IndexSlot& slot : index.slots)
     if (slot.entry != 0)
-      freeSlot(bigger, hashWord(index, texts[slot.entry])) = slot;
+      freeSlot(bigger, WordHash{slot.head, slot.tail, slotHash(index, slot, texts), slot.length}) =
+          slot;
   index.slots.swap(bigger);
 }
 

@@ -57,15 +57,22 @@ inline std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
 }
 }  // namespace hashing
 
+namespace hashing {
+// The first sixteen characters and the length in one product. Both factors
+// depend on the seed, so no text can make one of them zero (which would
+// give every word of its kind one value) without knowing it.
+inline std::uint64_t start(std::uint64_t seed, std::uint64_t head, std::uint64_t tail,
+                           std::size_t length) {
+  return fold(seed ^ head, (seed >> 32 | seed << 32) ^ kMultiplier ^ tail ^ length);
+}
+}  // namespace hashing
+
 // hashWord's value for a word of at most sixteen characters, from its
-// keys alone (head: characters 0-7, tail: 8-15, as prefixKey gives them).
+// keys alone (head: characters 0-7, tail: 8-15, as prefixKey gives them;
+// zero past the word's end).
 inline std::uint64_t shortWordHash(const WordIndex& index, std::uint64_t head,
                                    std::uint64_t tail, std::size_t length) {
-  using hashing::fold;
-  using hashing::kMultiplier;
-  std::uint64_t h = fold(index.seed ^ head, kMultiplier ^ length);
-  if (length > 8) h = fold(h ^ tail, kMultiplier);
-  return fold(h, index.seed | 1);
+  return hashing::fold(hashing::start(index.seed, head, tail, length), index.seed | 1);
 }
 
 // The slot holding `word` (hash from hashWord), or nullptr. `texts[k]` is
