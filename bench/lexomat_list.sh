@@ -2,7 +2,9 @@
 # The speed and peak memory of lexomat --list, on one thread and on every
 # core, against other ways of counting words: the pipeline
 # tr -cs 'A-Za-z' '\n' | sort | uniq -c, a Python collections.Counter script
-# (bench/lexomat_list_counter.py) and wc -w, on a document of 50 MiB (2000
+# (bench/lexomat_list_counter.py), wc -w and, as the yardstick of one
+# thread, the plain counter of bench/lexomat_list_plain.cc (runs of letters
+# and digits, lower-cased, hashed), on a document of 50 MiB (2000
 # different words) and two of 1 GiB (2000, and about a million different
 # words). Prints figures; it checks nothing.
 # The documents are generated once into bench/data/ (not kept in git).
@@ -40,6 +42,8 @@ generate "$big2000" python3 "$root/bench/lexomat_gen.py" "$big_bytes"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 trap 'exit 1' INT TERM HUP
+plain=$dir/plain-counter
+${CXX:-c++} -std=c++20 -O2 -o "$plain" "$root/bench/lexomat_list_plain.cc"
 
 mib() { awk -v b="$(wc -c <"$1")" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 
@@ -75,7 +79,8 @@ words="LC_ALL=C wc -w"
 
 # lexomat's rows: ROUNDS rounds, the commands taking turns within each
 # round (the machine is shared: the median of interleaved rounds), each
-# row the median time with that run's peak memory. Then the peers, once.
+# row the median time with that run's peak memory. A row whose ARGS are
+# "plain" runs the plain counter in the same rounds. Then the peers, once.
 rounds=${LEXOMAT_LIST_ROUNDS:-3}
 # lexomat_rows DOCUMENT LABEL|ARGS ...
 lexomat_rows() {
@@ -90,7 +95,9 @@ lexomat_rows() {
     for row in "$@"; do
       i=$((i + 1))
       args=${row#*|}
-      /usr/bin/time -f '%e %M' -o "$dir/time" sh -c "'$lexomat' --list --no-progress $args -" \
+      command="'$lexomat' --list --no-progress $args -"
+      [ "$args" = plain ] && command="'$plain'"
+      /usr/bin/time -f '%e %M' -o "$dir/time" sh -c "$command" \
         <"$doc" >"$dir/out" 2>"$dir/err" || echo "(run ended with status $?)"
       echo "$(cat "$dir/time") $(wc -l <"$dir/out")" >>"$dir/row.$i"
     done
@@ -112,7 +119,8 @@ lexomat_rows "$small" \
   "lexomat --list, 1 thread, the 2900-word table|--threads 1" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
   "lexomat --list, $cores threads, the 2900-word table|" \
-  "lexomat --list, $cores threads, --capacity 0|--capacity 0"
+  "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
+  "plain counter (bench/lexomat_list_plain.cc), 1 thread|plain"
 measure "tr | sort | uniq -c" "$small" "$pipeline"
 measure "python3 collections.Counter" "$small" "$counter"
 measure "wc -w" "$small" "$words"
@@ -121,7 +129,8 @@ header "1 GiB document, 2000 different words" "$big2000"
 lexomat_rows "$big2000" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
   "lexomat --list, $cores threads, the 2900-word table|" \
-  "lexomat --list, $cores threads, --capacity 0|--capacity 0"
+  "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
+  "plain counter (bench/lexomat_list_plain.cc), 1 thread|plain"
 measure "tr | sort | uniq -c" "$big2000" "$pipeline"
 measure "python3 collections.Counter" "$big2000" "$counter"
 measure "wc -w" "$big2000" "$words"
@@ -129,14 +138,16 @@ measure "wc -w" "$big2000" "$words"
 header "1 GiB document, about a million different words" "$big"
 lexomat_rows "$big" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
-  "lexomat --list, $cores threads, --capacity 0|--capacity 0"
+  "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
+  "plain counter (bench/lexomat_list_plain.cc), 1 thread|plain"
 measure "tr | sort | uniq -c" "$big" "$pipeline"
 measure "python3 collections.Counter" "$big" "$counter"
 measure "wc -w" "$big" "$words"
 
 echo
 echo "lexomat's lines are its different words (after its case treatment); the"
-echo "others count runs of letters (wc -w: one line, the count). The pipeline's"
+echo "others count runs of letters (the plain counter: of letters and digits,"
+echo "lower-cased; wc -w: one line, the count). The pipeline's"
 echo "peak RSS is the sum of its three processes' (sort also spills to"
 echo "temporary files and sorts in several threads). Load average at the end:"
 echo "$(cut -d' ' -f1-3 /proc/loadavg) on $cores cores (shared machine)."
