@@ -1,12 +1,9 @@
 #include "lexomat/list_threads.h"
 
-#include <poll.h>
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
@@ -17,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/io.h"
 #include "lexomat/document_split.h"
 #include "lexomat/fast_reading.h"
 
@@ -211,23 +209,14 @@ struct Run {
   bool reachedCtrlZ = false;
 };
 
-// Reads up to `want` bytes more into the part; 0 at the end, -1 on a
-// failure (errno kept).
-long readMore(int fd, Part& part, std::size_t want) {
+// Reads up to `want` bytes more into the part: 1, 0 at the end, -1 on a
+// failure (its errno in *error).
+int readMore(int fd, Part& part, std::size_t want, int* error) {
   if (part.bytes.size() < part.length + want + 16) part.bytes.resize(part.length + want + 16);
-  for (;;) {
-    const ssize_t n = read(fd, part.bytes.data() + part.length, want);
-    if (n >= 0) {
-      part.length += static_cast<std::size_t>(n);
-      return static_cast<long>(n);
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
-    }
-    return -1;
-  }
+  std::size_t got = 0;
+  if (!console::readSome(fd, {part.bytes.data() + part.length, want}, &got, error)) return -1;
+  part.length += got;
+  return got > 0 ? 1 : 0;
 }
 
 // Reads the next part into `part`: the bytes the last one left over, then
@@ -249,11 +238,12 @@ bool takePart(Run& run, Part& part) {
   std::size_t looked = 0;
   for (;;) {
     const std::size_t goal = part.length + run.partBytes;
-    long got = 1;
-    while (part.length < goal && got > 0) got = readMore(run.fd, part, goal - part.length);
+    int got = 1;
+    int error = 0;
+    while (part.length < goal && got > 0) got = readMore(run.fd, part, goal - part.length, &error);
     if (got < 0) {
-      run.readError = errno;
-      run.code = failureForReadErrno(errno);
+      run.readError = error;
+      run.code = failureForReadErrno(error);
     }
     // Nothing after a Ctrl-Z counts: this is the last part.
     run.ctrlZSeen = run.ctrlZSeen ||
