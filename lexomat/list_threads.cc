@@ -401,15 +401,19 @@ void work(Run& run) {
   }
 }
 
-// The size of a part: about kBytesInFlight in all, between 128 KiB and
-// 1 MiB a part, so that memory does not grow with the number of cores.
-constexpr std::size_t kBytesInFlight = std::size_t{3} << 20;
+// The size of a part: a few MiB in all, between 128 KiB and 1 MiB a part,
+// so that memory does not grow with the number of cores. A limited table's
+// parts are added one after another in turn, so its parts are larger
+// (fewer of them): that step stays short.
+constexpr std::size_t kBytesInFlight = std::size_t{2} << 20;
+constexpr std::size_t kBytesInFlightLimited = std::size_t{3} << 20;
 // Parts counted apart that may wait for their turn (a limited table)
 // beyond the one each worker holds.
 constexpr std::size_t kPartsWaiting = 3;
-std::size_t partSize(const ThreadedOptions& options) {
+std::size_t partSize(const ThreadedOptions& options, bool limited) {
   if (options.partBytes != 0) return std::max<std::size_t>(options.partBytes, 64);
-  const std::size_t each = kBytesInFlight / static_cast<std::size_t>(options.threads);
+  const std::size_t each = (limited ? kBytesInFlightLimited : kBytesInFlight) /
+                           static_cast<std::size_t>(options.threads);
   return std::clamp(each, std::size_t{128} << 10, std::size_t{1} << 20);
 }
 
@@ -446,7 +450,7 @@ FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable,
     run.capacity = t.tableCapacity;
     run.limited = t.tableCapacity != INT_MAX;
     run.keepWords = undecidedIsNeutral();
-    run.partBytes = partSize(options);
+    run.partBytes = partSize(options, run.limited);
     run.holdBytes = options.holdBytes;
     run.ownWords = options.ownWords < 1 ? 1 : options.ownWords;
     run.table = &t;
