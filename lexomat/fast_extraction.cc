@@ -105,21 +105,20 @@ inline bool deliver(FastExtraction& x, const FastAccept& accept, std::string_vie
 }
 
 // "--" to one blank and then "..." to ". ", leftmost first, as the plain
-// steps do them (each in one pass from the left; see extraction.cc).
+// steps do them (each in one pass from the left; see extraction.cc). Both
+// in the same pass, from the first character either can begin with: a dash
+// becomes a blank and an ellipsis keeps its full stop, so neither change
+// can make or undo the other's, and three full stops stand together after
+// the dashes went exactly where they stood before.
 std::size_t replaceDashesAndEllipses(char* p, std::size_t n) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < n;) {
+  std::size_t i = 0;
+  while (i < n && p[i] != '-' && p[i] != '.') ++i;
+  std::size_t out = i;
+  while (i < n) {
     if (p[i] == '-' && i + 1 < n && p[i + 1] == '-') {
       p[out++] = ' ';
       i += 2;
-    } else {
-      p[out++] = p[i++];
-    }
-  }
-  n = out;
-  out = 0;
-  for (std::size_t i = 0; i < n;) {
-    if (p[i] == '.' && i + 2 < n && p[i + 1] == '.' && p[i + 2] == '.') {
+    } else if (p[i] == '.' && i + 2 < n && p[i + 1] == '.' && p[i + 2] == '.') {
       p[out++] = '.';
       p[out++] = ' ';
       i += 3;
@@ -190,15 +189,21 @@ bool takeSentenceStartsInPlace(FastExtraction& x, const FastAccept& accept, cons
                                std::uint64_t* removed, WordBatch& batch) {
   const std::size_t words = (end + 63) / 64;
   const std::size_t lastMark = end >= 2 ? end - 2 : 0;  // a mark begins before it
-  std::uint64_t live[3][4] = {};
+  std::uint64_t live[3][4];
+  unsigned kinds = 0;
   for (std::size_t w = 0; w < words; ++w) {
     const std::uint64_t inPiece = rangeWord(w, from, lastMark);
-    for (std::size_t m = 0; m < 3; ++m) live[m][w] = marks[m][w] & inPiece;
+    for (std::size_t m = 0; m < 3; ++m) {
+      live[m][w] = marks[m][w] & inPiece;
+      kinds |= live[m][w] != 0 ? 1u << m : 0u;
+    }
   }
   const std::size_t countBefore = batch.count;
   const std::size_t arenaBefore = batch.arena.size();
   CaseState caseState = x.caseState;
-  for (auto& left : live) {
+  for (std::size_t m = 0; m < 3; ++m) {
+    if ((kinds & (1u << m)) == 0) continue;
+    std::uint64_t* const left = live[m];
     for (;;) {
       // The first mark not taken out with an earlier token.
       std::size_t q = end;

@@ -48,11 +48,15 @@ RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow,
   if (index.slots.empty()) reserveEntry(index, t.wordText);  // the seed
   std::size_t mask = index.slots.size() - 1;
   const auto words = std::span(b.words).first(b.count);
+  // shortWordHash with the seed held in a register (the hashes written
+  // could be the seed, as far as the compiler knows).
+  const std::uint64_t seed = index.seed;
+  IndexSlot* const slots = index.slots.data();
   for (BatchWord& w : words) {
     w.hash = w.length <= 16
-                 ? shortWordHash(index, w.head, w.tail, w.length)
+                 ? hashing::fold(hashing::start(seed, w.head, w.tail, w.length), seed | 1)
                  : hashWord(index, std::string_view(b.arena).substr(w.text, w.length)).value;
-    __builtin_prefetch(&index.slots[w.hash & mask], 1);
+    __builtin_prefetch(slots + (w.hash & mask), 1);
   }
   RecordResult result = RecordResult::recorded;
   // Kept apart from the table while the slots are written.
