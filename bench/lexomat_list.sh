@@ -120,7 +120,7 @@ lexomat_rows "$small" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
   "lexomat --list, $cores threads, the 2900-word table|" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
-  "plain counter (bench/lexomat_list_plain.cc), 1 thread|plain"
+  "plain counter (C++), 1 thread|plain"
 measure "tr | sort | uniq -c" "$small" "$pipeline"
 measure "python3 collections.Counter" "$small" "$counter"
 measure "wc -w" "$small" "$words"
@@ -130,7 +130,7 @@ lexomat_rows "$big2000" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
   "lexomat --list, $cores threads, the 2900-word table|" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
-  "plain counter (bench/lexomat_list_plain.cc), 1 thread|plain"
+  "plain counter (C++), 1 thread|plain"
 measure "tr | sort | uniq -c" "$big2000" "$pipeline"
 measure "python3 collections.Counter" "$big2000" "$counter"
 measure "wc -w" "$big2000" "$words"
@@ -139,7 +139,7 @@ header "1 GiB document, about a million different words" "$big"
 lexomat_rows "$big" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
-  "plain counter (bench/lexomat_list_plain.cc), 1 thread|plain"
+  "plain counter (C++), 1 thread|plain"
 measure "tr | sort | uniq -c" "$big" "$pipeline"
 measure "python3 collections.Counter" "$big" "$counter"
 measure "wc -w" "$big" "$words"
