@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,13 @@ struct Part {
   // A limited table: the part counted apart, until its turn to be added.
   std::unique_ptr<WordTable> table;
   bool tableFull = false;
+  // Where each slot of `table` has its word in the run's table (nullptr:
+  // not there), so that a part whose words are all known is added without
+  // looking one up. Made when the part is added the long way; valid while
+  // neither index has moved (cleared when `table` is made afresh).
+  std::vector<IndexSlot*> links;
+  const IndexSlot* linkedInto = nullptr;
+  std::size_t linkedIntoSize = 0;
   // What its reading noted (fast_reading.h).
   bool sawUtf8Letter = false;
   bool ctrlZBeforeEnd = false;
@@ -284,10 +292,11 @@ bool takePart(Run& run, Part& part) {
 // 0 times, so that the next part finds most of its words in place instead
 // of storing them again; addTableWithin passes over them. They take room,
 // so a part table that filled, or grew large, is made afresh.
-void emptyPartTable(std::unique_ptr<WordTable>& t, bool keepWords, int capacity,
-                    std::uint64_t seed) {
+void emptyPartTable(Part& part, bool keepWords, int capacity, std::uint64_t seed) {
+  std::unique_ptr<WordTable>& t = part.table;
   if (!t || !keepWords || t->index.slots.size() > (std::size_t{1} << 16)) {
     t = partTable(capacity, seed);
+    part.links.clear();
     return;
   }
   for (IndexSlot& slot : t->index.slots) {
@@ -303,6 +312,50 @@ bool undecidedIsNeutral() {
   for (CaseState s : {kCommonWord, kProperWord, kUndecidedWord})
     if (mergeCase(kUndecidedWord, s) != s) return false;
   return true;
+}
+
+// Adds a part's table to the run's through its links, when every word the
+// part counted is linked (so none is new and the limit cannot be reached);
+// false, with nothing changed, otherwise.
+bool addLinked(WordTable& t, Part& part) {
+  const WordTable& from = *part.table;
+  const auto& slots = from.index.slots;
+  if (part.links.size() != slots.size() || part.linkedInto != t.index.slots.data() ||
+      part.linkedIntoSize != t.index.slots.size())
+    return false;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].freq == 0) continue;
+    if (part.links[i] == nullptr) return false;
+    // The run's table was last touched by another core: its slots are
+    // fetched ahead, many at once.
+    __builtin_prefetch(part.links[i], 1);
+  }
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].freq == 0) continue;
+    IndexSlot& there = *part.links[i];
+    there.freq += slots[i].freq;
+    there.wordCase = mergeCase(there.wordCase, slots[i].wordCase);
+  }
+  t.totalWords += from.totalWords;
+  return true;
+}
+
+// Links every word of the part's table to its slot in the run's table
+// (the two share one seed, so the hash values come from the slots' keys).
+void linkPart(WordTable& t, Part& part) {
+  const WordTable& from = *part.table;
+  const auto& slots = from.index.slots;
+  part.links.assign(slots.size(), nullptr);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const IndexSlot& slot = slots[i];
+    if (slot.entry == 0) continue;
+    const std::string_view text =
+        slot.length <= 16 ? std::string_view() : std::string_view(from.wordText[slot.entry]);
+    part.links[i] = probeSlot(t.index, t.wordText, slotHash(from.index, slot, from.wordText),
+                              slot.head, slot.tail, slot.length, text);
+  }
+  part.linkedInto = t.index.slots.data();
+  part.linkedIntoSize = t.index.slots.size();
 }
 
 // Hands a part counted apart over, to be added to the run's limited table
@@ -323,7 +376,11 @@ std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part) {
       hold.unlock();
       // Its turn: no other worker touches the table meanwhile.
       bool full = false;
-      if (next->tableFull || !addTableWithin(*run.table, *next->table, run.capacity)) {
+      if (!next->tableFull && addLinked(*run.table, *next)) {
+        // Only words the table knows: added through the links.
+      } else if (!next->tableFull && addTableWithin(*run.table, *next->table, run.capacity)) {
+        linkPart(*run.table, *next);  // added the long way: the next time through links
+      } else {
         // The table fills inside this part: read it again on the table
         // itself, so that the same word finds it full.
         full = countPart(*run.acceptTable, *next, *run.table);
@@ -364,7 +421,7 @@ void work(Run& run) {
   try {
     while (takePart(run, *part)) {
       if (run.limited) {
-        emptyPartTable(part->table, run.keepWords && !part->tableFull, run.capacity, run.seed);
+        emptyPartTable(*part, run.keepWords && !part->tableFull, run.capacity, run.seed);
         part->tableFull = countPart(*run.acceptTable, *part, *part->table);
         part = handOver(run, std::move(part));
         if (!part) break;

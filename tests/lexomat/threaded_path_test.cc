@@ -144,9 +144,36 @@ TEST(ThreadedPath, RandomDocumentsAgreeWithOneReading) {
   }
 }
 
+// A limited table whose index grows in the middle of the document: before
+// it, parts of known words are added through where their words were found;
+// after it those places have moved, and the parts must find them again.
+TEST(ThreadedPath, ALimitedTableThatGrowsMidwayKeepsEveryCount) {
+  const AcceptTable accept = acceptTableWith("", false);
+  std::string known;
+  for (int i = 0; i < 40; ++i)  // four lines of ten (a line fills no piece)
+    known += "word" + std::string(1, static_cast<char>('a' + i % 26)) +
+             std::string(1, static_cast<char>('a' + i / 26)) + (i % 10 == 9 ? "\n" : " ");
+  // 40 known words and 480 new ones: the table's index grows (past 512
+  // words) on the burst's last words, so the parts read before it still
+  // know the old places; 1500: it grows twice, in the burst's midst.
+  for (const int burst : {480, 1500}) {
+    std::string doc;
+    for (int i = 0; i < 300; ++i) doc += known;
+    for (int i = 0; i < burst; ++i) doc += "new" + std::to_string(i) + (i % 10 == 9 ? "\n" : " ");
+    doc += "\n";
+    for (int i = 0; i < 300; ++i) doc += known;
+    for (const int threads : {2, 3, 6})
+      for (const std::size_t part : {300, 2000})
+        EXPECT_EQ(threadedListing(doc, accept, 2900, threads, part),
+                  fastListing(doc, accept, 2900))
+            << burst << " new words, " << threads << " threads, parts of " << part;
+  }
+}
+
 // More different words than the gathering sorts on one thread (the
-// threads then sort and index them side by side), and a second document
-// counted into the table the first one left.
+// threads then sort and index them side by side), a second document
+// counted into the table the first one left, and limited tables that fill
+// on such a document.
 TEST(ThreadedPath, ALargeVocabularyIsGatheredAsOneReadingGivesIt) {
   std::mt19937 rng(17);
   testing::DocumentShape shape;
@@ -177,6 +204,12 @@ TEST(ThreadedPath, ALargeVocabularyIsGatheredAsOneReadingGivesIt) {
   const auto one = read(1, 1);
   ASSERT_GT(one.uniqueWords, 1 << 15);
   for (const int own : {5, 4096}) EXPECT_EQ(read(6, own), one) << own << " words of its own";
+  // Limited tables that grow their index many times before they fill:
+  // parts added through what an earlier part found must notice it moved.
+  for (const int capacity : {2900, 20000})
+    EXPECT_EQ(testing::threadedListing(first, accept, capacity, 6, 8192),
+              testing::fastListing(first, accept, capacity))
+        << "capacity " << capacity;
 }
 
 // Where the parts may be cut: the state found there is the one reading
