@@ -41,14 +41,17 @@ inline std::uint64_t lowBytes(std::uint64_t v, std::size_t n) {
 // bytes may be read from the word's start whatever its length.
 [[gnu::always_inline]] inline void addNormalised(CaseState& caseState, std::string_view w,
                                                  WordBatch& batch, bool padded) {
-  bool lowerFirst = false;
-  CaseState state = kCommonWord;
-  // All capitals (the second character decides): kept as it stands.
-  if (w.size() < 2 || !isCapital(static_cast<unsigned char>(w[1]))) {
-    lowerFirst = isCapital(static_cast<unsigned char>(w[0]));
-    if (caseState != kUndecidedWord) caseState = lowerFirst ? kProperWord : kCommonWord;
-    state = caseState;
-  }
+  // All capitals (the second character decides): kept as it stands, with
+  // the state 0 and caseState as it was. Worked out without a branch: such
+  // words come at random.
+  const bool allCapitals = w.size() >= 2 && isCapital(static_cast<unsigned char>(w[1]));
+  const bool capital = isCapital(static_cast<unsigned char>(w[0]));
+  const CaseState next = caseState == kUndecidedWord ? kUndecidedWord
+                         : capital                   ? kProperWord
+                                                     : kCommonWord;
+  caseState = allCapitals ? caseState : next;
+  const CaseState state = allCapitals ? kCommonWord : next;
+  const bool lowerFirst = capital & !allCapitals;
   if (!padded || w.size() > 16 || std::endian::native != std::endian::little) {
     addWord(batch, w, lowerFirst, state, padded);
     return;
