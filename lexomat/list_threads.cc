@@ -463,7 +463,7 @@ void work(Run& run) {
 // parts are added one after another in turn, so its parts are larger
 // (fewer of them): that step stays short.
 constexpr std::size_t kBytesInFlight = std::size_t{2} << 20;
-constexpr std::size_t kBytesInFlightLimited = std::size_t{3} << 20;
+constexpr std::size_t kBytesInFlightLimited = std::size_t{5} << 19;  // 2.5 MiB
 // Parts counted apart that may wait for their turn (a limited table)
 // beyond the one each worker holds.
 constexpr std::size_t kPartsWaiting = 3;
