@@ -1,5 +1,6 @@
 #include "lexomat/list_threads.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -467,6 +468,12 @@ constexpr std::size_t kBytesInFlightLimited = std::size_t{5} << 19;  // 2.5 MiB
 // Parts counted apart that may wait for their turn (a limited table)
 // beyond the one each worker holds.
 constexpr std::size_t kPartsWaiting = 3;
+// The C library gives every thread that allocates a heap of its own by
+// default and keeps what each one frees for it: with a few words to count,
+// those heaps were a megabyte of the peak (a third of one thread's whole
+// peak). Two heaps shared by all the workers cost no time measured, also
+// with a million different words, where the workers allocate most.
+constexpr int kWorkerHeaps = 2;
 std::size_t partSize(const ThreadedOptions& options, bool limited) {
   if (options.partBytes != 0) return std::max<std::size_t>(options.partBytes, 64);
   const std::size_t each = (limited ? kBytesInFlightLimited : kBytesInFlight) /
@@ -531,6 +538,9 @@ FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable,
     // (a limited table), so that one slow part holds up no other worker.
     run.partsMade = static_cast<std::size_t>(options.threads);
     run.maxParts = run.partsMade + kPartsWaiting;
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, kWorkerHeaps);
+#endif
     std::vector<std::thread> workers;
     try {
       workers.reserve(static_cast<std::size_t>(options.threads));
