@@ -1,6 +1,8 @@
 #include "console/io.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include <poll.h>
 #include <unistd.h>
@@ -45,6 +47,35 @@ bool readSome(int fd, std::span<char> buf, std::size_t* got, int* error) {
     }
     if (errno == EINTR) continue;
     if (wouldBlock(errno) && waitUntilReady(fd, POLLIN)) continue;
+    *error = errno;
+    return false;
+  }
+}
+
+bool readSomeBefore(int fd, std::span<char> buf, std::chrono::steady_clock::time_point deadline,
+                    std::size_t* got, int* error) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      *error = ETIMEDOUT;
+      return false;
+    }
+    struct pollfd p = {fd, POLLIN, 0};
+    const int ready =
+        ::poll(&p, 1, static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), INT_MAX)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) {
+      *error = errno;
+      return false;
+    }
+    if (ready == 0) continue;  // the deadline, found at the top
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n >= 0) {
+      *got = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (errno == EINTR || wouldBlock(errno)) continue;
     *error = errno;
     return false;
   }

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
+
+#include "console/io.h"
 
 namespace scrmeter {
 
@@ -45,21 +46,14 @@ bool makePrivateFile(PrivateFile& f) {
 bool waitForClosedAfterWrite(int fd, SourceClock::time_point deadline) {
   alignas(inotify_event) char buf[4096];
   for (;;) {
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SourceClock::now());
-    if (left.count() <= 0) return false;
-    struct pollfd p = {fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return false;
-    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+    std::size_t n = 0;
+    int error = 0;
+    if (!console::readSomeBefore(fd, buf, deadline, &n, &error) || n == 0) return false;
+    for (std::size_t at = 0; at + sizeof(inotify_event) <= n;) {
       const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
       if ((e->mask & IN_CLOSE_WRITE) && e->len > 0 && std::strcmp(e->name, kFileName) == 0)
         return true;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      at += sizeof(inotify_event) + e->len;
     }
   }
 }

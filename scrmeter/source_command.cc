@@ -4,10 +4,11 @@
 #include <csignal>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "console/io.h"
 
 extern char** environ;
 
@@ -49,23 +50,16 @@ std::optional<std::string> runSourceCommand(const std::vector<std::string>& argv
   std::string text;
   bool complete = false;
   for (;;) {
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SourceClock::now());
-    if (left.count() <= 0) break;
-    struct pollfd p = {out[0], POLLIN, 0};
-    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
     char buf[16384];
-    ssize_t n = ::read(out[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
+    std::size_t n = 0;
+    int error = 0;
+    if (!console::readSomeBefore(out[0], buf, deadline, &n, &error)) break;
     if (n == 0) {
       complete = true;
       break;
     }
-    if (text.size() + static_cast<std::size_t>(n) > maxBytes) break;
-    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() + n > maxBytes) break;
+    text.append(buf, n);
   }
   closeFd(out[0]);
   // Its output is complete, but it may still hang before it ends: it gets
@@ -102,14 +96,14 @@ std::optional<std::string> readFileCapped(const std::string& path, std::size_t m
   std::string data;
   char buf[16384];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || data.size() + static_cast<std::size_t>(n) > maxBytes) {
+    std::size_t n = 0;
+    int error = 0;
+    if (!console::readSome(fd, buf, &n, &error) || data.size() + n > maxBytes) {
       ::close(fd);
       return std::nullopt;
     }
     if (n == 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
+    data.append(buf, n);
   }
   ::close(fd);
   return data;

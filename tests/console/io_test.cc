@@ -67,6 +67,72 @@ TEST(ReadSome, AFailureGivesItsErrno) {
   EXPECT_EQ(error, EBADF);
 }
 
+// readSomeBefore: an answer that comes in time, in time or not at all, on
+// blocking and non-blocking descriptors alike.
+TEST(ReadSomeBefore, TakesWhatComesInTimeAndGivesUpAtTheDeadline) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    bool nonBlocking;
+    int writeAfterMs;  // -1: nothing is written; -2: the writer is gone
+    int deadlineMs;
+    bool read;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"bytes waiting", false, 0, 1000, true, "abc"},
+      {"bytes that come later", false, 30, 5000, true, "abc"},
+      {"bytes that come later, non-blocking", true, 30, 5000, true, "abc"},
+      {"the end of the input", false, -2, 1000, true, ""},
+      {"nothing by the deadline", false, -1, 40, false, ""},
+      {"nothing by the deadline, non-blocking", true, -1, 40, false, ""},
+      {"a deadline already past", false, 0, 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pipe p;
+    if (c.nonBlocking) p.nonBlocking(0);
+    if (c.writeAfterMs == -2) p.closeEnd(1);
+    if (c.writeAfterMs == 0) {
+      ASSERT_EQ(::write(p.fds[1], "abc", 3), 3);
+    }
+    std::thread writer([&] {
+      if (c.writeAfterMs <= 0) return;
+      std::this_thread::sleep_for(milliseconds(c.writeAfterMs));
+      ASSERT_EQ(::write(p.fds[1], "abc", 3), 3);
+    });
+    char buf[16];
+    std::size_t got = 99;
+    int error = 0;
+    const auto start = Clock::now();
+    const bool read =
+        console::readSomeBefore(p.fds[0], buf, start + milliseconds(c.deadlineMs), &got, &error);
+    const auto waited = Clock::now() - start;
+    writer.join();
+    EXPECT_EQ(read, c.read) << "errno " << error;
+    if (c.read) {
+      EXPECT_EQ(std::string(buf, got), c.bytes);
+    } else {
+      EXPECT_EQ(error, ETIMEDOUT);
+      EXPECT_GE(waited, milliseconds(c.deadlineMs) - milliseconds(1));  // waited it out
+    }
+  }
+}
+
+TEST(ReadSomeBefore, AFailureGivesItsErrno) {
+  // A directory is always ready to poll, and reading it fails.
+  const int dir = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(dir, 0);
+  char buf[16];
+  std::size_t got = 0;
+  int error = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  EXPECT_FALSE(console::readSomeBefore(dir, buf, deadline, &got, &error));
+  EXPECT_EQ(error, EISDIR);
+  ::close(dir);
+}
+
 TEST(WriteAll, AFullNonBlockingPipeIsWaitedOnUntilEveryByteIsTaken) {
   Pipe p;
   p.nonBlocking(1);
