@@ -9,11 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "console/text_output.h"
+#include "headless.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
 #include "lexomat/driver.h"
@@ -21,14 +22,11 @@
 #include "lexomat/results.h"
 #include "lexomat/screen_text.h"
 #include "lexomat/word_path.h"
-#include "headless.h"
 
 namespace {
 
 double now() {
-  return std::chrono::duration<double>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 struct Figures {
@@ -57,8 +55,7 @@ Figures headlessRun(const std::string& path) {
   console::present(con);
   const double seconds = now() - start;
   lexomat::closeDocument(a.document);
-  return {seconds, a.words.wordTable.totalWords, a.words.wordTable.uniqueWords,
-          hb.presents};
+  return {seconds, a.words.wordTable.totalWords, a.words.wordTable.uniqueWords, hb.presents};
 }
 
 // The word path alone: reading, extraction, case treatment, the table.
@@ -110,16 +107,18 @@ void compareRules(const std::string& ascii, const std::string& utf8) {
   const double mc = median(classic), mu = median(unicode);
   const double mib = mebibytes(ascii);
   std::printf("word path by rule set, medians of 7 interleaved rounds:\n");
-  std::printf("  classic rules, ASCII document:    %.3f s  %.1f MiB/s  %d different words\n",
-              mc, mib / mc, c.uniqueWords);
-  std::printf("  --unicode, ASCII document:        %.3f s  %.1f MiB/s  %d different words"
-              "  (%.2fx the classic time; target <= 1.5x)\n",
-              mu, mib / mu, u.uniqueWords, mu / mc);
+  std::printf("  classic rules, ASCII document:    %.3f s  %.1f MiB/s  %d different words\n", mc,
+              mib / mc, c.uniqueWords);
+  std::printf(
+      "  --unicode, ASCII document:        %.3f s  %.1f MiB/s  %d different words"
+      "  (%.2fx the classic time; target <= 1.5x)\n",
+      mu, mib / mu, u.uniqueWords, mu / mc);
   if (utf8.empty()) return;
   const double mt = median(today);
-  std::printf("  --unicode, its UTF-8 version:     %.3f s  %.1f MiB/s  %d different words"
-              "  (%.2fx the classic time on the original)\n",
-              mt, mebibytes(utf8) / mt, t.uniqueWords, mt / mc);
+  std::printf(
+      "  --unicode, its UTF-8 version:     %.3f s  %.1f MiB/s  %d different words"
+      "  (%.2fx the classic time on the original)\n",
+      mt, mebibytes(utf8) / mt, t.uniqueWords, mt / mc);
 }
 
 }  // namespace
@@ -139,12 +138,11 @@ int main(int argc, char** argv) {
     if (w.seconds < best[1].seconds) best[1] = w;
   }
   std::printf("document: %.1f MiB, %llu words, %d different\n", mib,
-              static_cast<unsigned long long>(best[0].totalWords),
-              best[0].uniqueWords);
+              static_cast<unsigned long long>(best[0].totalWords), best[0].uniqueWords);
   std::printf("headless, file name to summary: %.3f s  %.1f MiB/s  (%d presents)\n",
               best[0].seconds, mib / best[0].seconds, best[0].presents);
-  std::printf("word path alone, no screen:     %.3f s  %.1f MiB/s\n",
-              best[1].seconds, mib / best[1].seconds);
+  std::printf("word path alone, no screen:     %.3f s  %.1f MiB/s\n", best[1].seconds,
+              mib / best[1].seconds);
   compareRules(path, argc == 3 ? argv[2] : "");
   return 0;
 }

@@ -54,8 +54,8 @@ void count(Counter& c, std::string_view w) {
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
     Slot& s = c.slots[i];
     if (s.length == 0) {
-      s = Slot{h, static_cast<std::uint32_t>(c.texts.size()),
-               static_cast<std::uint32_t>(w.size()), 1};
+      s = Slot{h, static_cast<std::uint32_t>(c.texts.size()), static_cast<std::uint32_t>(w.size()),
+               1};
       c.texts.append(w);
       if (2 * ++c.used > c.slots.size()) grow(c);
       return;

@@ -29,8 +29,7 @@ class Backend {
   // Wait for key bytes. timeoutMs < 0 waits without limit, without using
   // the processor. Returns how many bytes were stored in buf (0 only when the
   // wait timed out). Throws Closed when input has ended.
-  virtual std::size_t readInput(unsigned char* buf, std::size_t size,
-                                int timeoutMs) = 0;
+  virtual std::size_t readInput(unsigned char* buf, std::size_t size, int timeoutMs) = 0;
   virtual void beep() = 0;
   // false on a terminal without colours: the attributes are then shown as a
   // monochrome adapter shows them.

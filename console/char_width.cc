@@ -9,8 +9,8 @@
 namespace console {
 
 int displayWidth(char32_t ch) {
-  if (ch >= 0x20 && ch < 0x7F) return 1;  // the common case, first
-  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return 0;  // controls
+  if (ch >= 0x20 && ch < 0x7F) return 1;                          // the common case, first
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return 0;           // controls
   if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;  // not characters
   const auto c = static_cast<utf8proc_int32_t>(ch);
   // A spacing mark (the vowel signs of Indic scripts, say) takes a column of

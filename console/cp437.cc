@@ -11,6 +11,7 @@ namespace {
 
 // The glyph of every code page 437 code. Code 0 has none and shows as a
 // blank; codes 1-31 and 127 are the glyphs a PC screen shows for them.
+// clang-format off
 constexpr char32_t kGlyphs[256] = {
     // 0x00
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -56,13 +57,14 @@ constexpr char32_t kGlyphs[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // ASCII look-alikes of the same glyphs, for terminals without UTF-8. The
 // printable ASCII range stands for itself and is filled in below.
 constexpr char kStandIns[] =
-    " oo*****#o#oodd*"   // 0x00
-    "><|!PS_|^v><L-^v"   // 0x10
-    "                "   // 0x20-0x7F: see standInFor()
+    " oo*****#o#oodd*"  // 0x00
+    "><|!PS_|^v><L-^v"  // 0x10
+    "                "  // 0x20-0x7F: see standInFor()
     "                "
     "                "
     "                "
@@ -70,7 +72,7 @@ constexpr char kStandIns[] =
     "               ^"
     "CueaaaaceeeiiiAA"   // 0x80
     "EaAooouuyOUcLYPf"   // 0x90
-    "aiounNao?--?\?!<>"   // 0xA0
+    "aiounNao?--?\?!<>"  // 0xA0
     "###|++++++|+++++"   // 0xB0
     "++++-++++++++=++"   // 0xC0
     "+++++++++++#####"   // 0xD0
@@ -105,9 +107,7 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t ch) {
   const auto& t = reverseTable();
   auto it = std::lower_bound(
       t.begin(), t.end(), ch,
-      [](const std::pair<char32_t, std::uint8_t>& e, char32_t c) {
-        return e.first < c;
-      });
+      [](const std::pair<char32_t, std::uint8_t>& e, char32_t c) { return e.first < c; });
   if (it == t.end() || it->first != ch) return std::nullopt;
   return it->second;
 }

@@ -1,11 +1,11 @@
 #include "console/io.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-
-#include <poll.h>
-#include <unistd.h>
 
 namespace console {
 
@@ -62,8 +62,8 @@ bool readSomeBefore(int fd, std::span<char> buf, std::chrono::steady_clock::time
       return false;
     }
     struct pollfd p = {fd, POLLIN, 0};
-    const int ready =
-        ::poll(&p, 1, static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), INT_MAX)));
+    const int ready = ::poll(
+        &p, 1, static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), INT_MAX)));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) {
       *error = errno;

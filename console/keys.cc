@@ -13,6 +13,7 @@ namespace {
 
 // US-layout scan code of every ASCII character (0 where the PC has none).
 // Shifted characters carry the scan code of their key.
+// clang-format off
 constexpr std::uint8_t kScanForAscii[128] = {
     // 0x00-0x1F: Ctrl-@ and the Ctrl-letters, then Ctrl-[ \ ] ^ _
     0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ A-G
@@ -36,6 +37,7 @@ constexpr std::uint8_t kScanForAscii[128] = {
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
     0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29, 0x0E,
 };
+// clang-format on
 
 // Alt with a character key: the PC gives the key's scan code and no
 // character; the digit row and a few others have codes of their own.
@@ -46,8 +48,9 @@ std::optional<std::uint16_t> altKeyFor(unsigned char c) {
     case '-': return 0x8200;
     case '=': return 0x8300;
     case '\t': return 0xA500;
-    case 0x7F: case 0x08: return 0x0E00;  // Alt-Backspace
-    case '\r': return 0x1C00;             // Alt-Enter
+    case 0x7F:
+    case 0x08: return 0x0E00;  // Alt-Backspace
+    case '\r': return 0x1C00;  // Alt-Enter
     default: break;
   }
   if (c > 0x20 && c < 0x7F) return static_cast<std::uint16_t>(kScanForAscii[c] << 8);
@@ -57,8 +60,29 @@ std::optional<std::uint16_t> altKeyFor(unsigned char c) {
 // ---- Extended keys ----
 
 enum KeyId {
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kInsert, kDelete,
-  kCentre, kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPgUp,
+  kPgDn,
+  kInsert,
+  kDelete,
+  kCentre,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
   kKeyCount
 };
 
@@ -67,6 +91,7 @@ enum KeyId {
 struct PcCodes {
   std::uint16_t plain, shift, ctrl, alt;
 };
+// clang-format off
 constexpr PcCodes kPcCodes[kKeyCount] = {
     {0x4800, 0x4800, 0x8D00, 0x9800},  // Up
     {0x5000, 0x5000, 0x9100, 0xA000},  // Down
@@ -92,6 +117,7 @@ constexpr PcCodes kPcCodes[kKeyCount] = {
     {0x8500, 0x8700, 0x8900, 0x8B00},  // F11
     {0x8600, 0x8800, 0x8A00, 0x8C00},  // F12
 };
+// clang-format on
 
 // Modifier bits as the terminal reports them: parameter - 1.
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
@@ -109,23 +135,27 @@ struct FinalKey {
   KeyId id;
 };
 // CSI or SS3 with a letter at the end (xterm, tmux, rxvt, Linux console).
+// clang-format off
 constexpr FinalKey kLetterKeys[] = {
     {'A', kUp},   {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'E', kCentre},
     {'F', kEnd},  {'G', kCentre}, {'H', kHome}, {'P', kF1},  {'Q', kF2},
     {'R', kF3},   {'S', kF4},
 };
+// clang-format on
 
 struct TildeKey {
   int number;
   KeyId id;
 };
 // CSI number ~ (VT220 style; 7 and 8 are rxvt's Home and End).
+// clang-format off
 constexpr TildeKey kTildeKeys[] = {
     {1, kHome},  {2, kInsert}, {3, kDelete}, {4, kEnd},   {5, kPgUp},
     {6, kPgDn},  {7, kHome},   {8, kEnd},    {11, kF1},   {12, kF2},
     {13, kF3},   {14, kF4},    {15, kF5},    {17, kF6},   {18, kF7},
     {19, kF8},   {20, kF9},    {21, kF10},   {23, kF11},  {24, kF12},
 };
+// clang-format on
 
 // rxvt: CSI a-d are Shift-arrows, SS3 a-d are Ctrl-arrows.
 constexpr KeyId kRxvtArrows[4] = {kUp, kDown, kRight, kLeft};
@@ -135,6 +165,7 @@ struct KeypadChar {
   char final;
   std::uint16_t code;
 };
+// clang-format off
 constexpr KeypadChar kKeypad[] = {
     {'M', 0x1C0D}, {'j', 0x372A}, {'k', 0x4E2B}, {'l', 0x332C},
     {'m', 0x4A2D}, {'n', 0x532E}, {'o', 0x352F}, {'p', 0x5230},
@@ -142,6 +173,7 @@ constexpr KeypadChar kKeypad[] = {
     {'u', 0x4C35}, {'v', 0x4D36}, {'w', 0x4737}, {'x', 0x4838},
     {'y', 0x4939}, {'X', 0x0D3D},
 };
+// clang-format on
 
 constexpr char kEsc = 0x1B;
 // Longest control sequence (from its ESC) taken for a key. No key takes more
@@ -151,9 +183,7 @@ constexpr std::size_t kMaxSequence = 64;
 // Parameters counted beyond what any key has: enough to tell "too many".
 constexpr int kMaxParamCount = 5;
 
-Decoded keyOf(std::uint16_t code, std::size_t used) {
-  return {Decoded::key, code, used};
-}
+Decoded keyOf(std::uint16_t code, std::size_t used) { return {Decoded::key, code, used}; }
 Decoded dropped(std::size_t used) { return {Decoded::dropped, 0, used}; }
 Decoded needMore() { return {Decoded::needMore, 0, 0}; }
 
@@ -176,8 +206,7 @@ struct Sequence {
 // of the sequence (one past its final byte), 0 when it is unfinished, or -1
 // when a byte that belongs to no sequence cuts it short; `stop` then says
 // where, so that the broken part is dropped and that byte decoded anew.
-long parseSequence(const std::string& bytes, std::size_t start, Sequence& seq,
-                   std::size_t& stop) {
+long parseSequence(const std::string& bytes, std::size_t start, Sequence& seq, std::size_t& stop) {
   int current = -1;
   for (std::size_t i = start; i < bytes.size(); ++i) {
     unsigned char b = bytes[i];
@@ -225,8 +254,7 @@ std::optional<std::uint16_t> csiKey(const Sequence& s) {
     return std::nullopt;
   }
   if (f == 'Z') return 0x0F00;  // Shift-Tab
-  if (f >= 'a' && f <= 'd' && s.paramCount == 0)
-    return pcCode(kRxvtArrows[f - 'a'], kShift);
+  if (f >= 'a' && f <= 'd' && s.paramCount == 0) return pcCode(kRxvtArrows[f - 'a'], kShift);
   // Letter keys: ESC [ A, or ESC [ 1 ; 5 A with modifiers.
   if (s.paramCount >= 1 && s.params[0] > 1) return std::nullopt;
   return letterKey(f, mods);
@@ -237,16 +265,14 @@ std::optional<std::uint16_t> ss3Key(const Sequence& s) {
   // Some terminals put a modifier straight after ESC O (ESC O 5 A).
   int mods = s.paramCount >= 1 ? modsOf(s.params[s.paramCount - 1]) : 0;
   char f = s.final;
-  if (f >= 'a' && f <= 'd' && s.paramCount == 0)
-    return pcCode(kRxvtArrows[f - 'a'], kCtrl);
+  if (f >= 'a' && f <= 'd' && s.paramCount == 0) return pcCode(kRxvtArrows[f - 'a'], kCtrl);
   for (const KeypadChar& k : kKeypad)
     if (k.final == f) return k.code;
   return letterKey(f, mods);
 }
 
 // ESC [ or ESC O at bytes[at]; alt adds the Alt modifier (ESC ESC [ A).
-Decoded decodeSequence(const std::string& bytes, std::size_t at, bool final,
-                       bool alt) {
+Decoded decodeSequence(const std::string& bytes, std::size_t at, bool final, bool alt) {
   bool ss3 = bytes[at + 1] == 'O';
   std::size_t start = at + 2;
   // Linux console function keys: ESC [ [ A .. ESC [ [ E = F1-F5.
@@ -254,9 +280,9 @@ Decoded decodeSequence(const std::string& bytes, std::size_t at, bool final,
     if (start + 1 >= bytes.size()) return final ? dropped(bytes.size()) : needMore();
     unsigned char f = bytes[start + 1];
     if (f >= 'A' && f <= 'E')
-      return keyOf(pcCode(static_cast<KeyId>(kF1 + (f - 'A')), alt ? kAlt : 0),
-                 start + 2);
-    return dropped(f >= 0x20 && f <= 0x7E ? start + 2 : start + 1);  // a control byte is decoded anew
+      return keyOf(pcCode(static_cast<KeyId>(kF1 + (f - 'A')), alt ? kAlt : 0), start + 2);
+    return dropped(f >= 0x20 && f <= 0x7E ? start + 2
+                                          : start + 1);  // a control byte is decoded anew
   }
   Sequence seq;
   std::size_t stop = 0;
@@ -313,8 +339,7 @@ Decoded decodeKey(const std::string& bytes, bool final) {
   if (b0 < 0x80) return keyOf(keyForChar(b0), 1);
   // A UTF-8 character: the code page 437 character of that glyph, if any.
   char32_t ch = 0;
-  int len = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()),
-                       bytes.size(), ch);
+  int len = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ch);
   if (len == 0) return final ? dropped(bytes.size()) : needMore();
   if (len < 0) return dropped(1);
   if (auto code = unicodeToCp437(ch); code && *code >= 0x80)
@@ -365,11 +390,16 @@ std::string bytesForKey(std::uint16_t code) {
   for (int id = 0; id < kKeyCount; ++id) {
     const PcCodes& c = kPcCodes[id];
     int param;
-    if (code == c.plain) param = 1;
-    else if (code == c.ctrl) param = 5;
-    else if (code == c.alt) param = 3;
-    else if (code == c.shift) param = 2;
-    else continue;
+    if (code == c.plain)
+      param = 1;
+    else if (code == c.ctrl)
+      param = 5;
+    else if (code == c.alt)
+      param = 3;
+    else if (code == c.shift)
+      param = 2;
+    else
+      continue;
     std::string mod = param == 1 ? "" : std::to_string(param);
     for (const TildeKey& k : kTildeKeys) {
       if (k.id != id || k.number == 1 || k.number == 7 || k.number == 8 ||

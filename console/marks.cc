@@ -1,12 +1,12 @@
 // Which characters join the cell before them, from utf8proc's Unicode data
 // (widths and grapheme breaks).
 #include "console/marks.h"
-#include "console/utf8.h"
 
 #include <utf8proc.h>
 
 #include "console/char_width.h"
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace console {
 

@@ -135,11 +135,11 @@ std::string renderFrame(Display& d, const Console& con, const RenderOptions& o) 
       if (want.ch == kWideTail && c > 0 && isWideHead(con, r, c - 1, o)) continue;
       // A two-column character and the cell to its right stand or fall
       // together: a change to either redraws both.
-      bool dirty = changed[c] ||
-                   (c + 1 < cols && changed[c + 1] &&
-                    (displayWidth(want.ch) == 2 || displayWidth(d.cells[r][c].ch) == 2)) ||
-                   (c > 0 && changed[c - 1] &&
-                    (want.ch == kWideTail || d.cells[r][c].ch == kWideTail));
+      bool dirty =
+          changed[c] ||
+          (c + 1 < cols && changed[c + 1] &&
+           (displayWidth(want.ch) == 2 || displayWidth(d.cells[r][c].ch) == 2)) ||
+          (c > 0 && changed[c - 1] && (want.ch == kWideTail || d.cells[r][c].ch == kWideTail));
       if (!dirty) continue;
       if (!hidden && d.cursorShown != 0) {
         out += "\x1b[?25l";
@@ -197,8 +197,7 @@ std::string leaveSequence(const Screen& screen, const RenderOptions& o, int term
     int below = 0;  // the first row after the last one holding text
     for (int r = 0; r < screen.rows(); ++r)
       for (int c = 0; c < screen.cols(); ++c)
-        if (screen.known[r][c] && ((screen.cells[r][c].ch != U' ' &&
-                                    screen.cells[r][c].ch != 0) ||
+        if (screen.known[r][c] && ((screen.cells[r][c].ch != U' ' && screen.cells[r][c].ch != 0) ||
                                    screen.cells[r][c].marks[0] != 0))
           below = r + 1;
     int row = o.top + below;

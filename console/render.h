@@ -11,9 +11,9 @@
 namespace console {
 
 struct RenderOptions {
-  bool colour = true;  // false: attributes as a monochrome adapter shows them
-  bool utf8 = true;    // false: ASCII stand-ins for the glyphs
-  int top = 0;         // terminal row (from 0) of screen row 0
+  bool colour = true;      // false: attributes as a monochrome adapter shows them
+  bool utf8 = true;        // false: ASCII stand-ins for the glyphs
+  int top = 0;             // terminal row (from 0) of screen row 0
   bool clearBelow = true;  // on leaving, clear what lies below the last text
   // The terminal's size: cells beyond it are not drawn (a screen that
   // follows the terminal's size is larger for a moment after it shrank).
@@ -27,12 +27,12 @@ struct Display {
   // size makes it that size, with nothing valid.
   Grid<Cell> cells{kRows, kCols};
   Grid<bool> valid{kRows, kCols, false};  // false: redraw before trusting it
-  bool clearFirst = false;        // the next frame starts by clearing the terminal
-  int cursorRow = -1;             // terminal cursor, -1 when unknown
+  bool clearFirst = false;                // the next frame starts by clearing the terminal
+  int cursorRow = -1;                     // terminal cursor, -1 when unknown
   int cursorCol = -1;
-  int attr = -1;                  // the attribute the last SGR set, -1 unknown
-  int cursorStyle = -1;           // the last DECSCUSR value, -1 unknown
-  int cursorShown = -1;           // 1 shown, 0 hidden, -1 unknown
+  int attr = -1;         // the attribute the last SGR set, -1 unknown
+  int cursorStyle = -1;  // the last DECSCUSR value, -1 unknown
+  int cursorShown = -1;  // 1 shown, 0 hidden, -1 unknown
 };
 
 // Everything is drawn again with the next frame (after a resize or a

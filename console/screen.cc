@@ -118,9 +118,7 @@ void getCursor(const Console& con, int& row, int& col) {
   col = con.cursorCol;
 }
 
-Cell readCellAtCursor(const Console& con) {
-  return con.screen.cells[con.cursorRow][con.cursorCol];
-}
+Cell readCellAtCursor(const Console& con) { return con.screen.cells[con.cursorRow][con.cursorCol]; }
 
 void putCharAttr(Console& con, char32_t ch, Attr attr, int n) {
   Cell cell{cellCharFor(ch), attr};

@@ -233,7 +233,8 @@ std::unique_ptr<Backend> openTerminal(const TerminalOptions& options, std::strin
     return fail(std::string("cannot read the terminal's mode: ") + std::strerror(errno));
   int rows = kRows, cols = kCols;  // a terminal that does not say is taken as big enough
   terminalSize(fd, rows, cols);
-  if (options.failWhenSmall && (rows < kRows || cols < kCols)) return fail(tooSmallText(rows, cols));
+  if (options.failWhenSmall && (rows < kRows || cols < kCols))
+    return fail(tooSmallText(rows, cols));
   TerminalTraits traits = lookUpTerminal(fd);
   if (!traits.canPlaceCursor) {
     const char* term = std::getenv("TERM");

@@ -44,9 +44,7 @@ int decodeUtf8(const unsigned char* bytes, std::size_t size, char32_t& ch) {
     if ((bytes[i] & 0xC0) != 0x80) return -1;
     value = (value << 6) | (bytes[i] & 0x3F);
   }
-  if (value < minimum || value > 0x10FFFF ||
-      (value >= 0xD800 && value <= 0xDFFF))
-    return -1;
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
   ch = value;
   return len;
 }

@@ -70,8 +70,7 @@ struct Model {
   bool skipping = false;  // dropping the rest of a sequence too long to keep
 };
 
-void expectUsed(const std::string& pending, bool waited, std::size_t used,
-                std::size_t length) {
+void expectUsed(const std::string& pending, bool waited, std::size_t used, std::size_t length) {
   if (used != length) explain(pending, waited, used, length);
   FUZZ_CHECK(used == length);
 }
@@ -175,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       if (!unfinished) break;  // the stream has ended, all of it decoded
-      waited = true;  // the short wait passes with nothing new
+      waited = true;           // the short wait passes with nothing new
       if (pending.empty()) model.skipping = false;
       continue;
     }

@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int threads = 2 + data[2] % 3;
   const std::size_t part = 64 + data[1] % 200;
-  FUZZ_CHECK(lexomat::testing::threadedListing(document, a.acceptTable, capacity, threads,
-                                               part) == plain);
+  FUZZ_CHECK(lexomat::testing::threadedListing(document, a.acceptTable, capacity, threads, part) ==
+             plain);
   // A part held only a little while before the rest is read on one thread.
   FUZZ_CHECK(lexomat::testing::threadedListing(document, a.acceptTable, capacity, threads, part,
                                                1 << 15, part * (1 + data[1] % 4)) == plain);

@@ -45,9 +45,8 @@ struct Run {
   lexomat::FailureCode code = lexomat::kNoFailure;
 };
 
-void analyse(Run& run, const std::uint8_t* header, std::string_view document,
-             bool unicode, std::size_t blockSize,
-             lexomat::TableSearch search = lexomat::TableSearch::bisection) {
+void analyse(Run& run, const std::uint8_t* header, std::string_view document, bool unicode,
+             std::size_t blockSize, lexomat::TableSearch search = lexomat::TableSearch::bisection) {
   lexomat::WordPath& a = run.a;
   a.unicode = unicode;
   lexomat::SpecialChars specialChars;
@@ -111,7 +110,8 @@ void checkTable(const Run& run) {
     if (a.unicode) {
       checkUnicodeWord(a, w);
     } else {
-      FUZZ_CHECK(lexomat::acceptableAtBeginning(a.acceptTable, static_cast<unsigned char>(w.front())));
+      FUZZ_CHECK(
+          lexomat::acceptableAtBeginning(a.acceptTable, static_cast<unsigned char>(w.front())));
       FUZZ_CHECK(lexomat::acceptableAtEnd(a.acceptTable, static_cast<unsigned char>(w.back())));
       // Pieces end at line ends, NULs are dropped, a Ctrl-Z ends the
       // document, and words are split at blanks.

@@ -1,8 +1,8 @@
 // permutix's decoder over any command words. The input is the words the
 // shell would pass, separated by NUL bytes (argv words can hold any byte
-// but NUL). Whatever they are, decoding gives one of its three outcomes (1 to 3 strings when decoded), and
-// the strings it decodes never hold more bytes than the words joined by
-// single blanks: every decoded byte comes from some character of the text.
+// but NUL). Whatever they are, decoding gives one of its three outcomes (1 to 3 strings when
+// decoded), and the strings it decodes never hold more bytes than the words joined by single
+// blanks: every decoded byte comes from some character of the text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (plainWords) {
     const std::size_t wordCount = words.empty() ? 1 : words.size();
     FUZZ_CHECK(static_cast<std::size_t>(count) == wordCount);
-    for (std::size_t i = 0; i < words.size(); ++i)
-      FUZZ_CHECK(decoded.strings[i] == words[i]);
+    for (std::size_t i = 0; i < words.size(); ++i) FUZZ_CHECK(decoded.strings[i] == words[i]);
   }
 
   // Decoding is a pure function of the words: a second run into the same

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/char_width.h"
+#include "console/marks.h"
 #include "console/screen.h"
 #include "fuzz_check.h"
 #include "scrmeter/capture_parser.h"
-#include "console/char_width.h"
-#include "console/marks.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ void checkPlainText(std::string_view text, const console::Screen& screen) {
     std::string_view line;
     if (static_cast<std::size_t>(fromBottom) < kept) line = lines[lines.size() - 1 - fromBottom];
     for (int c = 0; c < cols; ++c) {
-      const char32_t want = c < static_cast<int>(line.size()) ? static_cast<unsigned char>(line[c]) : U' ';
+      const char32_t want =
+          c < static_cast<int>(line.size()) ? static_cast<unsigned char>(line[c]) : U' ';
       FUZZ_CHECK(screen.cells[r][c].ch == want);
       FUZZ_CHECK(screen.cells[r][c].attr == 0x07);
       FUZZ_CHECK(screen.cells[r][c].marks[0] == 0);

@@ -27,9 +27,9 @@ using SpecialChars = std::array<std::uint8_t, kSpecialCharCount>;
 
 // The built-in data: the special characters, then the ranges of word
 // characters (digits, capitals, lower-case letters).
-inline constexpr SpecialChars kSpecialCharCodes = {
-    33, 34, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 58,  59,  60,
-    61, 62, 63, 64, 91, 92, 93, 94, 95, 96, 123, 124, 125, 126};
+inline constexpr SpecialChars kSpecialCharCodes = {33, 34, 38, 39, 40, 41,  42,  43,  44, 45,
+                                                   46, 47, 58, 59, 60, 61,  62,  63,  64, 91,
+                                                   92, 93, 94, 95, 96, 123, 124, 125, 126};
 inline constexpr std::array<std::pair<int, int>, 3> kWordCharRanges = {
     {{48, 57}, {65, 90}, {97, 122}}};
 

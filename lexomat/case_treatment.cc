@@ -9,11 +9,9 @@ namespace lexomat {
 CaseState normaliseWord(CaseState& caseState, std::string& word) {
   // Only the second character decides "all capitals": NASA, NAsa and iPod
   // are kept as they stand, McDonald is not.
-  if (word.size() >= 2 && isCapital(static_cast<unsigned char>(word[1])))
-    return kCommonWord;
+  if (word.size() >= 2 && isCapital(static_cast<unsigned char>(word[1]))) return kCommonWord;
   if (caseState != kUndecidedWord)
-    caseState = isCapital(static_cast<unsigned char>(word[0])) ? kProperWord
-                                                               : kCommonWord;
+    caseState = isCapital(static_cast<unsigned char>(word[0])) ? kProperWord : kCommonWord;
   word[0] = lowerCapital(word[0]);
   return caseState;
 }

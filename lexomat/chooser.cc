@@ -140,9 +140,7 @@ void drawChooserScreen(console::Console& con, ChooserState& s) {
   s.onChosen = false;
   const console::Attr first = charAttr(con, 0);
   setCharAttr(con, 0,
-              first == kChosenAttr || first == kCursorChosenAttr
-                  ? kCursorChosenAttr
-                  : kCursorAttr);
+              first == kChosenAttr || first == kCursorChosenAttr ? kCursorChosenAttr : kCursorAttr);
 }
 
 void stepRight(console::Console& con, ChooserState& s) {

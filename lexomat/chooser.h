@@ -14,10 +14,10 @@ namespace lexomat {
 
 // Attribute bytes of a character in the row: blink marks a chosen
 // character, black on white the cursor.
-inline constexpr console::Attr kPlainAttr = 0x31;          // blue on cyan
-inline constexpr console::Attr kChosenAttr = 0xB1;         // blinking
-inline constexpr console::Attr kCursorAttr = 0x70;         // black on white
-inline constexpr console::Attr kCursorChosenAttr = 0xF0;   // blinking
+inline constexpr console::Attr kPlainAttr = 0x31;         // blue on cyan
+inline constexpr console::Attr kChosenAttr = 0xB1;        // blinking
+inline constexpr console::Attr kCursorAttr = 0x70;        // black on white
+inline constexpr console::Attr kCursorChosenAttr = 0xF0;  // blinking
 
 inline constexpr int kCharRow = 12;       // screen row of the characters
 inline constexpr int kFirstCharCol = 12;  // character i at column 12 + 2i

@@ -139,8 +139,10 @@ FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
       if (ch == kInvalidByte && rest.size() < 4 && !r.ended) {
         // Perhaps a character cut by the block's end: read on and look again.
         const FailureCode code = fillBlock(r, rest.size());
-        if (code == kInputPastEnd) r.ended = true;
-        else if (code != kNoFailure) return code;
+        if (code == kInputPastEnd)
+          r.ended = true;
+        else if (code != kNoFailure)
+          return code;
         p = r.block.data();
         continue;
       }
@@ -217,9 +219,7 @@ FailureCode readPiece(DocumentReader& r, std::string& piece) {
     const std::size_t avail = r.filled - r.next;
     const std::size_t span = avail < room ? avail : room;
     std::size_t i = 0;
-    while (i < span && p[i] != '\r' && p[i] != '\n' && p[i] != '\0' &&
-           p[i] != kCtrlZ)
-      ++i;
+    while (i < span && p[i] != '\r' && p[i] != '\n' && p[i] != '\0' && p[i] != kCtrlZ) ++i;
     piece.append(p, i);
     r.next += i;
     if (piece.size() == kPieceLimit) {  // the line goes on

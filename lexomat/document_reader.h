@@ -15,11 +15,11 @@ namespace lexomat {
 inline constexpr std::size_t kPieceLimit = 255;
 
 struct DocumentReader {
-  int fd = -1;  // the open document, -1 before it is opened
-  std::vector<char> block;  // bytes read and not yet cut into pieces
-  std::size_t next = 0;     // first unused byte of block
-  std::size_t filled = 0;   // bytes of block in use
-  bool ended = false;       // the file's end or a Ctrl-Z has been met
+  int fd = -1;                       // the open document, -1 before it is opened
+  std::vector<char> block;           // bytes read and not yet cut into pieces
+  std::size_t next = 0;              // first unused byte of block
+  std::size_t filled = 0;            // bytes of block in use
+  bool ended = false;                // the file's end or a Ctrl-Z has been met
   bool afterCarriageReturn = false;  // the last piece ended at a CR
   std::size_t blockSize = 1 << 18;
   int readError = 0;  // errno of the read that failed, for a message

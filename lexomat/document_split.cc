@@ -39,8 +39,8 @@ std::size_t lineStart(const char* bytes, std::size_t end, std::size_t limit) {
 
 }  // namespace
 
-bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p,
-                  const FastAccept& accept, FastExtraction& state) {
+bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p, const FastAccept& accept,
+                  FastExtraction& state) {
   if (p == 0 || p > length) return false;
   // A line must end right before p: an LF, or a CR not followed by an LF.
   std::size_t end = p - 1;
@@ -86,9 +86,8 @@ bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p,
   return true;
 }
 
-std::size_t lastSplit(const char* bytes, std::size_t length,
-                      const FastAccept& accept, FastExtraction& state,
-                      std::size_t after) {
+std::size_t lastSplit(const char* bytes, std::size_t length, const FastAccept& accept,
+                      FastExtraction& state, std::size_t after) {
   std::size_t p = length;
   // Tried at the last few line ends only: one of them nearly always does.
   for (int tries = 0; p > after && tries < 64; ++tries) {

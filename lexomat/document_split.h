@@ -17,14 +17,13 @@ namespace lexomat {
 // The reading state at offset p of a part that begins at `bytes` (itself a
 // line start with no word carried into it), `length` bytes long. False when
 // the state cannot be known there from these bytes.
-bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p,
-                  const FastAccept& accept, FastExtraction& state);
+bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p, const FastAccept& accept,
+                  FastExtraction& state);
 
 // The last offset in (after, length] of such a part where stateAtSplit
 // holds, with the state there; 0 when there is none. (The bytes up to
 // `after` were looked at before, when the part was shorter.)
-std::size_t lastSplit(const char* bytes, std::size_t length,
-                      const FastAccept& accept, FastExtraction& state,
-                      std::size_t after = 0);
+std::size_t lastSplit(const char* bytes, std::size_t length, const FastAccept& accept,
+                      FastExtraction& state, std::size_t after = 0);
 
 }  // namespace lexomat

@@ -19,12 +19,9 @@ struct MarkAt {
 
 // The first position from `from` where `mark` stands followed by two blanks
 // (by today's rules, one).
-MarkAt findSentenceMark(const string& piece, char mark, std::size_t from,
-                        std::size_t blanks) {
-  for (std::size_t q = piece.find(mark, from); q != string::npos;
-       q = piece.find(mark, q + 1)) {
-    if (q + blanks < piece.size() && piece[q + 1] == ' ' &&
-        (blanks == 1 || piece[q + 2] == ' '))
+MarkAt findSentenceMark(const string& piece, char mark, std::size_t from, std::size_t blanks) {
+  for (std::size_t q = piece.find(mark, from); q != string::npos; q = piece.find(mark, q + 1)) {
+    if (q + blanks < piece.size() && piece[q + 1] == ' ' && (blanks == 1 || piece[q + 2] == ' '))
       return {q, q + 1 + blanks};
   }
   return {};
@@ -35,8 +32,7 @@ MarkAt findSentenceMark(const string& piece, char mark, std::size_t from,
 MarkAt findOtherTerminal(const string& piece, std::size_t from) {
   // Looked for before each blank: the character that ends there.
   char32_t ch;
-  for (std::size_t b = piece.find(' ', from + 1); b != string::npos;
-       b = piece.find(' ', b + 1)) {
+  for (std::size_t b = piece.find(' ', from + 1); b != string::npos; b = piece.find(' ', b + 1)) {
     if (static_cast<unsigned char>(piece[b - 1]) < 0x80) continue;
     const std::size_t q = lastCharStart(std::string_view(piece).substr(0, b));
     if (q < from) continue;
@@ -48,8 +44,8 @@ MarkAt findOtherTerminal(const string& piece, std::size_t from) {
 
 }  // namespace
 
-std::uint8_t unicodeAccept(const WordPath& w, std::string_view text,
-                           std::size_t at, std::size_t& length) {
+std::uint8_t unicodeAccept(const WordPath& w, std::string_view text, std::size_t at,
+                           std::size_t& length) {
   char32_t ch;
   length = decodeAt(text, at, ch);
   if (ch < 0x80) return w.acceptTable[ch];
@@ -149,8 +145,7 @@ void replaceDashes(string& piece) {
 void replaceEllipses(string& piece) {
   std::size_t out = 0;
   for (std::size_t i = 0; i < piece.size();) {
-    if (piece[i] == '.' && i + 2 < piece.size() && piece[i + 1] == '.' &&
-        piece[i + 2] == '.') {
+    if (piece[i] == '.' && i + 2 < piece.size() && piece[i + 1] == '.' && piece[i + 2] == '.') {
       piece[out++] = '.';
       piece[out++] = ' ';
       i += 3;
@@ -204,12 +199,10 @@ bool takeSentenceStarts(WordPath& w, PieceState& p, string& piece) {
       std::size_t k = m.after;
       if (unicode) {
         std::size_t length = 0;
-        while (k < piece.size() && !beginsWord(unicodeAccept(w, piece, k, length)))
-          k += length;
+        while (k < piece.size() && !beginsWord(unicodeAccept(w, piece, k, length))) k += length;
       } else {
         while (k < piece.size() &&
-               !acceptableAtBeginning(w.acceptTable,
-                                      static_cast<unsigned char>(piece[k])))
+               !acceptableAtBeginning(w.acceptTable, static_cast<unsigned char>(piece[k])))
           ++k;
       }
       // Nothing acceptable follows: the mark stays for the token phase, and
@@ -221,8 +214,7 @@ bool takeSentenceStarts(WordPath& w, PieceState& p, string& piece) {
         x.caseState = kUndecidedWord;
       const std::size_t blank = piece.find(' ', k);
       const std::size_t stop = blank == string::npos ? piece.size() : blank;
-      const Delivery d =
-          deliverToken(w, std::string_view(piece).substr(m.after, stop - m.after));
+      const Delivery d = deliverToken(w, std::string_view(piece).substr(m.after, stop - m.after));
       if (d == Delivery::tableFull) return false;
       // The mark, its blanks and the token leave; the blank at `stop`
       // stays. The joint can bring a new mark together, at q - 4 at the
@@ -265,12 +257,9 @@ bool takeRemainingTokens(WordPath& w, const string& piece) {
 std::string_view stripToken(const AcceptTable& t, std::string_view token) {
   std::size_t begin = 0;
   std::size_t end = token.size();
-  while (begin < end &&
-         !acceptableAtBeginning(t, static_cast<unsigned char>(token[begin])))
+  while (begin < end && !acceptableAtBeginning(t, static_cast<unsigned char>(token[begin])))
     ++begin;
-  while (end > begin &&
-         !acceptableAtEnd(t, static_cast<unsigned char>(token[end - 1])))
-    --end;
+  while (end > begin && !acceptableAtEnd(t, static_cast<unsigned char>(token[end - 1]))) --end;
   return token.substr(begin, end - begin);
 }
 
@@ -291,8 +280,7 @@ Delivery deliverToken(WordPath& w, std::string_view token) {
   } else {
     s = normaliseWord(x.caseState, x.word);
   }
-  if (recordWord(w.wordTable, x.word, s) == RecordResult::tableFull)
-    return Delivery::tableFull;
+  if (recordWord(w.wordTable, x.word, s) == RecordResult::tableFull) return Delivery::tableFull;
   return Delivery::recorded;
 }
 
@@ -333,8 +321,7 @@ FailureCode deliverHeldFragment(WordPath& w) {
   ExtractionState& x = w.extraction;
   if (!x.fragmentPending) return kNoFailure;
   x.fragmentPending = false;
-  if (deliverToken(w, x.carriedFragment) == Delivery::tableFull)
-    return kTableFull;
+  if (deliverToken(w, x.carriedFragment) == Delivery::tableFull) return kTableFull;
   return kNoFailure;
 }
 

@@ -48,8 +48,8 @@ std::string_view stripToken(const AcceptTable& t, std::string_view token);
 // the digits of every script as the digits answer says, ASCII by the table,
 // anything else (an invalid byte included) is stripped. Sets `length` to
 // the character's bytes.
-std::uint8_t unicodeAccept(const WordPath& w, std::string_view text,
-                           std::size_t at, std::size_t& length);
+std::uint8_t unicodeAccept(const WordPath& w, std::string_view text, std::size_t at,
+                           std::size_t& length);
 
 enum class Delivery { recorded, dropped, tableFull };
 // Strips a token and, if a word is left, normalises and records it.

@@ -10,14 +10,10 @@ FailureKind failureKind(FailureCode code) {
     case kBadFileNumber:
     case kFileNotFound:
     case kBadFileName:
-    case kPathNotFound:
-      return FailureKind::nameFailure;
-    case kDiskNotReady:
-      return FailureKind::driveFailure;
-    case kInputPastEnd:
-      return FailureKind::endOfDocument;
-    default:
-      return FailureKind::problem;
+    case kPathNotFound: return FailureKind::nameFailure;
+    case kDiskNotReady: return FailureKind::driveFailure;
+    case kInputPastEnd: return FailureKind::endOfDocument;
+    default: return FailureKind::problem;
   }
 }
 
@@ -28,28 +24,20 @@ FailureCode failureForOpenErrno(int err) {
       return kFileNotFound;
     case EISDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return kBadFileName;
+    case ELOOP: return kBadFileName;
     case EACCES:
-    case EPERM:
-      return kBadFileNumber;  // a name failure: the user can type another
+    case EPERM: return kBadFileNumber;  // a name failure: the user can type another
     case ENOMEDIUM:
     case ENODEV:
-    case ENXIO:
-      return kDiskNotReady;
-    case ENOMEM:
-      return kOutOfMemory;
+    case ENXIO: return kDiskNotReady;
+    case ENOMEM: return kOutOfMemory;
     case EMFILE:
-    case ENFILE:
-      return kTooManyFiles;
-    default:
-      return kDeviceIoError;
+    case ENFILE: return kTooManyFiles;
+    default: return kDeviceIoError;
   }
 }
 
-FailureCode failureForReadErrno(int err) {
-  return err == ENOMEM ? kOutOfMemory : kDeviceIoError;
-}
+FailureCode failureForReadErrno(int err) { return err == ENOMEM ? kOutOfMemory : kDeviceIoError; }
 
 std::ostream& operator<<(std::ostream& out, FailureCode code) {
   return out << static_cast<int>(code);

@@ -13,7 +13,7 @@ namespace lexomat {
 enum class FailureCode : int {
   kNoFailure = 0,
   kOutOfMemory = 7,
-  kTableFull = 9,  // what a full fixed array raises
+  kTableFull = 9,       // what a full fixed array raises
   kBadFileNumber = 52,  // here: permission denied
   kFileNotFound = 53,
   kFileAlreadyOpen = 55,

@@ -65,8 +65,7 @@ inline std::uint64_t lowBytes(std::uint64_t v, std::size_t n) {
   const std::size_t n = w.size();
   const std::size_t inHead = n < 8 ? n : 8;
   BatchWord& x = batch.words[batch.count++];
-  x.head = __builtin_bswap64(lowBytes(head, inHead)) |
-           (lowerFirst ? std::uint64_t{0x20} << 56 : 0);
+  x.head = __builtin_bswap64(lowBytes(head, inHead)) | (lowerFirst ? std::uint64_t{0x20} << 56 : 0);
   x.tail = __builtin_bswap64(lowBytes(tail, n - inHead));
   x.length = static_cast<std::uint32_t>(n);
   x.text = 0;
@@ -132,8 +131,7 @@ std::size_t replaceDashesAndEllipses(char* p, std::size_t n) {
   return out;
 }
 
-std::size_t findSentenceMark(const char* p, std::size_t n, char mark,
-                             std::size_t from) {
+std::size_t findSentenceMark(const char* p, std::size_t n, char mark, std::size_t from) {
   while (from + 2 < n) {
     const void* at = std::memchr(p + from, mark, n - 2 - from);
     if (at == nullptr) return n;
@@ -148,9 +146,8 @@ std::size_t findSentenceMark(const char* p, std::size_t n, char mark,
 // the piece's new length.
 // `kinds`: the marks that may be in the piece (bit 0 '.', 1 '?', 2 '!');
 // once a joint has been made, any may be.
-std::size_t takeSentenceStarts(FastExtraction& x, const FastAccept& accept,
-                               char* p, std::size_t n, unsigned kinds,
-                               WordBatch& batch) {
+std::size_t takeSentenceStarts(FastExtraction& x, const FastAccept& accept, char* p, std::size_t n,
+                               unsigned kinds, WordBatch& batch) {
   static constexpr char kMarks[3] = {'.', '?', '!'};
   for (int m = 0; m < 3; ++m) {
     if ((kinds & (1u << m)) == 0) continue;
@@ -254,8 +251,7 @@ bool takeSentenceStartsInPlace(FastExtraction& x, const FastAccept& accept, cons
 // blanks, and what the mark phase took out). The tokens' first and last
 // characters are found as sets, for the whole piece at once.
 void takeTokens(FastExtraction& x, const FastAccept& accept, const char* p,
-                const std::uint64_t* gaps, std::size_t from, std::size_t end,
-                WordBatch& batch) {
+                const std::uint64_t* gaps, std::size_t from, std::size_t end, WordBatch& batch) {
   const std::size_t words = (end + 63) / 64;
   std::uint64_t chars[5] = {};
   for (std::size_t w = 0; w < words; ++w) chars[w] = ~gaps[w] & rangeWord(w, from, end);
@@ -304,9 +300,8 @@ FastAccept fastAccept(const AcceptTable& acceptTable) {
   return a;
 }
 
-void extractPiece(FastExtraction& x, const FastAccept& accept,
-                  std::string_view piece, bool full, WordBatch& batch,
-                  const PieceScan* scan) {
+void extractPiece(FastExtraction& x, const FastAccept& accept, std::string_view piece, bool full,
+                  WordBatch& batch, const PieceScan* scan) {
   const char* const start = piece.data();
   if (x.fragmentPending) {
     if (piece.empty() || piece[0] != ' ') {
@@ -344,8 +339,8 @@ void extractPiece(FastExtraction& x, const FastAccept& accept,
     bool inPlace = true;
     if (scan->markKinds != 0) {
       std::uint64_t removed[4] = {};
-      inPlace = takeSentenceStartsInPlace(x, accept, start, from, end, scan->marks,
-                                          scan->blanks, removed, batch);
+      inPlace = takeSentenceStartsInPlace(x, accept, start, from, end, scan->marks, scan->blanks,
+                                          removed, batch);
       for (std::size_t w = 0; w < 4; ++w) gaps[w] |= removed[w];
     }
     if (inPlace) {
@@ -385,8 +380,7 @@ void extractPiece(FastExtraction& x, const FastAccept& accept,
   takeTokens(x, accept, room, gaps, 0, n, batch);
 }
 
-void extractHeldFragment(FastExtraction& x, const FastAccept& accept,
-                         WordBatch& batch) {
+void extractHeldFragment(FastExtraction& x, const FastAccept& accept, WordBatch& batch) {
   if (!x.fragmentPending) return;
   x.fragmentPending = false;
   deliver(x, accept, x.carriedFragment, batch);

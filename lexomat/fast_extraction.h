@@ -41,12 +41,10 @@ struct PieceScan;
 // long) into the batch, in the plain steps' order. `scan`, when given, is
 // scanPiece's look at these very bytes: its blanks, and whether the editing
 // steps can be skipped.
-void extractPiece(FastExtraction& x, const FastAccept& accept,
-                  std::string_view piece, bool full, WordBatch& batch,
-                  const PieceScan* scan = nullptr);
+void extractPiece(FastExtraction& x, const FastAccept& accept, std::string_view piece, bool full,
+                  WordBatch& batch, const PieceScan* scan = nullptr);
 
 // At the document's end: the word still held back, if any.
-void extractHeldFragment(FastExtraction& x, const FastAccept& accept,
-                         WordBatch& batch);
+void extractHeldFragment(FastExtraction& x, const FastAccept& accept, WordBatch& batch);
 
 }  // namespace lexomat

@@ -20,9 +20,7 @@ constexpr char kCtrlZ = 26;
 constexpr std::size_t kReadSize = std::size_t{1} << 18;
 
 // Bytes that end or change a piece: CR, LF, NUL, Ctrl-Z.
-inline bool stopsPiece(char c) {
-  return c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ;
-}
+inline bool stopsPiece(char c) { return c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ; }
 
 void flushBatch(FastReading& r, WordTable& t) {
   std::size_t stoppedAt = 0;
@@ -68,8 +66,9 @@ inline void countPiece(FastReading& r, std::string_view piece, WordTable& t,
   // Counted at once, too, when the batch could fill the table: the reading
   // then stops after the very piece that filled it.
   if (r.batch.count >= kBatchWords ||
-      (r.overflow == nullptr && static_cast<long long>(t.uniqueWords) + static_cast<long long>(r.batch.count) >
-          static_cast<long long>(t.tableCapacity)))
+      (r.overflow == nullptr &&
+       static_cast<long long>(t.uniqueWords) + static_cast<long long>(r.batch.count) >
+           static_cast<long long>(t.tableCapacity)))
     flushBatch(r, t);
 }
 
@@ -164,14 +163,14 @@ void flushReading(FastReading& r, WordTable& t) {
   if (!r.tableFull) flushBatch(r, t);
 }
 
-FailureCode readDocumentFast(int fd, const AcceptTable& acceptTable,
-                             WordTable& t, ReadingNotes* notes,
+FailureCode readDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& t,
+                             ReadingNotes* notes,
                              const std::function<void(std::uint64_t)>& bytesRead) {
   return resumeDocumentFast(fd, acceptTable, t, ReadingResumed{}, notes, bytesRead);
 }
 
-FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable,
-                               WordTable& t, const ReadingResumed& from, ReadingNotes* notes,
+FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& t,
+                               const ReadingResumed& from, ReadingNotes* notes,
                                const std::function<void(std::uint64_t)>& bytesRead) {
   try {
     auto r = std::make_unique<FastReading>();

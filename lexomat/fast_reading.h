@@ -23,7 +23,7 @@ struct FastReading {
   // The beginning of a piece the last block ended inside (NULs dropped).
   std::string partialPiece;
   bool afterCarriageReturn = false;
-  bool ended = false;      // a Ctrl-Z was met: nothing after it counts
+  bool ended = false;  // a Ctrl-Z was met: nothing after it counts
   // What the plain reader notes for the hints about the classic rules
   // (document_reader.h): a piece held a UTF-8 letter; bytes followed the
   // Ctrl-Z in the block (the file beyond it is looked at by the caller).
@@ -76,8 +76,8 @@ bool moreInFile(int fd);
 // the plain steps; the same codes (kInputPastEnd, kTableFull, a read
 // failure with its errno in notes->readError, kOutOfMemory). `bytesRead` is told
 // how far the reading has come after every block.
-FailureCode readDocumentFast(int fd, const AcceptTable& acceptTable,
-                             WordTable& t, ReadingNotes* notes = nullptr,
+FailureCode readDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& t,
+                             ReadingNotes* notes = nullptr,
                              const std::function<void(std::uint64_t)>& bytesRead = {});
 
 // Where a reading takes up a document that was read in part already: the
@@ -91,9 +91,8 @@ struct ReadingResumed {
 };
 
 // readDocumentFast from such a point on.
-FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable,
-                               WordTable& t, const ReadingResumed& from,
-                               ReadingNotes* notes = nullptr,
+FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& t,
+                               const ReadingResumed& from, ReadingNotes* notes = nullptr,
                                const std::function<void(std::uint64_t)>& bytesRead = {});
 
 }  // namespace lexomat

@@ -16,8 +16,7 @@ namespace {
 std::string homeOf(const std::string& user) {
   if (user.empty()) {
     // The shell's own choice: $HOME first, the password database after.
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-      return home;
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
   }
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
@@ -41,7 +40,8 @@ std::string homeOf(const std::string& user) {
 std::string expandHome(const std::string& name) {
   if (name.empty() || name[0] != '~') return name;
   const std::size_t slash = name.find('/');
-  const std::string user = name.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+  const std::string user =
+      name.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
   const std::string home = homeOf(user);
   if (home.empty()) return name;
   return home + (slash == std::string::npos ? std::string() : name.substr(slash));

@@ -17,8 +17,7 @@ constexpr std::size_t kSmallAlignment = 2 * alignof(std::max_align_t);
 
 void* allocateLarge(std::size_t bytes) {
   if (bytes < kHugePage) {
-    const std::size_t rounded =
-        (bytes + kSmallAlignment - 1) / kSmallAlignment * kSmallAlignment;
+    const std::size_t rounded = (bytes + kSmallAlignment - 1) / kSmallAlignment * kSmallAlignment;
     void* p = std::aligned_alloc(kSmallAlignment, rounded == 0 ? kSmallAlignment : rounded);
     if (p == nullptr) throw std::bad_alloc();
     return p;

@@ -29,9 +29,7 @@ struct HugePageAllocator {
   }
   void deallocate(T* p, std::size_t n) noexcept { freeLarge(p, n * sizeof(T)); }
 
-  friend bool operator==(const HugePageAllocator&, const HugePageAllocator&) {
-    return true;
-  }
+  friend bool operator==(const HugePageAllocator&, const HugePageAllocator&) { return true; }
 };
 
 }  // namespace lexomat

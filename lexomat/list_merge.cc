@@ -148,8 +148,9 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
       const int err = errno;
       std::string message = "cannot open " + shown(in.name) + ": " + std::strerror(err);
       if (err == EMFILE || err == ENFILE)
-        message += " (more partial tables than files may be open at once: merge them in "
-                   "groups with --merge --partial, then merge the results)";
+        message +=
+            " (more partial tables than files may be open at once: merge them in "
+            "groups with --merge --partial, then merge the results)";
       complainTo(io, message);
       for (Input& done : inputs)
         if (done.ownsFd) close(done.fd);
@@ -160,16 +161,17 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     std::string error;
     if (!nextLine(in, error, bytesRead) ||
         in.line.compare(0, kPartialFormat.size() + 1, std::string(kPartialFormat) + " ") != 0) {
-      complainTo(io, error.empty() ? shown(in.name) + " is not a partial table (made by "
-                                                      "lexomat --list --partial)"
+      complainTo(io, error.empty() ? shown(in.name) +
+                                         " is not a partial table (made by "
+                                         "lexomat --list --partial)"
                                    : error);
       for (Input& done : inputs)
         if (done.ownsFd) close(done.fd);
       return kListFailed;
     }
     in.header = in.line;
-    const std::string expected = std::string(kPartialFormat) + " " +
-                                 std::to_string(kPartialVersion) + " ";
+    const std::string expected =
+        std::string(kPartialFormat) + " " + std::to_string(kPartialVersion) + " ";
     std::string problem;
     if (in.header.compare(0, expected.size(), expected) != 0)
       problem = shown(in.name) + " is a partial table of another version of its format (" +
@@ -186,7 +188,8 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
       return kListFailed;
     }
   }
-  const bool unicode = !inputs.empty() && inputs[0].header.find(" rules=unicode") != std::string::npos;
+  const bool unicode =
+      !inputs.empty() && inputs[0].header.find(" rules=unicode") != std::string::npos;
 
   OutputStream out{io.out, {}, 0};
   if (m.partial && !inputs.empty()) putText(out, inputs[0].header + "\n");
@@ -262,13 +265,15 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     if (!flushOutput(err)) status = kListFailed;
   }
   if (end == PartialEnd::tableFull) {
-    complainTo(io, "a partial table was counted into a table that filled up: the result "
-                   "covers only the parts read (make them with --capacity 0)");
+    complainTo(io,
+               "a partial table was counted into a table that filled up: the result "
+               "covers only the parts read (make them with --capacity 0)");
     return kListTableFull;
   }
   if (end == PartialEnd::incomplete) {
-    complainTo(io, "a partial table covers only part of its documents (one could not be "
-                   "read): the result is incomplete");
+    complainTo(io,
+               "a partial table covers only part of its documents (one could not be "
+               "read): the result is incomplete");
     return kListFailed;
   }
   return status;

@@ -39,8 +39,8 @@ std::string notSpecial(std::string_view option, unsigned char c) {
     why = " (letters are always kept)";
   else if (c >= '0' && c <= '9')
     why = " (digits are kept unless --no-digits)";
-  return std::string(option) + ": '" + shown(c) +
-         "' is not one of the special characters " + allSpecialChars() + why;
+  return std::string(option) + ": '" + shown(c) + "' is not one of the special characters " +
+         allSpecialChars() + why;
 }
 
 bool checkChars(std::string_view option, std::string_view chars, std::string* err) {
@@ -55,8 +55,8 @@ bool readThreads(std::string_view text, int& threads, std::string* err) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1 ||
       value > 1024)
-    return reject(err, "--threads: '" + std::string(text) +
-                         "' is not a number of threads from 1 to 1024");
+    return reject(
+        err, "--threads: '" + std::string(text) + "' is not a number of threads from 1 to 1024");
   threads = value;
   return true;
 }
@@ -70,19 +70,17 @@ bool reject(std::string* err, std::string message) {
 
 bool readCapacity(std::string_view text, int& capacity, std::string* err) {
   const auto notNumber = [&text, err] {
-    return reject(err, "--capacity: '" + std::string(text) +
-                         "' is not a number of words (0 for no limit)");
+    return reject(
+        err, "--capacity: '" + std::string(text) + "' is not a number of words (0 for no limit)");
   };
   if (text.empty() ||
-      !std::all_of(text.begin(), text.end(),
-                   [](char c) { return c >= '0' && c <= '9'; }))
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return notNumber();
   long long value = 0;
-  const auto [end, ec] =
-      std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc::result_out_of_range || value > INT_MAX)
     return reject(err, "--capacity: '" + std::string(text) + "' is more than " +
-                         std::to_string(INT_MAX) + " words");
+                           std::to_string(INT_MAX) + " words");
   if (ec != std::errc() || end != text.data() + text.size()) return notNumber();
   capacity = static_cast<int>(value);
   return true;
@@ -96,8 +94,7 @@ bool wantsList(const std::vector<std::string>& args) {
   return false;
 }
 
-bool parseListOptions(const std::vector<std::string>& args, ListOptions& o,
-                      std::string* err) {
+bool parseListOptions(const std::vector<std::string>& args, ListOptions& o, std::string* err) {
   std::vector<std::string> files;
   bool onlyFiles = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -114,9 +111,9 @@ bool parseListOptions(const std::vector<std::string>& args, ListOptions& o,
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     const bool joined = equals != std::string::npos;
-    if (name == "--list" || name == "--no-digits" || name == "--help" ||
-        name == "--version" || name == "--unicode" || name == "--merge" ||
-        name == "--partial" || name == "--no-progress") {
+    if (name == "--list" || name == "--no-digits" || name == "--help" || name == "--version" ||
+        name == "--unicode" || name == "--merge" || name == "--partial" ||
+        name == "--no-progress") {
       if (joined) return reject(err, "option '" + name + "' takes no value");
       if (name == "--list") o.list = true;
       if (name == "--merge") o.merge = true;
@@ -142,8 +139,8 @@ bool parseListOptions(const std::vector<std::string>& args, ListOptions& o,
     } else if (i + 1 < args.size()) {
       value = args[++i];  // taken as it stands, even "-" or "--"
     } else {
-      return reject(err, "option '" + name + "' needs " +
-                           (chars != nullptr ? "CHARS" : "a number"));
+      return reject(err,
+                    "option '" + name + "' needs " + (chars != nullptr ? "CHARS" : "a number"));
     }
     if (name == "--threads") {
       if (!readThreads(value, o.threads, err)) return false;
@@ -160,8 +157,9 @@ bool parseListOptions(const std::vector<std::string>& args, ListOptions& o,
   if (o.merge) {
     if (o.list) return reject(err, "--list and --merge are two ways of running: give one");
     if (!o.shapingOptions.empty())
-      return reject(err, "option '" + o.shapingOptions +
-                           "' does not apply to --merge (the partial tables carry their options)");
+      return reject(err,
+                    "option '" + o.shapingOptions +
+                        "' does not apply to --merge (the partial tables carry their options)");
     if (files.empty())
       return reject(err, "--merge needs PARTIAL tables to merge ('-' for standard input)");
   } else if (files.empty()) {
@@ -178,8 +176,7 @@ void applyListOptions(WordPath& w, const ListOptions& o) {
   int where[256] = {};
   for (const char c : o.beginChars) where[static_cast<unsigned char>(c)] |= kAtBeginning;
   for (const char c : o.endChars) where[static_cast<unsigned char>(c)] |= kAtEnd;
-  for (const char c : o.eitherChars)
-    where[static_cast<unsigned char>(c)] |= kAtBeginning | kAtEnd;
+  for (const char c : o.eitherChars) where[static_cast<unsigned char>(c)] |= kAtBeginning | kAtEnd;
 
   for (const std::uint8_t c : kSpecialCharCodes) {
     switch (where[c]) {

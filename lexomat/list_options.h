@@ -14,12 +14,12 @@
 namespace lexomat {
 
 struct ListOptions {
-  bool list = false;   // --list: count documents
-  bool merge = false;  // --merge: merge partial tables
+  bool list = false;               // --list: count documents
+  bool merge = false;              // --merge: merge partial tables
   std::vector<std::string> files;  // documents, or partial tables; "-" for standard input
-  std::string file;  // the first of them
-  bool partial = false;   // write a partial table (list_partial.h)
-  bool progress = true;   // a progress line on a terminal (--no-progress: none)
+  std::string file;                // the first of them
+  bool partial = false;            // write a partial table (list_partial.h)
+  bool progress = true;            // a progress line on a terminal (--no-progress: none)
   // The last option given that shapes the words or the table (for the
   // message when --merge is given one).
   std::string shapingOptions;
@@ -28,9 +28,9 @@ struct ListOptions {
   std::string endChars;
   std::string eitherChars;
   bool excludeDigits = false;
-  bool unicode = false;  // today's text rules (--unicode)
+  bool unicode = false;                  // today's text rules (--unicode)
   int capacity = kDefaultTableCapacity;  // different words; 0: no limit
-  int threads = 0;  // threads reading the document; 0: one per core
+  int threads = 0;                       // threads reading the document; 0: one per core
   bool help = false;
   bool version = false;
 };
@@ -45,8 +45,7 @@ bool reject(std::string* err, std::string message);
 // Reads the arguments after the program's name into `o`. False, with a
 // one-line message naming what is wrong in *err, when they are not right.
 // With --help or --version nothing else is required.
-bool parseListOptions(const std::vector<std::string>& args, ListOptions& o,
-                      std::string* err);
+bool parseListOptions(const std::vector<std::string>& args, ListOptions& o, std::string* err);
 
 // Reads the value of --capacity (digits only, at most INT_MAX; 0 for no
 // limit) into `capacity`; false with a one-line message in *err.

@@ -37,9 +37,8 @@ std::string partialHeader(const AcceptTable& acceptTable, bool unicode) {
     if (acceptTable[c] == 3) end.push_back(ch);
     if (acceptTable[c] == 1) either.push_back(ch);
   }
-  return std::string(kPartialFormat) + " " + std::to_string(kPartialVersion) +
-         " begin=" + begin + " end=" + end + " either=" + either +
-         " digits=" + (acceptTable['0'] == 1 ? "yes" : "no") +
+  return std::string(kPartialFormat) + " " + std::to_string(kPartialVersion) + " begin=" + begin +
+         " end=" + end + " either=" + either + " digits=" + (acceptTable['0'] == 1 ? "yes" : "no") +
          " rules=" + (unicode ? "unicode" : "classic");
 }
 

@@ -43,8 +43,7 @@ std::string partialEnd(std::uint64_t totalWords, std::uint64_t uniqueWords, Part
 
 // The whole table (put in order) as a partial table. False on a write
 // failure.
-bool writePartial(OutputStream& out, const WordTable& t, const std::string& header,
-                  PartialEnd end);
+bool writePartial(OutputStream& out, const WordTable& t, const std::string& header, PartialEnd end);
 
 // A word line read back: false when the line is not one.
 struct PartialWord {

@@ -16,7 +16,7 @@ struct ProgressLine {
   std::uint64_t total = 0;  // bytes to read, 0 when not known (a pipe)
   double started = 0;       // seconds, by `now`
   double lastDrawn = -1;
-  std::size_t drawnWidth = 0;  // 0: nothing on show
+  std::size_t drawnWidth = 0;   // 0: nothing on show
   std::function<double()> now;  // a clock in seconds (a test's own)
 };
 

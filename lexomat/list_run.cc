@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "lexomat/list_merge.h"
-#include "lexomat/list_progress.h"
-#include "lexomat/list_partial.h"
-#include "lexomat/list_threads.h"
 #include "lexomat/list_options.h"
 #include "lexomat/list_output.h"
+#include "lexomat/list_partial.h"
+#include "lexomat/list_progress.h"
+#include "lexomat/list_threads.h"
 #include "lexomat/results.h"
 #include "lexomat/usage.h"
 #include "lexomat/word_path.h"
@@ -38,8 +38,8 @@ std::string shownName(const std::string& file) {
 }
 
 // Opens the document as named; kListDone, or the failure already reported.
-int openForList(const std::string& file, const ListStreams& io,
-                DocumentReader& r, const std::function<void()>& beforeMessage = {}) {
+int openForList(const std::string& file, const ListStreams& io, DocumentReader& r,
+                const std::function<void()>& beforeMessage = {}) {
   if (file == "-") {
     adoptDocument(r, io.in);
     return kListDone;
@@ -70,8 +70,7 @@ int openForList(const std::string& file, const ListStreams& io,
 
 std::string totals(const WordTable& t) {
   return "TOTAL NUMBER OF WORDS IN DOCUMENT: " + std::to_string(t.totalWords) +
-         "\nNUMBER OF DIFFERENT WORDS: " + std::to_string(t.uniqueWords) +
-         "\n";
+         "\nNUMBER OF DIFFERENT WORDS: " + std::to_string(t.uniqueWords) + "\n";
 }
 
 // What the classic rules did to a document written today, for a reader who
@@ -106,8 +105,8 @@ FailureCode readOne(WordPath& w, DocumentReader& document, const ListOptions& o,
   ThreadedOptions threaded;
   threaded.threads = o.threads > 0 ? o.threads : availableCores();
   notes = ReadingNotes{};
-  const FailureCode code = readDocumentThreaded(document.fd, w.acceptTable, w.wordTable,
-                                                threaded, &notes, bytesRead);
+  const FailureCode code =
+      readDocumentThreaded(document.fd, w.acceptTable, w.wordTable, threaded, &notes, bytesRead);
   return code;
 }
 
@@ -183,9 +182,9 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
   OutputStream out{io.out, {}, 0};
   bool written;
   if (o.partial) {
-    const PartialEnd end = stop == kTableFull                          ? PartialEnd::tableFull
+    const PartialEnd end = stop == kTableFull                             ? PartialEnd::tableFull
                            : stop != kInputPastEnd || status != kListDone ? PartialEnd::incomplete
-                                                                         : PartialEnd::complete;
+                                                                          : PartialEnd::complete;
     written = writePartial(out, w.wordTable, partialHeader(w.acceptTable, w.unicode), end) &&
               flushOutput(out);
   } else {

@@ -25,7 +25,7 @@ struct ListStreams {
 
 // Runs `lexomat ARGS` where ARGS (after the program's name) hold --list;
 // returns the exit status. `version` is what --version prints.
-int runListCommand(const std::vector<std::string>& args,
-                   const ListStreams& io, std::string_view version);
+int runListCommand(const std::vector<std::string>& args, const ListStreams& io,
+                   std::string_view version);
 
 }  // namespace lexomat

@@ -59,9 +59,8 @@ std::unique_ptr<WordTable> partTable(int capacity, std::uint64_t seed) {
 
 // Counts one part into `t` from its known start, noting what its reading
 // saw in the part; true when the table was full.
-bool countPart(const AcceptTable& acceptTable, Part& part,
-               WordTable& t, WordBatch* overflow = nullptr,
-               const std::function<void(WordBatch&)>& spill = {}) {
+bool countPart(const AcceptTable& acceptTable, Part& part, WordTable& t,
+               WordBatch* overflow = nullptr, const std::function<void(WordBatch&)>& spill = {}) {
   auto r = std::make_unique<FastReading>();
   startReading(*r, acceptTable);
   r->extraction = part.start;
@@ -111,8 +110,7 @@ void addToShards(ShardedTable& sharded, const WordTable& from,
   byShard.resize(kShards);
   for (auto& slots : byShard) slots.clear();
   for (const IndexSlot& slot : from.index.slots)
-    if (slot.entry != 0)
-      byShard[slotHash(from.index, slot, from.wordText) >> 58].push_back(&slot);
+    if (slot.entry != 0) byShard[slotHash(from.index, slot, from.wordText) >> 58].push_back(&slot);
   for (std::size_t s = 0; s < kShards; ++s) {
     if (byShard[s].empty()) continue;
     std::lock_guard<std::mutex> hold(sharded.shards[s].lock);
@@ -121,9 +119,8 @@ void addToShards(ShardedTable& sharded, const WordTable& from,
       const std::string& text = from.wordText[src->entry];
       const WordHash hash{src->head, src->tail, slotHash(from.index, *src, from.wordText),
                           src->length};
-      if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head,
-                                      hash.tail, hash.length,
-                                      hash.length <= 16 ? std::string_view() : text)) {
+      if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head, hash.tail,
+                                      hash.length, hash.length <= 16 ? std::string_view() : text)) {
         slot->freq += src->freq;
         slot->wordCase = mergeCase(slot->wordCase, src->wordCase);
       } else {
@@ -178,9 +175,9 @@ struct Run {
   std::size_t partBytes = 0;
   std::size_t holdBytes = 0;
   int ownWords = 0;
-  bool keepWords = false;  // a part's table keeps its words for the next part
-  std::uint64_t seed = 0;  // of every table of the run
-  WordTable* table = nullptr;  // the run's (a limited one: parts go in in order)
+  bool keepWords = false;           // a part's table keeps its words for the next part
+  std::uint64_t seed = 0;           // of every table of the run
+  WordTable* table = nullptr;       // the run's (a limited one: parts go in in order)
   ShardedTable* sharded = nullptr;  // a table without a limit: the shared words
   const std::function<void(std::uint64_t)>* bytesRead = nullptr;
 
@@ -500,9 +497,8 @@ int availableCores() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
-FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable,
-                                 WordTable& t, const ThreadedOptions& options,
-                                 ReadingNotes* notes,
+FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTable& t,
+                                 const ThreadedOptions& options, ReadingNotes* notes,
                                  const std::function<void(std::uint64_t)>& bytesRead) {
   if (options.threads <= 1 || !caseRuleIsOrderFree())
     return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
@@ -555,9 +551,8 @@ FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable,
       notes->readError = run.readError;
       notes->sawUtf8Letter = run.sawUtf8Letter;
       // A table that filled before the Ctrl-Z was reached leaves it unread.
-      notes->ctrlZBeforeEnd =
-          run.ctrlZBeforeEnd ||
-          (run.ctrlZSeen && (!run.full || run.reachedCtrlZ) && moreInFile(fd));
+      notes->ctrlZBeforeEnd = run.ctrlZBeforeEnd ||
+                              (run.ctrlZSeen && (!run.full || run.reachedCtrlZ) && moreInFile(fd));
     }
     if (!run.limited) gatherShards(*sharded, t, options);
     if (run.full) return kTableFull;

@@ -24,7 +24,7 @@
 namespace lexomat {
 
 struct ThreadedOptions {
-  int threads = 1;                         // 1: the fast road alone
+  int threads = 1;  // 1: the fast road alone
   // The size parts are read in; 0: from the number of threads, so that
   // the bytes in memory stay about the same however many there are.
   std::size_t partBytes = 0;
@@ -45,9 +45,8 @@ struct ThreadedOptions {
 
 // Reads the descriptor to its end into the hashed table `t`, as
 // readDocumentFast does, with the same codes.
-FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable,
-                                 WordTable& t, const ThreadedOptions& options,
-                                 ReadingNotes* notes = nullptr,
+FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTable& t,
+                                 const ThreadedOptions& options, ReadingNotes* notes = nullptr,
                                  const std::function<void(std::uint64_t)>& bytesRead = {});
 
 // The number of cores this process may run on.

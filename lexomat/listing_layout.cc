@@ -1,9 +1,9 @@
 #include "lexomat/listing_layout.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <cstdint>
-
-#include <utf8proc.h>
 
 #include "console/cp437.h"
 #include "console/screen.h"
@@ -38,8 +38,8 @@ int leadingCells(std::string_view text, bool utf8, int enough) {
   return cells;
 }
 
-void advanceEntry(LayoutCursor& c, int column, std::uint64_t freq,
-                  std::string_view word, bool utf8, long stopRow) {
+void advanceEntry(LayoutCursor& c, int column, std::uint64_t freq, std::string_view word, bool utf8,
+                  long stopRow) {
   if (c.col > column) newRow(c);
   c.col = column;
   c.col += fieldCells(freq);  // at most 21 cells from column 53: no wrap
@@ -58,9 +58,8 @@ Glyph glyphAt(std::string_view word, std::size_t at, bool utf8) {
     return g;
   }
   char32_t ch = 0;
-  const int n = console::decodeUtf8(
-      reinterpret_cast<const unsigned char*>(word.data()) + at,
-      word.size() - at, ch);
+  const int n = console::decodeUtf8(reinterpret_cast<const unsigned char*>(word.data()) + at,
+                                    word.size() - at, ch);
   if (n <= 0) return g;  // not valid UTF-8 here: the byte's own glyph
   g.bytes = static_cast<std::size_t>(n);
   if (ch < 0xA0) {  // a C1 control has no glyph
@@ -77,8 +76,7 @@ bool startsNextRow(int col, std::string_view text, bool utf8) {
   return col != 0 && leadingCells(text, utf8, room) > room;
 }
 
-void advanceOver(LayoutCursor& c, std::string_view text, bool utf8,
-                 long stopRow) {
+void advanceOver(LayoutCursor& c, std::string_view text, bool utf8, long stopRow) {
   if (startsNextRow(c.col, text, utf8)) newRow(c);
   for (std::size_t at = 0; at < text.size() && c.row <= stopRow;) {
     if (!utf8 && (text[at] == '\r' || text[at] == '\n')) {

@@ -30,7 +30,7 @@ inline constexpr std::string_view kCutMarkUtf8 = "\xC2\xBB";
 // 437 glyph in one cell.
 struct Glyph {
   char32_t ch = U' ';
-  int cells = 1;      // 0 for a mark that joins the character before it
+  int cells = 1;  // 0 for a mark that joins the character before it
   std::size_t bytes = 1;
 };
 Glyph glyphAt(std::string_view word, std::size_t at, bool utf8);
@@ -48,8 +48,7 @@ bool startsNextRow(int col, std::string_view text, bool utf8);
 // (an item that does not fit the rest of a row begins the next one; text
 // wraps after the last column; a wide character never straddles two rows).
 // Stops early once the row passes `stopRow`.
-void advanceOver(LayoutCursor& c, std::string_view text, bool utf8,
-                 long stopRow);
+void advanceOver(LayoutCursor& c, std::string_view text, bool utf8, long stopRow);
 
 // True when rows firstRow..lastRow of the page (with the remainder row on
 // the last page) take at most kListingLines lines as the listing writes

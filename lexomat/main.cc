@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (lexomat::wantsList(args))
-      return lexomat::runListCommand(args, lexomat::ListStreams{},
-                                     TEXTKIT_VERSION);
+      return lexomat::runListCommand(args, lexomat::ListStreams{}, TEXTKIT_VERSION);
     const std::string arg = argv[1];
     if (arg == "--help" && argc == 2) {
       std::fputs(lexomat::kUsage, stdout);
@@ -32,9 +31,7 @@ int main(int argc, char** argv) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (arg == "--help" || arg == "--version") {
-      std::fprintf(stderr,
-                   "lexomat: unrecognised argument '%s' (try 'lexomat --help')\n",
-                   argv[2]);
+      std::fprintf(stderr, "lexomat: unrecognised argument '%s' (try 'lexomat --help')\n", argv[2]);
       return 2;
     }
   }

@@ -54,8 +54,7 @@ bool turnPage(ListingPage& p, std::string_view key) {
   }
   if (scan == kScanPgDn && !isLastPage(p)) {
     p.firstRow = p.lastRow;
-    p.lastRow = p.fullRows - p.lastRow >= kPageRows ? p.lastRow + kPageStep
-                                                     : p.fullRows;
+    p.lastRow = p.fullRows - p.lastRow >= kPageRows ? p.lastRow + kPageStep : p.fullRows;
     return true;
   }
   return false;

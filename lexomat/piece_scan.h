@@ -14,8 +14,8 @@
 namespace lexomat {
 
 struct PieceScan {
-  std::size_t length = 0;   // characters before the end found
-  bool stopped = false;     // ended by the byte at `length` (not by size or data)
+  std::size_t length = 0;    // characters before the end found
+  bool stopped = false;      // ended by the byte at `length` (not by size or data)
   bool maybeEdited = false;  // "--", "..." or a mark with two blanks may be in it
   bool maybeDashOrEllipsis = false;
   unsigned markKinds = 0;  // bit 0: ".  " may be in it, bit 1: "?  ", bit 2: "!  "

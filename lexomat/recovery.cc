@@ -38,8 +38,7 @@ AfterFailure handleFailure(Analyser& a, FailureCode code) {
     case FailureKind::driveFailure:
       showRetryMessage(a, 19, kDriveMessage);
       return AfterFailure::askFileNameAgain;
-    case FailureKind::endOfDocument:
-      return AfterFailure::showResults;
+    case FailureKind::endOfDocument: return AfterFailure::showResults;
     case FailureKind::problem:
       a.problemFlag = true;
       a.tableFull = code == kTableFull;
@@ -57,8 +56,8 @@ std::string failureReason(const Analyser& a) {
 
 std::string tableFullLine(int capacity) {
   const std::string n = std::to_string(capacity);
-  std::string line = "The word table is full (" + n +
-                     " words); lexomat --capacity 0 holds any number.";
+  std::string line =
+      "The word table is full (" + n + " words); lexomat --capacity 0 holds any number.";
   if (line.size() >= console::kCols)
     line = "The word table is full (" + n + " words); --capacity 0 holds any number.";
   return line;

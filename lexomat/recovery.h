@@ -15,10 +15,8 @@ namespace lexomat {
 
 enum class AfterFailure { askFileNameAgain, showResults };
 
-inline constexpr std::string_view kBadNameMessage =
-    "BAD FILE I.D.  PLEASE TRY AGAIN.";
-inline constexpr std::string_view kDriveMessage =
-    "DRIVE NOT READY.  PLEASE FIX AND TRY AGAIN.";
+inline constexpr std::string_view kBadNameMessage = "BAD FILE I.D.  PLEASE TRY AGAIN.";
+inline constexpr std::string_view kDriveMessage = "DRIVE NOT READY.  PLEASE FIX AND TRY AGAIN.";
 
 // The notice on the summary screen after a problem: eleven lines of 68
 // characters.

@@ -28,8 +28,7 @@ void writeEntry(console::Console& con, const WordTable& t, bool unicode, int c, 
   say(con, "  ");
   const std::string& word = t.wordText[e];
   const std::string shown =
-      cut ? cutToCells(word, kWordLastColumns[c] + 1 - cursorColumn(con), unicode)
-          : std::string();
+      cut ? cutToCells(word, kWordLastColumns[c] + 1 - cursorColumn(con), unicode) : std::string();
   const std::string_view text = cut ? std::string_view(shown) : word;
   if (unicode)
     sayUtf8(con, text);

@@ -9,8 +9,7 @@
 
 namespace lexomat {
 
-inline constexpr std::string_view kSummaryPrompt =
-    " Press any key to see frequency listing ";
+inline constexpr std::string_view kSummaryPrompt = " Press any key to see frequency listing ";
 inline constexpr std::string_view kListingHelp =
     " Use PgDn, PgUp, Ctrl-PgDn, Ctrl-PgUp to scroll; T for totals; Esc to end ";
 

@@ -84,7 +84,10 @@ void drawTitleBanner(console::Console& con, int column) {
   say(con, "\xC9" + std::string(7, '\xCD') + "\xBB");
   newLine(con);
   moveToCol(con, column);
-  say(con, "\xBA" "LEXOMAT" "\xBA");
+  say(con,
+      "\xBA"
+      "LEXOMAT"
+      "\xBA");
   newLine(con);
   moveToCol(con, column);
   say(con, "\xC8" + std::string(7, '\xCD') + "\xBC");

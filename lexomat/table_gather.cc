@@ -111,8 +111,7 @@ void sortRecords(std::span<const Record> records, std::span<Record> sorted, int 
 // Puts entry `entry` into a slot of an index that other threads fill at the
 // same time: the free slot is claimed by its entry number, and no word is
 // in the index twice, so no slot's word is ever compared.
-void claimSlot(WordIndex& index, const IndexSlot& from, std::uint64_t hash,
-               std::uint32_t entry) {
+void claimSlot(WordIndex& index, const IndexSlot& from, std::uint64_t hash, std::uint32_t entry) {
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     IndexSlot& slot = index.slots[i];
@@ -184,8 +183,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
 
   const std::size_t chunks = static_cast<std::size_t>(threads) * kBucketsPerThread;
   onThreads(threads, chunks, [&](std::size_t c) {
-    for (std::size_t i = chunkStart(words, chunks, c); i < chunkStart(words, chunks, c + 1);
-         ++i) {
+    for (std::size_t i = chunkStart(words, chunks, c); i < chunkStart(words, chunks, c + 1); ++i) {
       const Record& r = sorted[i];
       WordTable& part = *parts[r.part];
       const std::uint32_t entry = static_cast<std::uint32_t>(i + 1);

@@ -2,13 +2,13 @@
 
 #include <utf8proc.h>
 
-#include "console/utf8.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+
+#include "console/utf8.h"
 
 namespace lexomat {
 
@@ -22,9 +22,8 @@ struct Range {
 // Unicode 15.0 (the version of the platform's utf8proc 2.8), PropList.txt:
 // utf8proc gives categories, mappings and widths but no binary properties.
 constexpr Range kWhiteSpace[] = {
-    {0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0},
-    {0x1680, 0x1680}, {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F},
-    {0x205F, 0x205F}, {0x3000, 0x3000},
+    {0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0}, {0x1680, 0x1680},
+    {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
 };
 constexpr Range kSentenceTerminal[] = {
     {0x0021, 0x0021},   {0x002E, 0x002E},   {0x003F, 0x003F},   {0x0589, 0x0589},
@@ -51,9 +50,9 @@ constexpr Range kSentenceTerminal[] = {
 
 template <std::size_t N>
 bool inRanges(const Range (&ranges)[N], char32_t c) {
-  const Range* it = std::upper_bound(
-      std::begin(ranges), std::end(ranges), c,
-      [](char32_t value, const Range& r) { return value < r.first; });
+  const Range* it =
+      std::upper_bound(std::begin(ranges), std::end(ranges), c,
+                       [](char32_t value, const Range& r) { return value < r.first; });
   return it != std::begin(ranges) && c <= std::prev(it)->last;
 }
 
@@ -86,8 +85,7 @@ std::size_t lastCharStart(std::string_view text) {
     const auto b = static_cast<unsigned char>(text[last - back]);
     if ((b & 0xC0) == 0x80) continue;
     char32_t ch;
-    if (b >= 0xC0 && decodeMultiByte(text, last - back, ch) == back + 1 &&
-        ch != kInvalidByte)
+    if (b >= 0xC0 && decodeMultiByte(text, last - back, ch) == back + 1 && ch != kInvalidByte)
       return last - back;
     break;
   }
@@ -103,8 +101,7 @@ std::size_t countChars(std::string_view text) {
 
 void appendChar(std::string& out, char32_t ch) {
   utf8proc_uint8_t bytes[4];
-  const utf8proc_ssize_t n =
-      utf8proc_encode_char(static_cast<utf8proc_int32_t>(ch), bytes);
+  const utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(ch), bytes);
   out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
 }
 
@@ -117,10 +114,8 @@ bool isLetterOrMark(char32_t ch) {
     case UTF8PROC_CATEGORY_LO:
     case UTF8PROC_CATEGORY_MN:
     case UTF8PROC_CATEGORY_MC:
-    case UTF8PROC_CATEGORY_ME:
-      return true;
-    default:
-      return false;
+    case UTF8PROC_CATEGORY_ME: return true;
+    default: return false;
   }
 }
 
@@ -174,8 +169,7 @@ std::string_view asciiForm(char32_t ch) {
       return "-";
     case 0x2026:  // horizontal ellipsis
       return "...";
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -190,19 +184,17 @@ bool computeNfcInert(char32_t ch) {
   switch (p->category) {
     case UTF8PROC_CATEGORY_MN:
     case UTF8PROC_CATEGORY_MC:
-    case UTF8PROC_CATEGORY_ME:
-      return false;
-    default:
-      break;
+    case UTF8PROC_CATEGORY_ME: return false;
+    default: break;
   }
   if ((ch >= 0x1160 && ch <= 0x11FF) || (ch >= 0xD7B0 && ch <= 0xD7FF)) return false;
   std::string alone;
   appendChar(alone, ch);
   utf8proc_uint8_t* composed = nullptr;
-  const utf8proc_ssize_t n = utf8proc_map(
-      reinterpret_cast<const utf8proc_uint8_t*>(alone.data()),
-      static_cast<utf8proc_ssize_t>(alone.size()), &composed,
-      static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  const utf8proc_ssize_t n =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(alone.data()),
+                   static_cast<utf8proc_ssize_t>(alone.size()), &composed,
+                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
   const bool same = n >= 0 && composed != nullptr &&
                     std::string_view(reinterpret_cast<const char*>(composed),
                                      static_cast<std::size_t>(n)) == alone;
@@ -251,10 +243,10 @@ void composeNfc(std::string& text) {
     }
     if (end > at) {
       utf8proc_uint8_t* composed = nullptr;
-      const utf8proc_ssize_t n = utf8proc_map(
-          reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-          static_cast<utf8proc_ssize_t>(end - at), &composed,
-          static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+      const utf8proc_ssize_t n =
+          utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                       static_cast<utf8proc_ssize_t>(end - at), &composed,
+                       static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
       if (n >= 0 && composed != nullptr)
         out.append(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(n));
       else

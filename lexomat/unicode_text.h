@@ -26,17 +26,15 @@ std::size_t lastCharStart(std::string_view text);
 std::size_t countChars(std::string_view text);
 void appendChar(std::string& out, char32_t ch);
 
-bool isLetterOrMark(char32_t ch);   // general categories L and M
-bool isDecimalDigit(char32_t ch);   // Nd
+bool isLetterOrMark(char32_t ch);  // general categories L and M
+bool isDecimalDigit(char32_t ch);  // Nd
 // Lu, Lt: isCapitalLetter, below.
 char32_t simpleLower(char32_t ch);
 char32_t simpleTitle(char32_t ch);
 
 bool isWhiteSpace(char32_t ch);
 // U+0085, U+2028 and U+2029 end a line like a line feed.
-inline bool isUnicodeLineEnd(char32_t ch) {
-  return ch == 0x85 || ch == 0x2028 || ch == 0x2029;
-}
+inline bool isUnicodeLineEnd(char32_t ch) { return ch == 0x85 || ch == 0x2028 || ch == 0x2029; }
 bool isSentenceTerminal(char32_t ch);
 
 // The ASCII text a typographic character counts as ("'" for a curly

@@ -9,8 +9,7 @@ namespace {
 
 // A key turned back into its characters.
 void appendKey(std::string& out, std::uint64_t key, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i)
-    out.push_back(static_cast<char>(key >> (56 - 8 * i)));
+  for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<char>(key >> (56 - 8 * i)));
 }
 
 }  // namespace
@@ -41,8 +40,7 @@ void copyWord(WordBatch& to, const WordBatch& from, const BatchWord& w) {
   }
 }
 
-RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow,
-                         std::size_t* stoppedAt) {
+RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow, std::size_t* stoppedAt) {
   if (b.count == 0) return RecordResult::recorded;
   WordIndex& index = t.index;
   if (index.slots.empty()) reserveEntry(index, t.wordText);  // the seed
@@ -65,8 +63,7 @@ RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow,
     ++counted;
     const std::uint8_t length = w.length < 255 ? static_cast<std::uint8_t>(w.length) : 255;
     const std::string_view longText =
-        w.length > 16 ? std::string_view(b.arena).substr(w.text, w.length)
-                      : std::string_view();
+        w.length > 16 ? std::string_view(b.arena).substr(w.text, w.length) : std::string_view();
     IndexSlot* found = nullptr;
     for (std::size_t i = w.hash & mask;; i = (i + 1) & mask) {
       IndexSlot& slot = index.slots[i];

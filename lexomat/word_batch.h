@@ -7,9 +7,9 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +24,9 @@ namespace lexomat {
 struct BatchWord {
   std::uint64_t head;
   std::uint64_t tail;
-  std::uint64_t hash;    // filled in by recordBatch
+  std::uint64_t hash;  // filled in by recordBatch
   std::uint32_t length;
-  std::uint32_t text;    // offset into the arena (longer words only)
+  std::uint32_t text;  // offset into the arena (longer words only)
   CaseState state;
 };
 
@@ -60,8 +60,8 @@ inline std::uint64_t paddedKey(const char* p, std::size_t n) {
 // `lowerFirst`: its first character, a capital, is stored in lower case.
 // `padded`: sixteen bytes may be read from the word's start whatever its
 // length.
-inline void addWord(WordBatch& b, std::string_view w, bool lowerFirst,
-                    CaseState s, bool padded = false) {
+inline void addWord(WordBatch& b, std::string_view w, bool lowerFirst, CaseState s,
+                    bool padded = false) {
   BatchWord& x = b.words[b.count++];
   x.length = static_cast<std::uint32_t>(w.size());
   x.state = s;

@@ -41,21 +41,19 @@ WordHash hashWord(const WordIndex& index, std::string_view word) {
   w.length = n < 255 ? static_cast<std::uint8_t>(n) : 255;
   std::uint64_t h = hashing::start(index.seed, w.head, w.tail, n);
   // Beyond the first sixteen characters, eight at a time.
-  for (std::size_t at = 16; at < n; at += 8)
-    h = fold(h ^ prefixKey(word.substr(at)), kMultiplier);
+  for (std::size_t at = 16; at < n; at += 8) h = fold(h ^ prefixKey(word.substr(at)), kMultiplier);
   w.value = fold(h, index.seed | 1);
   return w;
 }
 
-IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts,
-                    std::string_view word, const WordHash& hash) {
+IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts, std::string_view word,
+                    const WordHash& hash) {
   if (index.slots.empty()) return nullptr;
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t i = hash.value & mask;; i = (i + 1) & mask) {
     IndexSlot& slot = index.slots[i];
     if (slot.entry == 0) return nullptr;
-    if (slot.length == hash.length && slot.head == hash.head &&
-        slot.tail == hash.tail &&
+    if (slot.length == hash.length && slot.head == hash.head && slot.tail == hash.tail &&
         (word.size() <= 16 || texts[slot.entry] == word))
       return &slot;
   }
@@ -67,8 +65,7 @@ void seedIndex(WordIndex& index, std::uint64_t seed) {
   index.seed = seed;
 }
 
-void reserveEntries(WordIndex& index, const std::vector<std::string>& texts,
-                    std::size_t more) {
+void reserveEntries(WordIndex& index, const std::vector<std::string>& texts, std::size_t more) {
   if (index.slots.empty()) reserveEntry(index, texts);
   std::size_t size = index.slots.size();
   while (2 * (index.used + more) > size) size *= 2;
@@ -97,8 +94,7 @@ void reserveEntry(WordIndex& index, const std::vector<std::string>& texts) {
   index.slots.swap(bigger);
 }
 
-IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry,
-                    CaseState wordCase) {
+IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry, CaseState wordCase) {
   IndexSlot& slot = freeSlot(index.slots, hash);
   slot.head = hash.head;
   slot.tail = hash.tail;

@@ -19,9 +19,9 @@ namespace lexomat {
 // word of at most sixteen characters is told from every other by its first
 // sixteen characters and its length alone, without its stored text.
 struct alignas(32) IndexSlot {
-  std::uint64_t head = 0;  // characters 0-7 as prefixKey gives them
-  std::uint64_t tail = 0;  // characters 8-15, the same way
-  std::uint64_t freq = 0;  // the entry's frequency so far
+  std::uint64_t head = 0;   // characters 0-7 as prefixKey gives them
+  std::uint64_t tail = 0;   // characters 8-15, the same way
+  std::uint64_t freq = 0;   // the entry's frequency so far
   std::uint32_t entry = 0;  // 0: the slot is free
   std::uint8_t length = 0;  // the word's length, 255 for any longer one
   CaseState wordCase = kCommonWord;
@@ -52,8 +52,7 @@ inline constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
 // output bit in a few steps.
 inline std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
   const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-  return static_cast<std::uint64_t>(product) ^
-         static_cast<std::uint64_t>(product >> 64);
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 }  // namespace hashing
 
@@ -70,15 +69,15 @@ inline std::uint64_t start(std::uint64_t seed, std::uint64_t head, std::uint64_t
 // hashWord's value for a word of at most sixteen characters, from its
 // keys alone (head: characters 0-7, tail: 8-15, as prefixKey gives them;
 // zero past the word's end).
-inline std::uint64_t shortWordHash(const WordIndex& index, std::uint64_t head,
-                                   std::uint64_t tail, std::size_t length) {
+inline std::uint64_t shortWordHash(const WordIndex& index, std::uint64_t head, std::uint64_t tail,
+                                   std::size_t length) {
   return hashing::fold(hashing::start(index.seed, head, tail, length), index.seed | 1);
 }
 
 // The slot holding `word` (hash from hashWord), or nullptr. `texts[k]` is
 // entry k's word, consulted only for words of more than sixteen characters.
-IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts,
-                    std::string_view word, const WordHash& hash);
+IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts, std::string_view word,
+                    const WordHash& hash);
 
 // The slot of the word with these keys and hash value (`longText`: its
 // text, needed only past sixteen characters), or nullptr.
@@ -113,12 +112,10 @@ void seedIndex(WordIndex& index, std::uint64_t seed);
 void reserveEntry(WordIndex& index, const std::vector<std::string>& texts);
 
 // Makes room for `more` entries at once (one growth, however many).
-void reserveEntries(WordIndex& index, const std::vector<std::string>& texts,
-                    std::size_t more);
+void reserveEntries(WordIndex& index, const std::vector<std::string>& texts, std::size_t more);
 
 // Adds entry `entry` (not yet in the index) with its frequency 1 and its
 // case state; needs the room reserveEntry made. Does not allocate.
-IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry,
-                    CaseState wordCase);
+IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry, CaseState wordCase);
 
 }  // namespace lexomat

@@ -15,8 +15,7 @@ namespace lexomat {
 namespace {
 
 // word compared with the word at position p: negative, zero or positive.
-inline int compareAt(const WordTable& t, std::string_view word,
-                     std::uint64_t key, int p) {
+inline int compareAt(const WordTable& t, std::string_view word, std::uint64_t key, int p) {
   const std::uint64_t there = t.alphaPrefix[p];
   if (key != there) return key < there ? -1 : 1;
   // Equal keys: the first eight characters agree as far as both words go.
@@ -70,8 +69,7 @@ void roomForOne(std::vector<T>& v) {
 
 }  // namespace
 
-IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text,
-                          CaseState s) {
+IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text, CaseState s) {
   // Everything that can run out of memory comes first, so that a shortage
   // leaves the table as it was.
   reserveEntry(t.index, t.wordText);
@@ -113,8 +111,7 @@ RecordResult recordHashed(WordTable& t, std::string_view word, CaseState s) {
 
 }  // namespace
 
-SearchBounds searchWord(const WordTable& t, std::string_view word, int lo,
-                        int hi) {
+SearchBounds searchWord(const WordTable& t, std::string_view word, int lo, int hi) {
   const std::uint64_t key = prefixKey(word);
   // Rounding the mean up keeps m above lo while hi > lo, so the loop always
   // narrows and ends with hi - lo at 0 or 1.
@@ -171,8 +168,8 @@ void addTable(WordTable& into, const WordTable& from) {
   const auto add = [&into](const std::string& text, std::uint64_t freq, CaseState s,
                            const WordHash& hash) {
     const std::string_view longText = hash.length <= 16 ? std::string_view() : text;
-    if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head,
-                                    hash.tail, hash.length, longText)) {
+    if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head, hash.tail,
+                                    hash.length, longText)) {
       slot->freq += freq;
       slot->wordCase = mergeCase(slot->wordCase, s);
       return;
@@ -222,8 +219,8 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
     const std::uint64_t value = slotHash(from.index, slot, from.wordText);
     const std::string_view text =
         slot.length <= 16 ? std::string_view() : std::string_view(from.wordText[slot.entry]);
-    if (IndexSlot* there = probeSlot(into.index, into.wordText, value, slot.head, slot.tail,
-                                     slot.length, text))
+    if (IndexSlot* there =
+            probeSlot(into.index, into.wordText, value, slot.head, slot.tail, slot.length, text))
       found.push_back({there, &slot});
     else
       fresh.push_back(&slot);
@@ -259,12 +256,10 @@ void putInOrder(WordTable& t) {
   };
   std::vector<Keyed> keyed;
   keyed.reserve(static_cast<std::size_t>(t.uniqueWords));
-  for (int p = 1; p <= t.uniqueWords; ++p)
-    keyed.push_back({t.alphaPrefix[p], t.alphaOrder[p]});
+  for (int p = 1; p <= t.uniqueWords; ++p) keyed.push_back({t.alphaPrefix[p], t.alphaOrder[p]});
   const auto before = [&t](const Keyed& x, const Keyed& y) {
     if (x.key != y.key) return x.key < y.key;
-    return std::string_view(t.wordText[x.entry]) <
-           std::string_view(t.wordText[y.entry]);
+    return std::string_view(t.wordText[x.entry]) < std::string_view(t.wordText[y.entry]);
   };
   // A table gathered by threads (table_gather.h) is in order already.
   if (!std::is_sorted(keyed.begin(), keyed.end(), before))

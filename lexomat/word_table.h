@@ -64,9 +64,7 @@ enum class RecordResult {
 };
 
 // The word at alphabetical position p (1..uniqueWords).
-inline const std::string& wordAt(const WordTable& t, int p) {
-  return t.wordText[t.alphaOrder[p]];
-}
+inline const std::string& wordAt(const WordTable& t, int p) { return t.wordText[t.alphaOrder[p]]; }
 
 // The first eight characters of a word (zero-padded), big end first.
 inline std::uint64_t prefixKey(std::string_view word) {
@@ -100,8 +98,7 @@ inline std::uint64_t prefixKey(std::string_view word) {
 
 // Bisection over positions lo..hi (1 <= lo < hi), the mean rounded up, until
 // hi - lo is 0 or 1. Needs wordAt(lo) <= word <= wordAt(hi).
-SearchBounds searchWord(const WordTable& t, std::string_view word, int lo,
-                        int hi);
+SearchBounds searchWord(const WordTable& t, std::string_view word, int lo, int hi);
 
 // Tallies one word (non-empty, in its stored form) with the case state that
 // normaliseWord gave it.
@@ -110,8 +107,7 @@ RecordResult recordWord(WordTable& t, std::string_view word, CaseState s);
 // Adds a new entry to a hashed table (the word not in it yet, the table not
 // full): `text` is the word, `hash` its hash from the table's index. May
 // throw std::bad_alloc, leaving the table as it was.
-IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text,
-                          CaseState s);
+IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text, CaseState s);
 
 // Adds every entry of `from` (either kind) to the hashed table `into`, with
 // its frequency, and its totalWords; states meet by mergeCase, which must

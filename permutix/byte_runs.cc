@@ -36,10 +36,9 @@ __attribute__((target("avx2,bmi"))) size_t findOtherByteAvx2(const char* hay, si
     __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + pos + 32));
     __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(low, want), _mm256_cmpeq_epi8(high, want));
     if (static_cast<unsigned>(_mm256_movemask_epi8(both)) == 0xffffffffu) continue;
-    uint64_t same = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, want))) |
-                    uint64_t{static_cast<uint32_t>(
-                        _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, want)))}
-                        << 32;
+    uint64_t same =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, want))) |
+        uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, want)))} << 32;
     return pos + static_cast<size_t>(__builtin_ctzll(~same));
   }
   return findOtherByteScalar(hay, pos, length, byte);

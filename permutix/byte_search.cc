@@ -323,12 +323,8 @@ size_t findOccurrences(const PreparedSearch& search, const char* hay, size_t len
   if (capacity == 0 || length < n || from > length - n) return 0;
   const size_t last = length - n;  // the last position an occurrence can start at
   switch (search.method) {
-    case SearchMethod::singleByte:
-      findSingleByte(search, hay, length, batch);
-      break;
-    case SearchMethod::scalar:
-      findScalar(search, hay, last, batch);
-      break;
+    case SearchMethod::singleByte: findSingleByte(search, hay, length, batch); break;
+    case SearchMethod::scalar: findScalar(search, hay, last, batch); break;
     case SearchMethod::vector:
 #ifdef PERMUTIX_HAVE_AVX2_PATH
       if (search.probesAreExact && !search.canOverlapItself && capacity >= 64) {

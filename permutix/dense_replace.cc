@@ -45,10 +45,10 @@ __attribute__((target("avx2,bmi"), always_inline)) inline void takeWithoutBranch
 // ones loop.
 template <int Probes, bool Deleting>
 __attribute__((target("avx2,bmi"))) DenseRun replaceDenseVector(const PreparedSearch& search,
-                                                               const char* hay, size_t length,
-                                                               size_t from,
-                                                               std::string_view replacement,
-                                                               char* out, size_t room) {
+                                                                const char* hay, size_t length,
+                                                                size_t from,
+                                                                std::string_view replacement,
+                                                                char* out, size_t room) {
   const VectorProbes probes = makeVectorProbes(search, hay);
   const size_t n = search.needle.size();
   const size_t m = replacement.size();
@@ -158,9 +158,11 @@ __attribute__((target("avx2,bmi,lzcnt"), always_inline)) inline void takeSpacedS
 // cover all of it. Gives way to the sparse method after kLongRun bytes
 // without an occurrence.
 template <int Probes, bool Deleting>
-__attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(
-    const PreparedSearch& search, const char* hay, size_t length, size_t from,
-    std::string_view replacement, char* out, size_t room) {
+__attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(const PreparedSearch& search,
+                                                                       const char* hay,
+                                                                       size_t length, size_t from,
+                                                                       std::string_view replacement,
+                                                                       char* out, size_t room) {
   const VectorProbes probes = makeVectorProbes(search, hay);
   constexpr size_t n = Probes;
   const size_t m = replacement.size();

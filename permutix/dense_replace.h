@@ -22,9 +22,9 @@ namespace permutix {
 bool canReplaceDense(const PreparedSearch& search, std::string_view replacement);
 
 struct DenseRun {
-  size_t consumed = 0;    // hay[from, consumed) is done; an occurrence may start here
-  size_t produced = 0;    // bytes written to the output area
-  uint64_t replaced = 0;  // occurrences replaced
+  size_t consumed = 0;     // hay[from, consumed) is done; an occurrence may start here
+  size_t produced = 0;     // bytes written to the output area
+  uint64_t replaced = 0;   // occurrences replaced
   bool outOfRoom = false;  // stopped because the next step might not fit
 };
 

@@ -123,8 +123,8 @@ int gatherRepeatedReplace(FilterRun& run, const FilterStreams& streams, uint64_t
   if (m == 0) return 0;
   const uint64_t perPiece = run.repeatedReplace.size() / m;
   for (; count >= perPiece; count -= perPiece)
-    if (int error = gatherBytes(run.out, streams, run.repeatedReplace.data(),
-                                run.repeatedReplace.size()))
+    if (int error =
+            gatherBytes(run.out, streams, run.repeatedReplace.data(), run.repeatedReplace.size()))
       return error;
   return gatherBytes(run.out, streams, run.repeatedReplace.data(), static_cast<size_t>(count) * m);
 }
@@ -148,8 +148,7 @@ int replaceRunsStretch(FilterRun& run, const FilterStreams& streams, const char*
     const size_t end = findOtherByte(block, start, length, byte, run.allowVector);
     const size_t count = (end - start) / n;
     if (count > 0) {
-      if (int error = gatherBytes(run.out, streams, block + written, start - written))
-        return error;
+      if (int error = gatherBytes(run.out, streams, block + written, start - written)) return error;
       if (int error = gatherRepeatedReplace(run, streams, count)) return error;
       run.replaceTally += count;
       written = start + count * n;
@@ -173,8 +172,8 @@ int gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* blo
     size_t count = findOccurrences(run.search, block, length, scan, run.found.data(), capacity);
     if (count == 0) return 0;
     run.replaceTally += count;
-    if (int error = gatherReplacedRuns(run.out, streams, block, written, run.found.data(), count,
-                                       n, run.replaceStr))
+    if (int error = gatherReplacedRuns(run.out, streams, block, written, run.found.data(), count, n,
+                                       run.replaceStr))
       return error;
     if (run.denseReady && isDense(run.found.data(), count, kDenseSpacing)) {
       if (int error = replaceDenseStretch(run, streams, block, length, written, replaceDense))
@@ -196,15 +195,13 @@ int processBlock(FilterRun& run, const FilterStreams& streams, char* block, size
                  size_t& holdFrom) {
   holdFrom = length;
   switch (run.mode) {
-    case FilterMode::passThrough:
-      return gatherBytes(run.out, streams, block, length);
+    case FilterMode::passThrough: return gatherBytes(run.out, streams, block, length);
     case FilterMode::byteMap:
       run.replaceTally +=
           mapBytes(block, length, run.searchStr[0], run.replaceStr[0], run.allowVector);
       return gatherBytes(run.out, streams, block, length);
     case FilterMode::countOnly:
-    case FilterMode::replace:
-      break;
+    case FilterMode::replace: break;
   }
 
   size_t written = 0;  // block[0, written) is gathered

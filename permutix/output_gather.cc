@@ -21,8 +21,8 @@ int gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const cha
                       size_t length) {
   if (length == 0) return 0;
   const bool copy = length < kCopyBelow;
-  bool full = out.pieces.size() == kMaxGatherPieces ||
-              (copy && kStagingSize - out.stagingUsed < length);
+  bool full =
+      out.pieces.size() == kMaxGatherPieces || (copy && kStagingSize - out.stagingUsed < length);
   if (full) {
     if (int error = flushOutput(out, streams)) return error;
   }
@@ -59,9 +59,8 @@ __attribute__((always_inline)) inline int gatherReplacedRunsBody(
   size_t i = 0;
   while (i < count) {
     char* slot = stagingStart + out.stagingUsed;
-    if (!out.pieces.empty() && static_cast<char*>(out.pieces.back().iov_base) +
-                                       out.pieces.back().iov_len ==
-                                   slot) {
+    if (!out.pieces.empty() &&
+        static_cast<char*>(out.pieces.back().iov_base) + out.pieces.back().iov_len == slot) {
       // Copy while the runs are short and the staging buffer has room; all
       // of it joins the last piece.
       char* const pieceStart = static_cast<char*>(out.pieces.back().iov_base);
@@ -117,9 +116,9 @@ int gatherReplacedRuns(OutputGather& out, const FilterStreams& streams, const ch
 
 StagingSpace stagingSpace(OutputGather& out) {
   char* slot = out.staging.data() + out.stagingUsed;
-  const bool joins = !out.pieces.empty() && static_cast<char*>(out.pieces.back().iov_base) +
-                                                    out.pieces.back().iov_len ==
-                                                slot;
+  const bool joins =
+      !out.pieces.empty() &&
+      static_cast<char*>(out.pieces.back().iov_base) + out.pieces.back().iov_len == slot;
   if (!joins) {
     if (out.pieces.size() == kMaxGatherPieces) return {};
     out.pieces.push_back({slot, 0});

@@ -35,8 +35,7 @@ inline constexpr size_t kCopySlack = 32;
 // or two wide moves and no call: up to kCopySlack - 1 bytes past the end of
 // both are read and written (the bytes written there are overwritten by
 // whatever is gathered next, or never sent).
-__attribute__((always_inline)) inline void copyInSteps(char* to, const char* from,
-                                                       size_t length) {
+__attribute__((always_inline)) inline void copyInSteps(char* to, const char* from, size_t length) {
   for (size_t i = 0; i < length; i += 32) std::memcpy(to + i, from + i, 32);
 }
 

@@ -85,7 +85,8 @@ int runPermutix(std::span<const std::string_view> words, const ProgramStreams& s
 
   // Someone who typed a file name by habit would otherwise wait in silence
   // for the keyboard.
-  if (decoded.count == 3 && streams.inputIsTerminal) tell(streams, ignoredStringWarning(decoded.strings[2]));
+  if (decoded.count == 3 && streams.inputIsTerminal)
+    tell(streams, ignoredStringWarning(decoded.strings[2]));
 
   FilterSettings settings;
   settings.searchStr = decoded.strings[0];
@@ -98,8 +99,7 @@ int runPermutix(std::span<const std::string_view> words, const ProgramStreams& s
     case FilterStatus::completed:
       tell(streams, replacementReport(outcome.replaceTally, streams.errorIsTerminal));
       return kExitCompleted;
-    case FilterStatus::readFailed:
-      return fail(streams, "read error", outcome.errorNumber);
+    case FilterStatus::readFailed: return fail(streams, "read error", outcome.errorNumber);
     case FilterStatus::writeFailed:
       // The reader went away (only seen when broken pipes do not end the
       // program outright): end quietly, as filters do.

@@ -1,10 +1,10 @@
 #include "scrmeter/amount_prompt.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-
-#include <unistd.h>
 
 #include "console/io.h"
 #include "scrmeter/meter_state.h"

@@ -20,10 +20,10 @@ inline constexpr std::size_t kAnswerLength = 19;
 // takes one line.
 struct AmountInput {
   bool typed = true;
-  int fd = -1;              // the redirected input; -1 when only `pending` is left
-  std::string pending;      // bytes read but not yet taken by a prompt
-  bool ended = false;       // no more bytes will come from fd
-  int readError = 0;        // errno of a failed read, which ended the input
+  int fd = -1;          // the redirected input; -1 when only `pending` is left
+  std::string pending;  // bytes read but not yet taken by a prompt
+  bool ended = false;   // no more bytes will come from fd
+  int readError = 0;    // errno of a failed read, which ended the input
 };
 
 // The first kAnswerLength characters of the next line (without its line

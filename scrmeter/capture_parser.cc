@@ -88,8 +88,7 @@ int extendedColour(const int* values, int size, int& used) {
   }
   if (values[0] == 2 && size >= 4) {
     used = 4;
-    return nearestPc(std::min(values[1], 255), std::min(values[2], 255),
-                     std::min(values[3], 255));
+    return nearestPc(std::min(values[1], 255), std::min(values[2], 255), std::min(values[3], 255));
   }
   return -1;
 }
@@ -171,8 +170,7 @@ char32_t utf8CharAt(std::string_view text, std::size_t i, std::size_t& length) {
 // the first byte after it. A sequence cut short by a line end or the end of
 // the text ends before that byte. Sets `sgr` to the parameters of a colour
 // sequence (ESC [ ... m).
-std::size_t skipEscape(std::string_view text, std::size_t i, std::string_view& sgr,
-                       bool& isSgr) {
+std::size_t skipEscape(std::string_view text, std::size_t i, std::string_view& sgr, bool& isSgr) {
   isSgr = false;
   std::size_t n = text.size();
   if (i + 1 >= n || text[i + 1] == '\n') return i + 1;

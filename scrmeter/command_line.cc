@@ -31,12 +31,11 @@ CommandLine parseCommandLine(int argc, char** argv) {
         optionsEnded = true;
         continue;
       }
-      return usage(std::string("unknown option '") + arg +
-                   "' (a file of that name is given as ./" + arg + "; see --help)");
+      return usage(std::string("unknown option '") + arg + "' (a file of that name is given as ./" +
+                   arg + "; see --help)");
     }
     if (cl.outName != nullptr)
-      return usage(std::string("only one FILE may be given, not also '") + arg +
-                   "' (see --help)");
+      return usage(std::string("only one FILE may be given, not also '") + arg + "' (see --help)");
     cl.outName = arg;
   }
   return cl;

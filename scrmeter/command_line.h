@@ -11,9 +11,9 @@ namespace scrmeter {
 struct CommandLine {
   enum class Action { run, help, version, usageError };
   Action action = Action::run;
-  bool full = false;                // --full: the ruler over the whole terminal
-  const char* outName = nullptr;    // FILE, or null for standard output
-  std::string error;                // the usage error, for one line on stderr
+  bool full = false;              // --full: the ruler over the whole terminal
+  const char* outName = nullptr;  // FILE, or null for standard output
+  std::string error;              // the usage error, for one line on stderr
 };
 
 CommandLine parseCommandLine(int argc, char** argv);

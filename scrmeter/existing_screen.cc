@@ -1,15 +1,15 @@
 #include "scrmeter/existing_screen.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include "scrmeter/blank_screen.h"
 #include "scrmeter/capture_parser.h"
@@ -89,8 +89,8 @@ ExistingScreen readExistingScreen(int rows, int cols) {
     // screen reads its window's output on its own time: it has to have
     // taken in all of it before the hardcopy is asked for.
     catchUpWithTerminal(SourceClock::now() + std::chrono::milliseconds(kCatchUpMs));
-    if (auto text = readScreenHardcopy(sty, window != nullptr ? window : "", deadline(),
-                                       kSourceMaxBytes)) {
+    if (auto text =
+            readScreenHardcopy(sty, window != nullptr ? window : "", deadline(), kSourceMaxBytes)) {
       result.source = ScreenSource::gnuScreen;
       result.screen = parseHardcopy(*text, rows, cols);
       return result;

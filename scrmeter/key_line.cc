@@ -18,13 +18,11 @@ struct LegendItem {
 // Each key's name stands out; the rest of a word whose first letter is the
 // key is grey. 0x18, 0x19, 0x1B and 0x1A are the arrow glyphs.
 constexpr LegendItem kLegend[] = {
-    {0, "\x18", kKeyName},  {2, "\x19", kKeyName},  {4, "\x1B", kKeyName},
-    {6, "\x1A", kKeyName},  {8, "Home", kKeyName},  {13, "End", kKeyName},
-    {17, "Up", kKeyName},   {20, "Dn", kKeyName},   {23, "C", kKeyName},
-    {24, "ount", kKeyWord}, {29, "W", kKeyName},    {30, "rt", kKeyWord},
-    {33, "*", kKeyName},    {34, "Sv", kKeyWord},   {37, "+", kKeyName},
-    {39, "-", kKeyName},    {41, "0", kKeyName},    {43, "1", kKeyName},
-    {45, "5", kKeyName},    {47, "Esc", kKeyName},
+    {0, "\x18", kKeyName}, {2, "\x19", kKeyName},  {4, "\x1B", kKeyName}, {6, "\x1A", kKeyName},
+    {8, "Home", kKeyName}, {13, "End", kKeyName},  {17, "Up", kKeyName},  {20, "Dn", kKeyName},
+    {23, "C", kKeyName},   {24, "ount", kKeyWord}, {29, "W", kKeyName},   {30, "rt", kKeyWord},
+    {33, "*", kKeyName},   {34, "Sv", kKeyWord},   {37, "+", kKeyName},   {39, "-", kKeyName},
+    {41, "0", kKeyName},   {43, "1", kKeyName},    {45, "5", kKeyName},   {47, "Esc", kKeyName},
 };
 
 constexpr int kCountField = 52;

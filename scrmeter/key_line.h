@@ -14,11 +14,11 @@
 namespace scrmeter {
 
 // Attribute bytes of the key line.
-inline constexpr console::Attr kKeyName = 0x0F;    // bright white on black
-inline constexpr console::Attr kKeyWord = 0x07;    // light grey on black
-inline constexpr console::Attr kStatus = 0x70;     // black on light grey
-inline constexpr console::Attr kSaveMark = 0x8F;   // blinking bright white on black
-inline constexpr console::Attr kRecordMark = 0xF0; // blinking black on light grey
+inline constexpr console::Attr kKeyName = 0x0F;     // bright white on black
+inline constexpr console::Attr kKeyWord = 0x07;     // light grey on black
+inline constexpr console::Attr kStatus = 0x70;      // black on light grey
+inline constexpr console::Attr kSaveMark = 0x8F;    // blinking bright white on black
+inline constexpr console::Attr kRecordMark = 0xF0;  // blinking black on light grey
 
 // value in decimal, right-aligned in `width` characters, a minus sign in
 // front of a negative value; wider values are given whole.

@@ -1,14 +1,14 @@
 // scrmeter: an on-screen ruler over the text already on the terminal.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include "console/backend.h"
 #include "console/terminal.h"
@@ -104,8 +104,7 @@ int main(int argc, char** argv) {
   }
 
   // Taken before the terminal is opened, so that nothing of ours is on it.
-  scrmeter::ExistingScreen existing =
-      scrmeter::readExistingScreen(geometry.rows, geometry.cols);
+  scrmeter::ExistingScreen existing = scrmeter::readExistingScreen(geometry.rows, geometry.cols);
 
   console::TerminalOptions options;
   options.placement = cl.full ? console::Placement::wholeTerminal : console::Placement::bottomRows;

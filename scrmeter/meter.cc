@@ -34,14 +34,17 @@ void skipForward(Meter& m) {
 // Extended keys (character code 0), by scan code. Every other scan code,
 // keypad minus, centre and plus without a character among them, does nothing.
 constexpr KeyAction kExtendedKeys[] = {
-    {console::scanCode(console::key::Home), [](Meter& m) { jumpTo(m.state, m.con, m.state.row, 0); }},
+    {console::scanCode(console::key::Home),
+     [](Meter& m) { jumpTo(m.state, m.con, m.state.row, 0); }},
     {console::scanCode(console::key::Up), [](Meter& m) { moveUp(m.state); }},
     {console::scanCode(console::key::PgUp), [](Meter& m) { jumpTo(m.state, m.con, 0, 0); }},
     {console::scanCode(console::key::Left), [](Meter& m) { moveLeft(m.state); }},
     {console::scanCode(console::key::Right), [](Meter& m) { moveRight(m.state); }},
-    {console::scanCode(console::key::End), [](Meter& m) { jumpTo(m.state, m.con, m.state.row, m.state.geometry.lastCol()); }},
+    {console::scanCode(console::key::End),
+     [](Meter& m) { jumpTo(m.state, m.con, m.state.row, m.state.geometry.lastCol()); }},
     {console::scanCode(console::key::Down), [](Meter& m) { moveDown(m.state); }},
-    {console::scanCode(console::key::PgDn), [](Meter& m) {
+    {console::scanCode(console::key::PgDn),
+     [](Meter& m) {
        jumpTo(m.state, m.con, m.state.geometry.lastRow(), m.state.geometry.lastCol());
      }},
 };
@@ -56,7 +59,8 @@ constexpr KeyAction kCharacterKeys[] = {
     {'1', [](Meter& m) { setOffset(m.state, m.con, 1); }},
     {'-', skipBackward},
     {'+', skipForward},
-    {'5', [](Meter& m) {  // centre of the work area
+    {'5',
+     [](Meter& m) {  // centre of the work area
        jumpTo(m.state, m.con, m.state.geometry.centreRow(), m.state.geometry.centreCol());
      }},
 };

@@ -36,8 +36,8 @@ bool handleKey(Meter& m, std::uint16_t key);
 bool takeTerminalSize(Meter& m);
 
 enum class Ending {
-  byKey,          // Esc or E
-  terminalGone,   // the keyboard went away
+  byKey,         // Esc or E
+  terminalGone,  // the keyboard went away
 };
 
 struct MeterRun {

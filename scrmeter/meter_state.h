@@ -49,11 +49,11 @@ struct MeterState {
   // position; switching Count on sets it to 0. Wider than the design's 16
   // bits, which a work area of the whole terminal can pass.
   std::int32_t count = 0;
-  bool counting = false;     // Count mode: the Count field shows the count
-  std::int16_t offset = 0;   // 0 or 1, added to every number shown or recorded
+  bool counting = false;    // Count mode: the Count field shows the count
+  std::int16_t offset = 0;  // 0 or 1, added to every number shown or recorded
   // The recorded values, comma-separated; every value is kept.
   std::string countList;
-  bool saveScreen = false;   // the screen text is written at exit
+  bool saveScreen = false;  // the screen text is written at exit
 };
 
 }  // namespace scrmeter

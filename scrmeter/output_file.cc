@@ -1,11 +1,11 @@
 #include "scrmeter/output_file.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "console/io.h"
 #include "scrmeter/count_list.h"

@@ -2,10 +2,10 @@
 // to standard output without one.
 #pragma once
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "scrmeter/meter_state.h"
 
@@ -26,7 +26,7 @@ bool writeOutput(const MeterState& s, const std::string& screenText, const char*
 
 // Where the output of a run goes.
 struct OutputPlan {
-  const char* fileName = nullptr;        // null: standard output
+  const char* fileName = nullptr;  // null: standard output
   int standardOutput = STDOUT_FILENO;
   bool standardOutputIsTerminal = false;  // a line end is added there
 };

@@ -49,8 +49,7 @@ int pcFrom256(int index) {
   if (index < 16) return pcFromAnsi(index);
   if (index < 232) {
     int cube = index - 16;
-    return nearestPc(kCubeLevel[cube / 36], kCubeLevel[cube / 6 % 6],
-                     kCubeLevel[cube % 6]);
+    return nearestPc(kCubeLevel[cube / 36], kCubeLevel[cube / 6 % 6], kCubeLevel[cube % 6]);
   }
   int grey = 8 + (index - 232) * 10;
   return nearestPc(grey, grey, grey);

@@ -40,8 +40,7 @@ void putCharAttr(console::Console& con, char32_t ch, console::Attr attr, int n) 
 
 void putChar(console::Console& con, char32_t ch, int n) { console::putChar(con, ch, n); }
 
-void putText(console::Console& con, std::string_view text, console::Attr attr, int row,
-             int col) {
+void putText(console::Console& con, std::string_view text, console::Attr attr, int row, int col) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     display::setCursor(con, row, col + static_cast<int>(i));
     display::putCharAttr(con, console::cp437ToUnicode(static_cast<std::uint8_t>(text[i])), attr, 1);

@@ -43,8 +43,7 @@ void putCharAttr(console::Console& con, char32_t ch, console::Attr attr, int n);
 void putChar(console::Console& con, char32_t ch, int n);
 // Each character of text in attr, the i-th at (row, col + i); the cursor is
 // left on the last one written, or where it was for an empty text.
-void putText(console::Console& con, std::string_view text, console::Attr attr, int row,
-             int col);
+void putText(console::Console& con, std::string_view text, console::Attr attr, int row, int col);
 void setCursorShape(console::Console& con, int top, int bottom);
 // Waits for a key: scan code in the high byte, character in the low byte.
 std::uint16_t readKey(console::Console& con);

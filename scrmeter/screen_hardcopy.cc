@@ -1,13 +1,13 @@
 #include "scrmeter/screen_hardcopy.h"
 
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include "console/io.h"
 
@@ -60,8 +60,7 @@ bool waitForClosedAfterWrite(int fd, SourceClock::time_point deadline) {
 
 }  // namespace
 
-std::optional<std::string> readScreenHardcopy(const std::string& session,
-                                              const std::string& window,
+std::optional<std::string> readScreenHardcopy(const std::string& session, const std::string& window,
                                               SourceClock::time_point deadline,
                                               std::size_t maxBytes) {
   PrivateFile file;

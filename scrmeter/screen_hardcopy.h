@@ -15,8 +15,7 @@ namespace scrmeter {
 // waits until screen has written and closed it. Returns its text when that
 // happens before `deadline` and it holds at most maxBytes; the file and
 // its directory are removed in every case. An empty window names none.
-std::optional<std::string> readScreenHardcopy(const std::string& session,
-                                              const std::string& window,
+std::optional<std::string> readScreenHardcopy(const std::string& session, const std::string& window,
                                               SourceClock::time_point deadline,
                                               std::size_t maxBytes);
 

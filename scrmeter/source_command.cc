@@ -1,12 +1,12 @@
 #include "scrmeter/source_command.h"
 
-#include <cerrno>
-#include <csignal>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include "console/io.h"
 

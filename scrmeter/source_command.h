@@ -23,13 +23,11 @@ using SourceClock = std::chrono::steady_clock;
 // ends with status 0 before `deadline` and prints at most maxBytes; nothing
 // otherwise (a program still running at the deadline is killed).
 std::optional<std::string> runSourceCommand(const std::vector<std::string>& argv,
-                                            SourceClock::time_point deadline,
-                                            std::size_t maxBytes);
+                                            SourceClock::time_point deadline, std::size_t maxBytes);
 
 // The whole content of the file at path, opened read-only with `flags`
 // added; nothing when it cannot be opened or read, or holds more than
 // maxBytes.
-std::optional<std::string> readFileCapped(const std::string& path, std::size_t maxBytes,
-                                          int flags);
+std::optional<std::string> readFileCapped(const std::string& path, std::size_t maxBytes, int flags);
 
 }  // namespace scrmeter

@@ -1,11 +1,11 @@
 #include "scrmeter/terminal_sync.h"
 
-#include <cerrno>
-#include <string>
-
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "console/io.h"
 
@@ -34,8 +34,8 @@ bool catchUpWithTerminal(SourceClock::time_point deadline) {
       std::size_t n = 0;
       if (!console::readSomeBefore(fd, buf, deadline, &n, &error) || n == 0) break;
       got.append(buf, n);
-      answered = got.find("\x1b[0n") != std::string::npos ||
-                 got.find("\x1b[3n") != std::string::npos;
+      answered =
+          got.find("\x1b[0n") != std::string::npos || got.find("\x1b[3n") != std::string::npos;
       if (got.size() > 4096) got.erase(0, got.size() - 8);  // bounded, keeps a split answer
     }
     ::tcsetattr(fd, TCSANOW, &saved);

@@ -52,9 +52,10 @@ int main() {
       bytes += renderFrame(display, con, options).size();
     }
     double s = secondsSince(start);
-    std::printf("scrolled frames: %.1f us and %zu bytes per frame (at most 30 frames a second: "
-                "%.0f KB/s to the terminal)\n",
-                s * 1e6 / kFrames, bytes / kFrames, bytes / kFrames * 30 / 1024.0);
+    std::printf(
+        "scrolled frames: %.1f us and %zu bytes per frame (at most 30 frames a second: "
+        "%.0f KB/s to the terminal)\n",
+        s * 1e6 / kFrames, bytes / kFrames, bytes / kFrames * 30 / 1024.0);
     setCursor(con, 5, 5);
     writeText(con, "x");
     std::printf("frame for one changed cell: %zu bytes\n",

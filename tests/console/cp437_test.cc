@@ -1,10 +1,11 @@
 // The code page 437 glyph table and the ways back from a glyph.
+#include "console/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "console/cp437.h"
 #include "console/screen.h"
 
 namespace console {
@@ -14,12 +15,11 @@ TEST(Cp437, GlyphsOfTheCodesTheProgramsWrite) {
   struct {
     std::uint8_t code;
     char32_t glyph;
-  } cases[] = {{0, U' '},     {1, U'☺'},    {7, U'•'},    {9, U'○'},    {13, U'♪'},
-               {16, U'►'},    {17, U'◄'},   {24, U'↑'},   {25, U'↓'},   {26, U'→'},
-               {27, U'←'},    {31, U'▼'},   {'A', U'A'},  {127, U'⌂'},  {0x80, U'Ç'},
-               {0xB1, U'▒'},  {0xBA, U'║'}, {0xBB, U'╗'}, {0xBC, U'╝'}, {0xC8, U'╚'},
-               {0xC9, U'╔'},  {0xCD, U'═'}, {0xDB, U'█'}, {0xE1, U'ß'}, {0xFE, U'■'},
-               {0xFF, 0x00A0}};
+  } cases[] = {{0, U' '},    {1, U'☺'},     {7, U'•'},    {9, U'○'},    {13, U'♪'},   {16, U'►'},
+               {17, U'◄'},   {24, U'↑'},    {25, U'↓'},   {26, U'→'},   {27, U'←'},   {31, U'▼'},
+               {'A', U'A'},  {127, U'⌂'},   {0x80, U'Ç'}, {0xB1, U'▒'}, {0xBA, U'║'}, {0xBB, U'╗'},
+               {0xBC, U'╝'}, {0xC8, U'╚'},  {0xC9, U'╔'}, {0xCD, U'═'}, {0xDB, U'█'}, {0xE1, U'ß'},
+               {0xFE, U'■'}, {0xFF, 0x00A0}};
   for (auto c : cases) EXPECT_EQ(cp437ToUnicode(c.code), c.glyph) << int(c.code);
 }
 

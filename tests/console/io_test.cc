@@ -1,17 +1,16 @@
 // The one read and write loop of both programs, on pipes: a descriptor left
 // non-blocking is waited on, not taken for a failure; the end of the input
 // and a real failure are told apart.
+#include "console/io.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <string>
 #include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "console/io.h"
 
 namespace {
 
@@ -26,9 +25,7 @@ struct Pipe {
     if (fds[end] >= 0) ::close(fds[end]);
     fds[end] = -1;
   }
-  void nonBlocking(int end) {
-    ::fcntl(fds[end], F_SETFL, ::fcntl(fds[end], F_GETFL) | O_NONBLOCK);
-  }
+  void nonBlocking(int end) { ::fcntl(fds[end], F_SETFL, ::fcntl(fds[end], F_GETFL) | O_NONBLOCK); }
 };
 
 TEST(ReadSome, ANonBlockingEmptyPipeIsWaitedOnUntilBytesCome) {
@@ -158,7 +155,8 @@ TEST(WriteAll, AFullNonBlockingPipeIsWaitedOnUntilEveryByteIsTaken) {
 TEST(WriteAll, AReaderThatIsGoneIsAFailureWithItsErrno) {
   Pipe p;
   p.closeEnd(0);
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
   int error = 0;

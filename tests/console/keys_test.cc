@@ -1,12 +1,13 @@
 // Byte sequences of xterm, tmux, rxvt and the Linux console turned into PC
 // key codes, through the decoder and through readKey on scripted reads.
+#include "console/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
 #include "console/screen.h"
 #include "console/text_output.h"
 #include "headless.h"
@@ -47,19 +48,18 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"homeH", "\x1b[H", key::Home}, SequenceCase{"endF", "\x1b[F", key::End},
         SequenceCase{"ctrlRight", "\x1b[1;5C", 0x7400},
         SequenceCase{"ctrlLeft", "\x1b[1;5D", 0x7300},
-        SequenceCase{"shiftUp", "\x1b[1;2A", key::Up},
-        SequenceCase{"altDown", "\x1b[1;3B", 0xA000},
+        SequenceCase{"shiftUp", "\x1b[1;2A", key::Up}, SequenceCase{"altDown", "\x1b[1;3B", 0xA000},
         // SS3 (application cursor mode).
         SequenceCase{"ss3Up", "\x1bOA", key::Up}, SequenceCase{"ss3Home", "\x1bOH", key::Home},
         SequenceCase{"ss3End", "\x1bOF", key::End}, SequenceCase{"ss3F1", "\x1bOP", key::F1},
-        SequenceCase{"ss3F4", "\x1bOS", 0x3E00},
-        SequenceCase{"keypadEnter", "\x1bOM", key::Enter},
+        SequenceCase{"ss3F4", "\x1bOS", 0x3E00}, SequenceCase{"keypadEnter", "\x1bOM", key::Enter},
         SequenceCase{"keypad5", "\x1bOu", 0x4C35}, SequenceCase{"keypadPlus", "\x1bOk", 0x4E2B},
         // VT220 forms: tmux, the Linux console, rxvt.
         SequenceCase{"home1", "\x1b[1~", key::Home}, SequenceCase{"end4", "\x1b[4~", key::End},
         SequenceCase{"home7", "\x1b[7~", key::Home}, SequenceCase{"end8", "\x1b[8~", key::End},
-        SequenceCase{"insert", "\x1b[2~", key::Insert}, SequenceCase{"delete", "\x1b[3~", key::Delete},
-        SequenceCase{"pgUp", "\x1b[5~", key::PgUp}, SequenceCase{"pgDn", "\x1b[6~", key::PgDn},
+        SequenceCase{"insert", "\x1b[2~", key::Insert},
+        SequenceCase{"delete", "\x1b[3~", key::Delete}, SequenceCase{"pgUp", "\x1b[5~", key::PgUp},
+        SequenceCase{"pgDn", "\x1b[6~", key::PgDn},
         SequenceCase{"ctrlPgUp", "\x1b[5;5~", key::CtrlPgUp},
         SequenceCase{"ctrlPgDn", "\x1b[6;5~", key::CtrlPgDn},
         SequenceCase{"ctrlShiftPgUp", "\x1b[5;6~", key::CtrlPgUp},
@@ -67,22 +67,25 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"rxvtCtrlPgDn", "\x1b[6^", key::CtrlPgDn},
         SequenceCase{"rxvtShiftUp", "\x1b[a", key::Up},
         SequenceCase{"rxvtCtrlLeft", "\x1bOd", 0x7300},
-        SequenceCase{"rxvtAltUp", "\x1b\x1b[A", 0x9800},
-        SequenceCase{"f5", "\x1b[15~", 0x3F00}, SequenceCase{"f10", "\x1b[21~", key::F10},
-        SequenceCase{"oldF1", "\x1b[11~", key::F1}, SequenceCase{"shiftF1", "\x1b[1;2P", 0x5400},
-        SequenceCase{"ctrlF10", "\x1b[21;5~", 0x6700}, SequenceCase{"f12", "\x1b[24~", 0x8600},
-        SequenceCase{"linuxF1", "\x1b[[A", key::F1}, SequenceCase{"linuxF5", "\x1b[[E", 0x3F00},
-        SequenceCase{"linuxKeypad5", "\x1b[G", 0x4C00},
+        SequenceCase{"rxvtAltUp", "\x1b\x1b[A", 0x9800}, SequenceCase{"f5", "\x1b[15~", 0x3F00},
+        SequenceCase{"f10", "\x1b[21~", key::F10}, SequenceCase{"oldF1", "\x1b[11~", key::F1},
+        SequenceCase{"shiftF1", "\x1b[1;2P", 0x5400}, SequenceCase{"ctrlF10", "\x1b[21;5~", 0x6700},
+        SequenceCase{"f12", "\x1b[24~", 0x8600}, SequenceCase{"linuxF1", "\x1b[[A", key::F1},
+        SequenceCase{"linuxF5", "\x1b[[E", 0x3F00}, SequenceCase{"linuxKeypad5", "\x1b[G", 0x4C00},
         SequenceCase{"shiftTab", "\x1b[Z", 0x0F00},
         // Alt with a character.
-        SequenceCase{"altX", "\x1bx", 0x2D00}, SequenceCase{"alt1", "\x1b" "1", 0x7800},
+        SequenceCase{"altX", "\x1bx", 0x2D00},
+        SequenceCase{"alt1",
+                     "\x1b"
+                     "1",
+                     0x7800},
         // UTF-8 characters that code page 437 has.
         SequenceCase{"eAcute", "\xc3\xa9", 0x0082}, SequenceCase{"uUmlaut", "\xc3\xbc", 0x0081}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Decoder, UnknownSequencesAreDroppedWhole) {
-  for (std::string bytes : {"\x1b[99~", "\x1b[<0;12;5M", "\x1b[?1;2c", "\x1b[200~",
-                            "\x1b[I", "\x1b[12;40R5", "\x1bO5Z", "\x1b[[Z"}) {
+  for (std::string bytes : {"\x1b[99~", "\x1b[<0;12;5M", "\x1b[?1;2c", "\x1b[200~", "\x1b[I",
+                            "\x1b[12;40R5", "\x1bO5Z", "\x1b[[Z"}) {
     Decoded d = decodeKey(bytes, false);
     ASSERT_EQ(d.kind, Decoded::dropped) << bytes.substr(1);
     std::string rest = bytes.substr(d.used);
@@ -94,9 +97,8 @@ TEST(Decoder, UnknownSequencesAreDroppedWhole) {
 // However they arrive: a long sequence is no key even when it is all in hand.
 TEST(Decoder, LongSequencesInHandAreDroppedWhole) {
   const std::string ones(70, '1');
-  for (std::string bytes : {"\x1b[" + ones + "A", "\x1b[" + ones + ";5~q",
-                            "\x1bO" + ones + "P", "\x1b\x1b[" + ones + "Bq",
-                            "\x1b[" + std::string(62, '1') + "A",
+  for (std::string bytes : {"\x1b[" + ones + "A", "\x1b[" + ones + ";5~q", "\x1bO" + ones + "P",
+                            "\x1b\x1b[" + ones + "Bq", "\x1b[" + std::string(62, '1') + "A",
                             "\x1b[" + std::string(300, ';') + "Hq"}) {
     Decoded d = decodeKey(bytes, false);
     ASSERT_EQ(d.kind, Decoded::dropped) << bytes.size();
@@ -106,8 +108,8 @@ TEST(Decoder, LongSequencesInHandAreDroppedWhole) {
 }
 
 TEST(Decoder, UnfinishedSequencesWaitThenDrop) {
-  for (std::string bytes : {"\x1b", "\x1b[", "\x1b[5", "\x1b[5;", "\x1b[1;5", "\x1bO",
-                            "\x1b[[", "\xc3", "\xe2\x96"}) {
+  for (std::string bytes :
+       {"\x1b", "\x1b[", "\x1b[5", "\x1b[5;", "\x1b[1;5", "\x1bO", "\x1b[[", "\xc3", "\xe2\x96"}) {
     EXPECT_EQ(decodeKey(bytes, false).kind, Decoded::needMore) << bytes.substr(1);
     Decoded late = decodeKey(bytes, true);
     if (bytes == "\x1b") {
@@ -141,11 +143,10 @@ TEST(Decoder, InvalidUtf8AndCharactersWithoutGlyphAreDropped) {
 }
 
 TEST(Decoder, BytesForKeyDecodeBack) {
-  std::vector<std::uint16_t> codes = {key::Enter, key::Esc, key::Backspace, key::Tab,
-                                      key::Up, key::Down, key::Left, key::Right,
-                                      key::Home, key::End, key::PgUp, key::PgDn,
-                                      key::CtrlPgUp, key::CtrlPgDn, key::Insert,
-                                      key::Delete, 0x7300, 0x7400, 0x9800, 0x2D00};
+  std::vector<std::uint16_t> codes = {
+      key::Enter,  key::Esc,    key::Backspace, key::Tab,  key::Up,   key::Down,     key::Left,
+      key::Right,  key::Home,   key::End,       key::PgUp, key::PgDn, key::CtrlPgUp, key::CtrlPgDn,
+      key::Insert, key::Delete, 0x7300,         0x7400,    0x9800,    0x2D00};
   for (std::uint16_t f = key::F1; f <= key::F10; f += 0x100) codes.push_back(f);
   for (unsigned char c = 0x20; c < 0x7F; ++c) codes.push_back(keyForChar(c));
   for (std::uint16_t code : codes) {
@@ -180,8 +181,7 @@ TEST_F(ReadKeyTest, SequenceSplitAcrossReadsStillDecodes) {
 
 TEST_F(ReadKeyTest, LoneEscIsTheEscKeyAfterAPause) {
   hb.input = {"\x1b", "", "[A"};  // "" is a pause: the ESC stands alone
-  EXPECT_EQ(readAll(),
-            (std::vector<std::uint16_t>{key::Esc, 0x1A5B /* [ */, 0x1E41 /* A */}));
+  EXPECT_EQ(readAll(), (std::vector<std::uint16_t>{key::Esc, 0x1A5B /* [ */, 0x1E41 /* A */}));
 }
 
 TEST_F(ReadKeyTest, EscAtTheEndOfInputIsStillDelivered) {
@@ -200,14 +200,15 @@ TEST_F(ReadKeyTest, UnknownSequenceLeavesNoStrayCharacters) {
 // sequence, or a pause, ends them.
 struct LongSequenceCase {
   const char* name;
-  std::string bytes;    // split into reads of each size in turn
+  std::string bytes;  // split into reads of each size in turn
   std::vector<std::uint16_t> keys;
 };
 
 std::vector<std::uint16_t> keysFromReadsOf(const std::string& bytes, std::size_t size) {
   Console con;
   HeadlessBackend& hb = useHeadless(con);
-  for (std::size_t at = 0; at < bytes.size(); at += size) hb.input.push_back(bytes.substr(at, size));
+  for (std::size_t at = 0; at < bytes.size(); at += size)
+    hb.input.push_back(bytes.substr(at, size));
   std::vector<std::uint16_t> keys;
   try {
     for (;;) keys.push_back(readKey(con));
@@ -284,7 +285,10 @@ TEST(EscBeforeEsc, IsAnEscOfItsOwnInTheSameRead) {
   } cases[] = {
       {"escEscLetter", "\x1b\x1bx", {key::Esc, 0x2D00 /* Alt-X */}},
       {"escEscEnter", "\x1b\x1b\r", {key::Esc, 0x1C00 /* Alt-Enter */}},
-      {"escEscDigit", "\x1b\x1b" "1", {key::Esc, 0x7800 /* Alt-1 */}},
+      {"escEscDigit",
+       "\x1b\x1b"
+       "1",
+       {key::Esc, 0x7800 /* Alt-1 */}},
       {"escEscThenAltUp", "\x1b\x1b\x1b[A", {key::Esc, 0x9800 /* Alt-Up */}},
       {"threeEscs", "\x1b\x1b\x1b", {key::Esc, key::Esc, key::Esc}},
   };
@@ -299,14 +303,13 @@ TEST(EscBeforeEsc, IsAnEscOfItsOwnInTheSameRead) {
 
 TEST_F(ReadKeyTest, SeveralKeysInOneRead) {
   hb.input = {"ab\x1b[Ac\r"};
-  EXPECT_EQ(readAll(),
-            (std::vector<std::uint16_t>{0x1E61, 0x3062, key::Up, 0x2E63, key::Enter}));
+  EXPECT_EQ(readAll(), (std::vector<std::uint16_t>{0x1E61, 0x3062, key::Up, 0x2E63, key::Enter}));
 }
 
 TEST_F(ReadKeyTest, ScriptedKeysArriveAsScripted) {
   scriptKeys(hb, {key::Right, key::Esc, 0x1177, key::CtrlPgDn, key::F10});
-  EXPECT_EQ(readAll(), (std::vector<std::uint16_t>{key::Right, key::Esc, 0x1177,
-                                                   key::CtrlPgDn, key::F10}));
+  EXPECT_EQ(readAll(),
+            (std::vector<std::uint16_t>{key::Right, key::Esc, 0x1177, key::CtrlPgDn, key::F10}));
 }
 
 TEST_F(ReadKeyTest, ReadKeyBringsTheDisplayUpToDateFirst) {

@@ -3,12 +3,13 @@
 // character's cell, several of them, more than a cell keeps, a mark at a
 // row's start, after a wide character, after the row wrapped or scrolled,
 // and on a screen of another size.
+#include "console/marks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/marks.h"
 #include "console/screen.h"
 #include "console/text_output.h"
 #include "headless.h"
@@ -38,25 +39,21 @@ TEST_P(Joins, OnlyCharactersOfNoWidthThatBelongToTheCharacterBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Joins,
-    ::testing::Values(JoinCase{"acuteOnLetter", U'e', kAcute, true},
-                      JoinCase{"acuteOnBlank", U' ', kAcute, true},
-                      JoinCase{"viramaOnDevanagari", 0x924, 0x94D, true},
-                      JoinCase{"vowelSignBelow", 0x915, 0x941, true},
-                      JoinCase{"hebrewPoint", 0x5E9, 0x5B8, true},
-                      JoinCase{"arabicShadda", 0x628, 0x651, true},
-                      JoinCase{"joinerOnEmoji", 0x1F468, 0x200D, true},
-                      JoinCase{"variationSelector", 0x2764, 0xFE0F, true},
-                      JoinCase{"markOnWideCharacter", U'世', kAcute, true},
-                      // A spacing vowel sign takes a column of its own.
-                      JoinCase{"spacingMarkHasItsOwnCell", 0x915, 0x93F, false},
-                      JoinCase{"letter", U'e', U'x', false},
-                      JoinCase{"zeroWidthSpace", U'e', 0x200B, false},
-                      JoinCase{"directionMark", U'e', 0x200F, false},
-                      JoinCase{"control", U'e', 0x07, false},
-                      JoinCase{"c1Control", U'e', 0x85, false},
-                      JoinCase{"surrogate", U'e', 0xDC01, false},
-                      JoinCase{"beyondUnicode", U'e', 0x110001, false},
-                      JoinCase{"rightHalfIsNoCharacter", kWideTail, kAcute, false}),
+    ::testing::Values(
+        JoinCase{"acuteOnLetter", U'e', kAcute, true}, JoinCase{"acuteOnBlank", U' ', kAcute, true},
+        JoinCase{"viramaOnDevanagari", 0x924, 0x94D, true},
+        JoinCase{"vowelSignBelow", 0x915, 0x941, true}, JoinCase{"hebrewPoint", 0x5E9, 0x5B8, true},
+        JoinCase{"arabicShadda", 0x628, 0x651, true},
+        JoinCase{"joinerOnEmoji", 0x1F468, 0x200D, true},
+        JoinCase{"variationSelector", 0x2764, 0xFE0F, true},
+        JoinCase{"markOnWideCharacter", U'世', kAcute, true},
+        // A spacing vowel sign takes a column of its own.
+        JoinCase{"spacingMarkHasItsOwnCell", 0x915, 0x93F, false},
+        JoinCase{"letter", U'e', U'x', false}, JoinCase{"zeroWidthSpace", U'e', 0x200B, false},
+        JoinCase{"directionMark", U'e', 0x200F, false}, JoinCase{"control", U'e', 0x07, false},
+        JoinCase{"c1Control", U'e', 0x85, false}, JoinCase{"surrogate", U'e', 0xDC01, false},
+        JoinCase{"beyondUnicode", U'e', 0x110001, false},
+        JoinCase{"rightHalfIsNoCharacter", kWideTail, kAcute, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Marks, ACellKeepsItsBoundAndDropsTheRest) {

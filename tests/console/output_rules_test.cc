@@ -38,15 +38,14 @@ int utf8Length(const std::string& s) {
 
 struct WriteCase {
   const char* name;
-  int row, col;                // cursor before
+  int row, col;  // cursor before
   std::vector<std::string> items;
-  int endRow, endCol;          // cursor after
-  int checkRow, checkCol;      // where `expect` must stand
+  int endRow, endCol;      // cursor after
+  int checkRow, checkCol;  // where `expect` must stand
   std::string expect;
 };
 
-class WriteRules : public OutputTest,
-                   public ::testing::WithParamInterface<WriteCase> {};
+class WriteRules : public OutputTest, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WriteRules, PlacesTextAndCursor) {
   const WriteCase& c = GetParam();
@@ -74,10 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"fitBeforeBreak", 3, 78, {"ab\rcdef"}, 5, 4, 3, 78, "ab"},
         WriteCase{"breakAfterFullRow", 3, 78, {"ab\rcdef"}, 5, 4, 5, 0, "cdef"},
         WriteCase{"twoItemsSecondMoves", 3, 70, {"12345", "abcdef"}, 4, 6, 4, 0, "abcdef"},
-        WriteCase{"controlCodesAreGlyphs", 0, 0, {"\x10\x11\x07\x09"}, 0, 4, 0, 0,
+        WriteCase{"controlCodesAreGlyphs",
+                  0,
+                  0,
+                  {"\x10\x11\x07\x09"},
+                  0,
+                  4,
+                  0,
+                  0,
                   "\u25BA\u25C4\u2022\u25CB"},
-        WriteCase{"boxGlyphs", 0, 0, {"\xC9\xCD\xBB\xBA\xC8\xBC"}, 0, 6, 0, 0,
-                  "╔═╗║╚╝"}),
+        WriteCase{"boxGlyphs", 0, 0, {"\xC9\xCD\xBB\xBA\xC8\xBC"}, 0, 6, 0, 0, "╔═╗║╚╝"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutputTest, TextTakesTheCurrentColours) {
@@ -96,7 +101,7 @@ TEST_F(OutputTest, NewRowBelowRow23ScrollsRows0To23Only) {
   EXPECT_EQ(cellsText(con, 0, 0, 1), "B");   // row 0 gone
   EXPECT_EQ(cellsText(con, 22, 0, 1), "X");  // row 23 moved up
   EXPECT_EQ(rowText(con, 23), std::string(80, ' '));
-  EXPECT_EQ(readAttr(con, 23, 0), 0x31);  // the new row in the current colours
+  EXPECT_EQ(readAttr(con, 23, 0), 0x31);     // the new row in the current colours
   EXPECT_EQ(cellsText(con, 24, 0, 1), "Y");  // row 24 stays
   expectCursor(23, 0);
 }
@@ -155,11 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
     Values, Numbers,
     ::testing::Values(NumberCase{0, " 0 ", "   0"}, NumberCase{7, " 7 ", "   7"},
                       NumberCase{-7, "-7 ", "  -7"}, NumberCase{9999, " 9999 ", "9999"},
-                      NumberCase{10000, " 10000 ", "%10000"},
-                      NumberCase{-999, "-999 ", "-999"},
+                      NumberCase{10000, " 10000 ", "%10000"}, NumberCase{-999, "-999 ", "-999"},
                       NumberCase{-1000, "-1000 ", "%-1000"},
-                      NumberCase{INT64_MIN, "-9223372036854775808 ",
-                                 "%-9223372036854775808"}),
+                      NumberCase{INT64_MIN, "-9223372036854775808 ", "%-9223372036854775808"}),
     // Named by the value: "value_minus7" for -7.
     [](const auto& info) {
       std::string value = std::to_string(info.param.value);
@@ -226,20 +229,19 @@ TEST_P(Colours, Attribute) {
   EXPECT_EQ(con.textAttr, c.expect);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, Colours,
-    ::testing::Values(ColourCase{1, 3, 0x31}, ColourCase{17, 3, 0xB1},
-                      ColourCase{16, 7, 0xF0}, ColourCase{31, 0, 0x8F},
-                      ColourCase{11, 9, 0x1B},  // background 9 counts as 1
-                      ColourCase{std::nullopt, 4, 0x47},
-                      ColourCase{9, std::nullopt, 0x09}),
-    // Named by what is given: "fg1_bg3", "fgNone_bg4".
-    [](const auto& info) {
-      auto given = [](const char* what, std::optional<int> v) {
-        return what + (v ? std::to_string(*v) : std::string("None"));
-      };
-      return given("fg", info.param.fg) + "_" + given("bg", info.param.bg);
-    });
+INSTANTIATE_TEST_SUITE_P(Values, Colours,
+                         ::testing::Values(ColourCase{1, 3, 0x31}, ColourCase{17, 3, 0xB1},
+                                           ColourCase{16, 7, 0xF0}, ColourCase{31, 0, 0x8F},
+                                           ColourCase{11, 9, 0x1B},  // background 9 counts as 1
+                                           ColourCase{std::nullopt, 4, 0x47},
+                                           ColourCase{9, std::nullopt, 0x09}),
+                         // Named by what is given: "fg1_bg3", "fgNone_bg4".
+                         [](const auto& info) {
+                           auto given = [](const char* what, std::optional<int> v) {
+                             return what + (v ? std::to_string(*v) : std::string("None"));
+                           };
+                           return given("fg", info.param.fg) + "_" + given("bg", info.param.bg);
+                         });
 
 TEST_F(OutputTest, ColoursKeepWhatIsNotGiven) {
   setColours(con, 17, 3);

@@ -1,6 +1,8 @@
 // Frames for the terminal: the SGR of each attribute, cursor shapes, and the
 // frames themselves, replayed on a small terminal model to see that the
 // terminal ends up showing exactly the screen.
+#include "console/render.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,7 +11,6 @@
 
 #include "console/cp437.h"
 #include "console/marks.h"
-#include "console/render.h"
 #include "console/screen.h"
 #include "console/text_output.h"
 #include "console/utf8.h"
@@ -24,12 +25,12 @@ TEST(Sgr, ColoursGoToTheSgrColourOfTheSameName) {
     const char* colour;
     const char* mono;
   } cases[] = {
-      {0x07, "\x1b[0;37;40m", "\x1b[0m"},      {0x31, "\x1b[0;34;46m", "\x1b[0m"},
-      {0x1E, "\x1b[0;93;44m", "\x1b[0;1m"},    {0x4C, "\x1b[0;91;41m", "\x1b[0;1m"},
-      {0x60, "\x1b[0;30;43m", "\x1b[0m"},      {0x52, "\x1b[0;32;45m", "\x1b[0m"},
-      {0x70, "\x1b[0;30;47m", "\x1b[0;7m"},    {0xF0, "\x1b[0;30;47;5m", "\x1b[0;7;5m"},
-      {0xB1, "\x1b[0;34;46;5m", "\x1b[0;5m"},  {0x8F, "\x1b[0;97;40;5m", "\x1b[0;1;5m"},
-      {0x01, "\x1b[0;34;40m", "\x1b[0;4m"},    {0x0F, "\x1b[0;97;40m", "\x1b[0;1m"},
+      {0x07, "\x1b[0;37;40m", "\x1b[0m"},     {0x31, "\x1b[0;34;46m", "\x1b[0m"},
+      {0x1E, "\x1b[0;93;44m", "\x1b[0;1m"},   {0x4C, "\x1b[0;91;41m", "\x1b[0;1m"},
+      {0x60, "\x1b[0;30;43m", "\x1b[0m"},     {0x52, "\x1b[0;32;45m", "\x1b[0m"},
+      {0x70, "\x1b[0;30;47m", "\x1b[0;7m"},   {0xF0, "\x1b[0;30;47;5m", "\x1b[0;7;5m"},
+      {0xB1, "\x1b[0;34;46;5m", "\x1b[0;5m"}, {0x8F, "\x1b[0;97;40;5m", "\x1b[0;1;5m"},
+      {0x01, "\x1b[0;34;40m", "\x1b[0;4m"},   {0x0F, "\x1b[0;97;40m", "\x1b[0;1m"},
   };
   for (auto c : cases) {
     EXPECT_EQ(sgrFor(c.attr, true), c.colour) << std::hex << int(c.attr);
@@ -40,9 +41,10 @@ TEST(Sgr, ColoursGoToTheSgrColourOfTheSameName) {
 TEST(CursorShape, BlockUnderlineOrHidden) {
   struct {
     int top, bottom, style;
-  } cases[] = {{0, 12, 1}, {0, 7, 1}, {11, 12, 3}, {6, 7, 3}, {12, 13, 3},
-               {0x20, 0, 0}, {12, 11, 0}};
-  for (auto c : cases) EXPECT_EQ(cursorStyleFor(c.top, c.bottom), c.style) << c.top << "-" << c.bottom;
+  } cases[] = {{0, 12, 1},  {0, 7, 1},    {11, 12, 3}, {6, 7, 3},
+               {12, 13, 3}, {0x20, 0, 0}, {12, 11, 0}};
+  for (auto c : cases)
+    EXPECT_EQ(cursorStyleFor(c.top, c.bottom), c.style) << c.top << "-" << c.bottom;
 }
 
 // A terminal just capable enough for the frames: cursor addressing, SGR,
@@ -196,12 +198,13 @@ TEST_F(FrameTest, RandomWorkKeepsTheTerminalInStep) {
         case 1: setColours(con, rng() % 32, rng() % 8); break;
         case 2: writeText(con, std::string(rng() % 90, static_cast<char>(rng() % 256))); break;
         case 3: endLine(con); break;
-        case 4: putCharAttr(con, U'世', 0x1E, 1);
-                if (con.cursorCol < 79) {
-                  setCursor(con, con.cursorRow, con.cursorCol + 1);
-                  putChar(con, kWideTail, 1);
-                }
-                break;
+        case 4:
+          putCharAttr(con, U'世', 0x1E, 1);
+          if (con.cursorCol < 79) {
+            setCursor(con, con.cursorRow, con.cursorCol + 1);
+            putChar(con, kWideTail, 1);
+          }
+          break;
         case 5: setCursorShape(con, rng() % 14, 12); break;
       }
     }
@@ -227,7 +230,7 @@ TEST_F(FrameTest, UnknownCellsAreNeverDrawnAndAdoptedOnesNotRedrawn) {
   setCursor(con, 3, 0);
   bytes = renderFrame(display, con, options);
   EXPECT_NE(bytes.find("\x1b[25;1H"), std::string::npos);
-  EXPECT_EQ(bytes.find('d'), std::string::npos);  // row 3 still unknown
+  EXPECT_EQ(bytes.find('d'), std::string::npos);             // row 3 still unknown
   EXPECT_EQ(bytes.find("\x1b[4;"), bytes.rfind("\x1b[4;"));  // only the cursor goes there
 }
 

@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
       auto start = std::chrono::steady_clock::now();
       for (long i = 0; i < dots; ++i) writeText(con, ".");
       present(con);
-      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
       char text[64];
       std::snprintf(text, sizeof text, "DOTS %ld in %.1f ms", dots, ms);
       setColours(con, 7, 0);

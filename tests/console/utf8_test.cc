@@ -1,10 +1,10 @@
 // UTF-8 both ways: what the terminal is sent and what it sends back.
+#include "console/utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "console/utf8.h"
 
 namespace console {
 namespace {
@@ -18,13 +18,13 @@ TEST(Utf8, EncodeAndDecode) {
     std::string bytes;
     appendUtf8(bytes, ch);
     char32_t back = 0;
-    int len = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()),
-                         bytes.size(), back);
+    int len = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), back);
     EXPECT_EQ(len, static_cast<int>(bytes.size()));
     EXPECT_EQ(back, ch);
     if (bytes.size() > 1) {  // a start that is not finished yet
-      EXPECT_EQ(decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()),
-                           bytes.size() - 1, back), 0);
+      EXPECT_EQ(
+          decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() - 1, back),
+          0);
     }
   }
   char32_t ch;
@@ -46,8 +46,8 @@ TEST(Utf8, MalformedStartsAreRefused) {
       "\xF4\x90\x80\x80",  // past U+10FFFF
       "\xF5\x80\x80\x80",  // a start byte no character has
       "\xFF",
-      "\xC3\x28",          // a start whose next byte is no continuation
-      "\xE2\x82\x28",      // the same in the third byte
+      "\xC3\x28",      // a start whose next byte is no continuation
+      "\xE2\x82\x28",  // the same in the third byte
   };
   for (const std::string& bytes : malformed) {
     char32_t ch = U'?';
@@ -56,7 +56,8 @@ TEST(Utf8, MalformedStartsAreRefused) {
 }
 
 TEST(Utf8, WhatIsNoScalarValueIsSentAsTheReplacementCharacter) {
-  for (char32_t ch : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}, char32_t{0xFFFFFFFF}}) {
+  for (char32_t ch :
+       {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}, char32_t{0xFFFFFFFF}}) {
     std::string bytes;
     appendUtf8(bytes, ch);
     EXPECT_EQ(bytes, "\xEF\xBF\xBD") << std::hex << static_cast<unsigned>(ch);

@@ -31,14 +31,14 @@ std::string listingRow(const std::string& left, const std::string& middle,
 
 TEST(AnalyserRun, FromStartThroughABadNameToTheListing) {
   const textkit_test::TempDir temp("lexomat-run");
-  const std::string doc = temp.write("doc.txt", "The cat sat.  The dog saw the cat\nwe met Smith\n");
+  const std::string doc =
+      temp.write("doc.txt", "The cat sat.  The dog saw the cat\nwe met Smith\n");
 
   testing::ScreenFixture f;
   int names = 0;
   int idle = 0;
   bool listingSeen = false;
-  f.keys->whenIdle = [&](const console::Console& con,
-                         testing::RecordingBackend& keys) {
+  f.keys->whenIdle = [&](const console::Console& con, testing::RecordingBackend& keys) {
     if (++idle > 40) return;  // lost: let the run end with Closed
     const console::Screen& s = con.screen;
     if (screenHas(s, kListingHelp.substr(1, 30))) {
@@ -50,8 +50,7 @@ TEST(AnalyserRun, FromStartThroughABadNameToTheListing) {
       console::scriptText(keys, (names++ == 0 ? temp.file("missing.txt") : doc) + "\r");
     } else if (screenHas(s, "(y/n)")) {
       console::scriptText(keys, "y");
-    } else if (screenHas(s, "bypass introduction") ||
-               screenHas(s, "SPECIAL CHARACTERS")) {
+    } else if (screenHas(s, "bypass introduction") || screenHas(s, "SPECIAL CHARACTERS")) {
       console::scriptKeys(keys, {console::key::Esc});
     } else {
       console::scriptKeys(keys, {console::key::Enter});  // a page of text

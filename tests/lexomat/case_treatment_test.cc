@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "word_fixture.h"
 #include "lexomat/results.h"
+#include "word_fixture.h"
 
 namespace lexomat {
 namespace {
@@ -59,8 +59,7 @@ TEST(MergeCase, FullTable) {
   const int expected[3][3] = {{0, 0, 0}, {0, 1, 1}, {0, 1, 3}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)
-      EXPECT_EQ(mergeCase(static_cast<CaseState>(states[r]),
-                          static_cast<CaseState>(states[c])),
+      EXPECT_EQ(mergeCase(static_cast<CaseState>(states[r]), static_cast<CaseState>(states[c])),
                 expected[r][c])
           << "stored " << states[r] << " new " << states[c];
 }
@@ -81,14 +80,8 @@ TEST(MergeCase, SequencesOfOccurrences) {
   };
   const std::vector<Sequence> cases = {
       {{3, 0, 1}, 0},  // lower case inside a sentence after a sentence start
-      {{3, 1, 0}, 0},
-      {{0, 1}, 0},
-      {{1, 0}, 0},
-      {{3, 3}, 3},
-      {{3, 1}, 1},
-      {{1, 3}, 1},
-      {{3, 1, 3}, 1},
-      {{3, 0, 3}, 0},
+      {{3, 1, 0}, 0}, {{0, 1}, 0}, {{1, 0}, 0},    {{3, 3}, 3},
+      {{3, 1}, 1},    {{1, 3}, 1}, {{3, 1, 3}, 1}, {{3, 0, 3}, 0},
   };
   for (const Sequence& c : cases) {
     std::string name;
@@ -105,8 +98,7 @@ TEST(MergeCase, OrderOfOccurrencesDoesNotMatter) {
     for (int i = 0; i < length; ++i) combinations *= 3;
     for (int code = 0; code < combinations; ++code) {
       std::vector<int> seq;
-      for (int i = 0, rest = code; i < length; ++i, rest /= 3)
-        seq.push_back(states[rest % 3]);
+      for (int i = 0, rest = code; i < length; ++i, rest /= 3) seq.push_back(states[rest % 3]);
       std::vector<int> sorted = seq;
       std::sort(sorted.begin(), sorted.end());
       const CaseState expected = mergedState(sorted);
@@ -129,42 +121,41 @@ struct ListingCase {
 
 TEST(CaseTreatment, DocumentsAsListed) {
   const std::vector<ListingCase> cases = {
-      {"sentence starts and inside", {"The cat sat.  The end", "we saw the cat"},
+      {"sentence starts and inside",
+       {"The cat sat.  The end", "we saw the cat"},
        {"cat", "end", "sat", "saw", "the", "we"}},
-      {"proper inside sentences", {"we met Smith and Smith"},
-       {"and", "met", "Smith", "we"}},
-      {"proper then common", {"we met Smith", "we met smith"},
-       {"met", "smith", "we"}},
-      {"undecided then capitalised inside", {"It ended.  The end", "we saw The end"},
+      {"proper inside sentences", {"we met Smith and Smith"}, {"and", "met", "Smith", "we"}},
+      {"proper then common", {"we met Smith", "we met smith"}, {"met", "smith", "we"}},
+      {"undecided then capitalised inside",
+       {"It ended.  The end", "we saw The end"},
        {"end", "ended", "it", "saw", "The", "we"}},
-      {"common first, capitalised later", {"we saw the cat", "we saw The cat"},
+      {"common first, capitalised later",
+       {"we saw the cat", "we saw The cat"},
        {"cat", "saw", "the", "we"}},
       {"I inside a sentence", {"we and I"}, {"and", "I", "we"}},
-      {"all capitals kept, Nasa separate", {"we saw NASA and Nasa"},
+      {"all capitals kept, Nasa separate",
+       {"we saw NASA and Nasa"},
        {"NASA", "and", "Nasa", "saw", "we"}},
       {"McDonald", {"we met McDonald"}, {"McDonald", "met", "we"}},
-      {"first word of a line undecided", {"Paris is big", "we like it"},
+      {"first word of a line undecided",
+       {"Paris is big", "we like it"},
        {"big", "is", "it", "like", "paris", "we"}},
-      {"... unless capitalised elsewhere", {"Paris is big", "we like Paris"},
+      {"... unless capitalised elsewhere",
+       {"Paris is big", "we like Paris"},
        {"big", "is", "like", "Paris", "we"}},
       // Seen in lower case inside a sentence, a word is common, whichever
       // occurrence came first.
-      {"undecided, common, capitalised", {"bash x", "x bash", "x Bash"},
-       {"bash", "x"}},
-      {"undecided, capitalised, common", {"bash x", "x Bash", "x bash"},
-       {"bash", "x"}},
-      {"lower-case sentence start, then capitalised",
-       {"x the.  The", "x The"}, {"the", "x"}},
-      {"undecided twice stays lower case", {"The end", "The cat"},
-       {"cat", "end", "the"}},
+      {"undecided, common, capitalised", {"bash x", "x bash", "x Bash"}, {"bash", "x"}},
+      {"undecided, capitalised, common", {"bash x", "x Bash", "x bash"}, {"bash", "x"}},
+      {"lower-case sentence start, then capitalised", {"x the.  The", "x The"}, {"the", "x"}},
+      {"undecided twice stays lower case", {"The end", "The cat"}, {"cat", "end", "the"}},
   };
   for (const ListingCase& c : cases) {
     WordPath a = testing::defaultWordPath();
     ASSERT_EQ(testing::processPieces(a, c.pieces), kNoFailure) << c.name;
     recapitalise(a.wordTable);
     std::vector<std::string> listed;
-    for (int p = 1; p <= a.wordTable.uniqueWords; ++p)
-      listed.push_back(wordAt(a.wordTable, p));
+    for (int p = 1; p <= a.wordTable.uniqueWords; ++p) listed.push_back(wordAt(a.wordTable, p));
     // The capitalised form keeps the alphabetical place of the stored one.
     EXPECT_EQ(listed, c.listed) << c.name;
   }
@@ -178,8 +169,7 @@ TEST(CaseTreatment, LowerCaseSentenceStartTakesTheRunningState) {
 
   // An earlier capitalised sentence start in the piece left caseState at 3.
   WordPath b = testing::defaultWordPath();
-  ASSERT_EQ(testing::processPieces(b, {"It ended.  The end.  so it goes"}),
-            kNoFailure);
+  ASSERT_EQ(testing::processPieces(b, {"It ended.  The end.  so it goes"}), kNoFailure);
   EXPECT_EQ(testing::entries(b)[0], testing::Entry("the", 3));
   EXPECT_EQ(testing::entries(b)[1], testing::Entry("so", 3));
 }

@@ -1,7 +1,8 @@
 // The interactive program's command line and the file name typed at its
 // prompt.
-#include <gtest/gtest.h>
+#include "lexomat/command_line.h"
 
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "lexomat/command_line.h"
 #include "lexomat/file_name.h"
 
 namespace lexomat {
@@ -66,10 +66,9 @@ TEST(InteractiveOptions, CapacityReachesTheWordTable) {
     int tableCapacity;
     TableSearch search;
   };
-  for (const Sized& c : {Sized{2900, 2900, TableSearch::bisection},
-                         Sized{10, 10, TableSearch::bisection},
-                         Sized{0, INT_MAX, TableSearch::hashed},
-                         Sized{100000, 100000, TableSearch::hashed}}) {
+  for (const Sized& c :
+       {Sized{2900, 2900, TableSearch::bisection}, Sized{10, 10, TableSearch::bisection},
+        Sized{0, INT_MAX, TableSearch::hashed}, Sized{100000, 100000, TableSearch::hashed}}) {
     InteractiveOptions o;
     o.capacity = c.capacity;
     o.unicode = true;

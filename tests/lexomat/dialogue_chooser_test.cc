@@ -84,11 +84,12 @@ class ChooserTest : public DialogueTest {
 
 TEST_F(ChooserTest, ScreenFrameTextsAndCharacters) {
   runChooser(false);
-  EXPECT_EQ(textAt(con, 1, 1, 80), "╔" + [] {
-    std::string s;
-    for (int i = 0; i < 78; ++i) s += "═";
-    return s;
-  }() + "╗");
+  EXPECT_EQ(
+      textAt(con, 1, 1, 80), "╔" + [] {
+        std::string s;
+        for (int i = 0; i < 78; ++i) s += "═";
+        return s;
+      }() + "╗");
   for (int row = 2; row <= 21; ++row) {
     EXPECT_EQ(glyphAt(con.screen, row, 1), U'║') << row;
     EXPECT_EQ(glyphAt(con.screen, row, 80), U'║') << row;
@@ -99,10 +100,8 @@ TEST_F(ChooserTest, ScreenFrameTextsAndCharacters) {
   EXPECT_EQ(glyphAt(con.screen, 22, 80), U'╝');
 
   EXPECT_EQ(textAt(con, 3, 32, 18), "SPECIAL CHARACTERS");
-  EXPECT_EQ(textAt(con, 5, 14, 55),
-            "Use left and right arrow keys to choose and the \"ENTER\"");
-  EXPECT_EQ(textAt(con, 6, 14, 55),
-            "key to enter a choice.  (Chosen characters will blink.)");
+  EXPECT_EQ(textAt(con, 5, 14, 55), "Use left and right arrow keys to choose and the \"ENTER\"");
+  EXPECT_EQ(textAt(con, 6, 14, 55), "key to enter a choice.  (Chosen characters will blink.)");
   EXPECT_EQ(textAt(con, 7, 19, 46), "You may push the \"Esc\" key at any time to exit");
   EXPECT_EQ(textAt(con, 8, 26, 33), "and begin processing of the file.");
   EXPECT_EQ(textAt(con, 16, 29, 24), "Character acceptable at:");
@@ -110,8 +109,7 @@ TEST_F(ChooserTest, ScreenFrameTextsAndCharacters) {
             "║ BEGINNING       END       EITHER SIDE             "
             "\"UNCHOOSE\" THIS CHARACTER  ║");
   EXPECT_EQ(highlightedEntry(), 0);
-  EXPECT_EQ(textAt(con, 23, 19, 45),
-            "Push Esc to exit and begin processing of file");
+  EXPECT_EQ(textAt(con, 23, 19, 45), "Push Esc to exit and begin processing of file");
   EXPECT_TRUE(runHasAttr(con.screen, 23, 19, 5, kNormal));
   EXPECT_TRUE(runHasAttr(con.screen, 23, 24, 3, kKeyCap));
   EXPECT_TRUE(runHasAttr(con.screen, 23, 27, 37, kNormal));
@@ -128,8 +126,7 @@ struct Walk {
   int cursor;
 };
 
-class ChooserWalkTest : public ChooserTest,
-                        public ::testing::WithParamInterface<Walk> {};
+class ChooserWalkTest : public ChooserTest, public ::testing::WithParamInterface<Walk> {};
 
 TEST_P(ChooserWalkTest, CursorEndsOnItsCharacterAlone) {
   for (std::uint16_t k : GetParam().keys) press({k});
@@ -160,8 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{"ThereAndBack", concat(repeat(key::Right, 28), repeat(key::Left, 28)), 0},
         Walk{"LeftTwiceFromTheFirst", repeat(key::Left, 2), 27},
         // Keys that mean nothing here leave the cursor where it is.
-        Walk{"OtherKeysIgnored", {key::Right, key::Up, key::Down, key::Home,
-                                  console::keyForChar('a'), key::Right}, 2}),
+        Walk{"OtherKeysIgnored",
+             {key::Right, key::Up, key::Down, key::Home, console::keyForChar('a'), key::Right},
+             2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChooserTest, TypedMAndKActAsRightAndLeft) {
@@ -187,8 +185,7 @@ struct AfterChoice {
   int cursor;
 };
 
-class FirstCharacterTest : public ChooserTest,
-                           public ::testing::WithParamInterface<AfterChoice> {};
+class FirstCharacterTest : public ChooserTest, public ::testing::WithParamInterface<AfterChoice> {};
 
 TEST_P(FirstCharacterTest, KeepsItsChosenLook) {
   choose(0);
@@ -201,13 +198,13 @@ TEST_P(FirstCharacterTest, KeepsItsChosenLook) {
 
 INSTANTIATE_TEST_SUITE_P(
     Walks, FirstCharacterTest,
-    ::testing::Values(
-        AfterChoice{"RightAway", {key::Right}, kChosen, 1},
-        AfterChoice{"RightAndBack", {key::Right, key::Left}, kCursorChosen, 0},
-        AfterChoice{"BackAndAwayAgain", {key::Right, key::Left, key::Right}, kChosen, 1},
-        AfterChoice{"LeftAway", {key::Left}, kChosen, kTilde},
-        AfterChoice{"RoundTheRow", repeat(key::Right, 29), kCursorChosen, 0},
-        AfterChoice{"RoundAndOn", repeat(key::Right, 30), kChosen, 1}),
+    ::testing::Values(AfterChoice{"RightAway", {key::Right}, kChosen, 1},
+                      AfterChoice{"RightAndBack", {key::Right, key::Left}, kCursorChosen, 0},
+                      AfterChoice{
+                          "BackAndAwayAgain", {key::Right, key::Left, key::Right}, kChosen, 1},
+                      AfterChoice{"LeftAway", {key::Left}, kChosen, kTilde},
+                      AfterChoice{"RoundTheRow", repeat(key::Right, 29), kCursorChosen, 0},
+                      AfterChoice{"RoundAndOn", repeat(key::Right, 30), kChosen, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChooserTest, UnchoosingTheFirstCharacterMakesItPlainAgain) {
@@ -240,8 +237,7 @@ struct Placement {
   console::Attr look;  // of the character once the cursor is back on "!"
 };
 
-class PlacementTest : public ChooserTest,
-                      public ::testing::WithParamInterface<Placement> {};
+class PlacementTest : public ChooserTest, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(PlacementTest, WritesItsValueAndPutsTheCursorBackOnTheFirst) {
   walk(kOpenParen);
@@ -275,8 +271,7 @@ struct MenuWalk {
   int entry;
 };
 
-class MenuWalkTest : public ChooserTest,
-                     public ::testing::WithParamInterface<MenuWalk> {};
+class MenuWalkTest : public ChooserTest, public ::testing::WithParamInterface<MenuWalk> {};
 
 TEST_P(MenuWalkTest, HighlightsOneEntry) {
   walk(3);
@@ -292,15 +287,14 @@ TEST_P(MenuWalkTest, HighlightsOneEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Walks, MenuWalkTest,
     ::testing::Values(
-        MenuWalk{"OpensAtBeginning", {}, 1},
-        MenuWalk{"RightToEnd", {key::Right}, 2},
+        MenuWalk{"OpensAtBeginning", {}, 1}, MenuWalk{"RightToEnd", {key::Right}, 2},
         MenuWalk{"RightToUnchoose", repeat(key::Right, 3), 4},
         MenuWalk{"RightWrapsToBeginning", repeat(key::Right, 4), 1},
         MenuWalk{"LeftWrapsToUnchoose", {key::Left}, 4},
-        MenuWalk{"TypedMAndK", {console::keyForChar('M'), console::keyForChar('M'),
-                                console::keyForChar('K')}, 2},
-        MenuWalk{"OtherKeysIgnored", {key::Right, key::Up, console::keyForChar('x'),
-                                      key::F1}, 2}),
+        MenuWalk{"TypedMAndK",
+                 {console::keyForChar('M'), console::keyForChar('M'), console::keyForChar('K')},
+                 2},
+        MenuWalk{"OtherKeysIgnored", {key::Right, key::Up, console::keyForChar('x'), key::F1}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChooserTest, EnterOnAChosenCharacterOpensAtBeginning) {

@@ -20,8 +20,7 @@ class DigitsTest : public DialogueTest {
     lexomat::ChooserState s;
     lexomat::drawFrame(con);
     lexomat::locateAt(con, 12, 12);
-    for (std::uint8_t c : a.specialChars)
-      lexomat::say(con, std::string{static_cast<char>(c), ' '});
+    for (std::uint8_t c : a.specialChars) lexomat::say(con, std::string{static_cast<char>(c), ' '});
     lexomat::drawChooserScreen(con, s);
   }
 };
@@ -31,8 +30,7 @@ struct Answer {
   bool excludeDigits;
 };
 
-class DigitsAnswerTest : public DigitsTest,
-                         public ::testing::WithParamInterface<Answer> {};
+class DigitsAnswerTest : public DigitsTest, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(DigitsAnswerTest, SetsExcludeDigitsAndEchoesTheAnswer) {
   drawChooser();
@@ -79,9 +77,8 @@ TEST_F(DigitsTest, RefusedKeysBeepAndAskAgainWithTheEchoBlanked) {
   EXPECT_EQ(keys->beeps, 7);
   EXPECT_TRUE(a.words.excludeDigits);
   // Only the last answer shows; an Enter echo left nothing on row 18.
-  EXPECT_EQ(textAt(con, 17, 1, 80),
-            "║            " + std::string(dialogue_test::kQuestion) + "N" +
-                std::string(9, ' ') + "║");
+  EXPECT_EQ(textAt(con, 17, 1, 80), "║            " + std::string(dialogue_test::kQuestion) + "N" +
+                                        std::string(9, ' ') + "║");
   EXPECT_EQ(textAt(con, 18, 2, 78), std::string(78, ' '));
   EXPECT_TRUE(keys->input.empty());
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "lexomat/screen_text.h"
 #include "headless.h"
+#include "lexomat/screen_text.h"
 #include "screen_checks.h"
 #include "screen_fixture.h"
 
@@ -21,7 +21,7 @@ namespace dialogue_test {
 // The chooser's characters in screen order: ! " & ' ( ) * + , - . / : ; < =
 // > ? @ [ \ ] ^ _ ` { | } ~
 inline constexpr std::array<std::uint8_t, 29> kChooserCodes = {
-    33, 34, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 58,  59,  60,
+    33, 34, 38, 39, 40, 41, 42, 43, 44, 45, 46,  47,  58,  59, 60,
     61, 62, 63, 64, 91, 92, 93, 94, 95, 96, 123, 124, 125, 126};
 
 // The digits question as the user reads it; the answer follows at column 70.
@@ -43,9 +43,7 @@ class DialogueTest : public ::testing::Test, protected lexomat::testing::ScreenF
     keys->input.push_back("\x1b");
     keys->input.push_back("");
   }
-  void press(std::initializer_list<std::uint16_t> codes) {
-    console::scriptKeys(*keys, codes);
-  }
+  void press(std::initializer_list<std::uint16_t> codes) { console::scriptKeys(*keys, codes); }
   void type(std::string_view text) { console::scriptText(*keys, text); }
 };
 

@@ -5,7 +5,6 @@
 
 #include "dialogue_fixture.h"
 #include "lexomat/introduction.h"
-#include "lexomat/introduction.h"
 
 namespace {
 
@@ -56,8 +55,7 @@ TEST_F(IntroductionTest, FirstScreenFixedTextsAndColours) {
 
   EXPECT_EQ(textAt(con, 4, 14, 49), "LEXOMAT does three things with an ASCII document:");
   EXPECT_EQ(textAt(con, 9, 14, 54), "Essentially, the program goes through the document and");
-  EXPECT_EQ(textAt(con, 17, 9, 59),
-            "program in a simple way not to strip a particular character");
+  EXPECT_EQ(textAt(con, 17, 9, 59), "program in a simple way not to strip a particular character");
   EXPECT_TRUE(runHasAttr(con.screen, 17, 9, 24, kNormal));
   EXPECT_TRUE(runHasAttr(con.screen, 17, 33, 3, kEmphasis));
   EXPECT_TRUE(runHasAttr(con.screen, 17, 36, 44, kNormal));
@@ -78,8 +76,7 @@ TEST_F(IntroductionTest, SecondScreenFixedTexts) {
   drawPotentialProblemsScreen(con);
   EXPECT_EQ(textAt(con, 2, 31, 18), "Potential Problems");
   EXPECT_TRUE(runHasAttr(con.screen, 2, 31, 18, kDark));
-  EXPECT_EQ(textAt(con, 4, 14, 58),
-            "LEXOMAT tries to keep proper words capitalized, \"all-caps\"");
+  EXPECT_EQ(textAt(con, 4, 14, 58), "LEXOMAT tries to keep proper words capitalized, \"all-caps\"");
   EXPECT_TRUE(rowHas(con.screen, 8, "\"The\" and \"the,\""));
   // The table's real capacity is named, nowhere an older figure.
   bool names2900 = false;
@@ -92,14 +89,14 @@ TEST_F(IntroductionTest, SecondScreenFixedTexts) {
 
 TEST_F(IntroductionTest, ThirdScreenNamesTheToolkitAndItsDocumentation) {
   drawClosingScreen(con);
-  EXPECT_EQ(textAt(con, 2, 9, 58),
-            "for TOTAL NUMBER OF WORDS IN DOCUMENT with the size of the");
+  EXPECT_EQ(textAt(con, 2, 9, 58), "for TOTAL NUMBER OF WORDS IN DOCUMENT with the size of the");
   EXPECT_EQ(textAt(con, 8, 14, 53), "This program will probably not prove as useful as the");
   EXPECT_EQ(textAt(con, 13, 14, 55), "If you find this program useful, nifty, interesting, or");
   std::string readMore;
   for (int row = 18; row <= 21; ++row) {
     EXPECT_EQ(firstInk(con.screen, row), 31) << "row " << row;
-    EXPECT_TRUE(runHasAttr(con.screen, row, 31, lastInk(con.screen, row) - 30, kDark)) << "row " << row;
+    EXPECT_TRUE(runHasAttr(con.screen, row, 31, lastInk(con.screen, row) - 30, kDark))
+        << "row " << row;
     readMore += console::rowText(con, row - 1);
   }
   EXPECT_NE(readMore.find("textkit"), std::string::npos);
@@ -143,10 +140,9 @@ TEST_P(IntroductionLayoutTest, LinesStartAtTheirColumnsAndStayInTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, IntroductionLayoutTest,
-    ::testing::Values(
-        Layout{"first", drawWhatItDoesScreen, {4, 9}, 4, {}},
-        Layout{"second", drawPotentialProblemsScreen, {4, 12}, 4, {}},
-        Layout{"third", drawClosingScreen, {8, 13}, 2, {7, 17, 18, 19, 20, 21, 22}}),
+    ::testing::Values(Layout{"first", drawWhatItDoesScreen, {4, 9}, 4, {}},
+                      Layout{"second", drawPotentialProblemsScreen, {4, 12}, 4, {}},
+                      Layout{"third", drawClosingScreen, {8, 13}, 2, {7, 17, 18, 19, 20, 21, 22}}),
     [](const auto& info) { return std::string(info.param.screen); });
 
 // Which screen the run ended on, told by a text only that screen has.

@@ -18,8 +18,7 @@ using dialogue_test::DialogueTest;
 using namespace textkit_test;  // the screen checks
 namespace key = console::key;
 
-constexpr const char* kDocument =
-    "(aside) -dash- 123 abc42 (open close) end( x- #7\r\n";
+constexpr const char* kDocument = "(aside) -dash- 123 abc42 (open close) end( x- #7\r\n";
 
 class WholeRunTest : public DialogueTest {
  protected:
@@ -42,23 +41,23 @@ class WholeRunTest : public DialogueTest {
   }
   void typeDocumentNameAndFinish() {
     type(dir.file("doc.txt") + "\r");
-    type(" ");  // past the summary
+    type(" ");   // past the summary
     pressEsc();  // end the listing
   }
 };
 
 TEST_F(WholeRunTest, ChosenCharactersStayOnWordsAndDigitsGo) {
-  pressEsc();  // skip the introduction
-  for (int i = 0; i < 4; ++i) press({key::Right});  // "("
-  press({key::Enter, key::Enter});                  // at BEGINNING
-  for (int i = 0; i < 9; ++i) press({key::Right});  // "-"
+  pressEsc();                                               // skip the introduction
+  for (int i = 0; i < 4; ++i) press({key::Right});          // "("
+  press({key::Enter, key::Enter});                          // at BEGINNING
+  for (int i = 0; i < 9; ++i) press({key::Right});          // "-"
   press({key::Enter, key::Right, key::Right, key::Enter});  // EITHER SIDE
   pressEsc();
   type("n");
   typeDocumentNameAndFinish();
   lexomat::runAnalyser(a);
-  EXPECT_EQ(listedWords(), (std::set<std::string>{"#", "(aside", "(open", "-dash-",
-                                                 "abc", "close", "end", "x-"}));
+  EXPECT_EQ(listedWords(),
+            (std::set<std::string>{"#", "(aside", "(open", "-dash-", "abc", "close", "end", "x-"}));
   EXPECT_TRUE(keys->input.empty());
 }
 
@@ -68,8 +67,8 @@ TEST_F(WholeRunTest, WithoutChoicesPunctuationGoesAndDigitsStay) {
   type("y");
   typeDocumentNameAndFinish();
   lexomat::runAnalyser(a);
-  EXPECT_EQ(listedWords(), (std::set<std::string>{"#7", "123", "abc42", "aside", "close",
-                                                 "dash", "end", "open", "x"}));
+  EXPECT_EQ(listedWords(), (std::set<std::string>{"#7", "123", "abc42", "aside", "close", "dash",
+                                                  "end", "open", "x"}));
 }
 
 }  // namespace

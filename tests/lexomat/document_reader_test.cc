@@ -1,10 +1,9 @@
 #include "lexomat/document_reader.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,8 +18,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> piecesOf(const std::string& bytes,
-                                  std::size_t blockSize) {
+std::vector<std::string> piecesOf(const std::string& bytes, std::size_t blockSize) {
   DocumentReader r;
   r.blockSize = blockSize;
   adoptDocument(r, testing::memoryDocument(bytes));
@@ -53,23 +51,27 @@ TEST(ReadPiece, CutsLinesIntoPieces) {
       {"middle line empty", "a\n\nb\n", {"a", "", "b"}},
       {"last line unfinished", "a\nlast", {"a", "last"}},
       {"NULs dropped", "\0a\0b\0\n\0"s, {"ab"}},
-      {"NULs take no room", std::string(255, 'n') + "\0"s + "m",
-       {std::string(255, 'n'), "m"}},
-      {"Ctrl-Z ends the document", "a\nb\x1a" "c\nd\n", {"a", "b"}},
-      {"Ctrl-Z at a line start", "a\n\x1a" "b\n", {"a"}},
-      {"600 characters", s600 + "\n",
+      {"NULs take no room", std::string(255, 'n') + "\0"s + "m", {std::string(255, 'n'), "m"}},
+      {"Ctrl-Z ends the document",
+       "a\nb\x1a"
+       "c\nd\n",
+       {"a", "b"}},
+      {"Ctrl-Z at a line start",
+       "a\n\x1a"
+       "b\n",
+       {"a"}},
+      {"600 characters",
+       s600 + "\n",
        {s600.substr(0, 255), s600.substr(255, 255), s600.substr(510)}},
       {"exactly 255 characters", s255 + "\r\nz\n", {s255, "", "z"}},
       {"255 without a line end", s255, {s255}},
-      {"tabs, controls and high bytes kept", "a\tb\x01\x7f\xe9\xff\n",
-       {"a\tb\x01\x7f\xe9\xff"}},
+      {"tabs, controls and high bytes kept", "a\tb\x01\x7f\xe9\xff\n", {"a\tb\x01\x7f\xe9\xff"}},
   };
   // Block boundaries fall everywhere with tiny blocks, CR | LF included.
-  for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                std::size_t{1} << 18}) {
+  for (std::size_t blockSize :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1} << 18}) {
     for (const PieceCase& c : cases)
-      EXPECT_EQ(piecesOf(c.bytes, blockSize), c.pieces)
-          << c.name << ", blocks of " << blockSize;
+      EXPECT_EQ(piecesOf(c.bytes, blockSize), c.pieces) << c.name << ", blocks of " << blockSize;
   }
 }
 
@@ -158,7 +160,8 @@ TEST(FailureCodes, ErrnoMapping) {
   EXPECT_EQ(failureForReadErrno(ENOMEM), FailureCode{7});
   EXPECT_EQ(failureKind(kInputPastEnd), FailureKind::endOfDocument);
   EXPECT_EQ(failureKind(FailureCode{76}), FailureKind::nameFailure);
-  for (FailureCode other : {kTableFull, kFileAlreadyOpen, kOutOfMemory, FailureCode{14}, FailureCode{72}})
+  for (FailureCode other :
+       {kTableFull, kFileAlreadyOpen, kOutOfMemory, FailureCode{14}, FailureCode{72}})
     EXPECT_EQ(failureKind(other), FailureKind::problem) << other;
 }
 

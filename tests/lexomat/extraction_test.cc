@@ -14,7 +14,7 @@ using testing::Entry;
 
 struct StripCase {
   std::string token;
-  std::string word;  // empty: dropped
+  std::string word;         // empty: dropped
   std::string chosen = {};  // chooser values: pairs of character, value
 };
 
@@ -32,8 +32,8 @@ TEST(StripToken, EndsOnlyByAcceptance) {
       {"...", ""},
       {"\xe9t\xe9", "t"},  // codes above 127 are never acceptable
       {"(see)", "(see", "(\x02"},
-      {"(", "", "(\x02"},       // begin-only alone cannot end a word
-      {")", "", ")\x03"},       // end-only alone cannot begin one
+      {"(", "", "(\x02"},  // begin-only alone cannot end a word
+      {")", "", ")\x03"},  // end-only alone cannot begin one
       {"[", "[", "[\x01"},
       {"\"quote\"", "quote\"", "\"\x03"},
   };
@@ -65,11 +65,9 @@ TEST(ProcessPiece, WordsInDeliveryOrder) {
       {"a---b", {{"a", 3}, {"b", 0}}},
       {"wait...what", {{"wait", 3}, {"what", 0}}},
       {"So...  Then", {{"then", 3}, {"so", 3}}},
-      {"It ended.  The end",
-       {{"the", 3}, {"it", 3}, {"ended", 0}, {"end", 0}}},
+      {"It ended.  The end", {{"the", 3}, {"it", 3}, {"ended", 0}, {"end", 0}}},
       // One blank after the period is no sentence mark.
-      {"It ended. The end",
-       {{"it", 3}, {"ended", 0}, {"the", 1}, {"end", 0}}},
+      {"It ended. The end", {{"it", 3}, {"ended", 0}, {"the", 1}, {"end", 0}}},
       {"x.  (The", {{"the", 3}, {"x", 3}}},
       {"over.  ", {{"over", 3}}},
       {"a\tb c", {{"a\tb", 3}, {"c", 0}}},
@@ -94,16 +92,14 @@ TEST(ProcessPiece, WordsInDeliveryOrder) {
 TEST(ProcessPiece, DigitsExcludedLeaveTheDollar) {
   WordPath a = testing::defaultWordPath(/*excludeDigits=*/true);
   ASSERT_EQ(testing::processPieces(a, {"$5 and 42"}), kNoFailure);
-  EXPECT_EQ(testing::entries(a),
-            (std::vector<Entry>{{"$", 3}, {"and", 0}}));
+  EXPECT_EQ(testing::entries(a), (std::vector<Entry>{{"$", 3}, {"and", 0}}));
 }
 
 TEST(ProcessPiece, ChosenBracketStays) {
   WordPath a = testing::defaultWordPath();
   a.acceptTable['['] = kBeginOnly;
   ASSERT_EQ(testing::processPieces(a, {"we [see] it ["}), kNoFailure);
-  EXPECT_EQ(testing::alphabetical(a),
-            (std::vector<std::string>{"[see", "it", "we"}));
+  EXPECT_EQ(testing::alphabetical(a), (std::vector<std::string>{"[see", "it", "we"}));
 }
 
 // A full piece (255 characters) ending in "xyz abc".
@@ -144,12 +140,10 @@ TEST(ProcessPiece, CutWordsAreJoined) {
 
 TEST(ProcessPiece, WordRunsOnOverFullPiecesWithoutBlanks) {
   WordPath a = testing::defaultWordPath();
-  ASSERT_EQ(testing::processPieces(a, {std::string(255, 'a'),
-                                       std::string(255, 'b'), "c d"}),
+  ASSERT_EQ(testing::processPieces(a, {std::string(255, 'a'), std::string(255, 'b'), "c d"}),
             kNoFailure);
   EXPECT_EQ(testing::alphabetical(a),
-            (std::vector<std::string>{
-                std::string(255, 'a') + std::string(255, 'b') + "c", "d"}));
+            (std::vector<std::string>{std::string(255, 'a') + std::string(255, 'b') + "c", "d"}));
 }
 
 TEST(ProcessPiece, JoinedWordKeepsTheRunningCaseState) {
@@ -163,8 +157,7 @@ TEST(ProcessPiece, JoinedWordKeepsTheRunningCaseState) {
   EXPECT_EQ(a.extraction.caseState, kUndecidedWord);
   EXPECT_TRUE(a.extraction.firstWordPending);
   ASSERT_EQ(testing::processPieces(a, {"def ghi"}), kNoFailure);
-  EXPECT_EQ(testing::entries(a),
-            (std::vector<Entry>{{"abcxdef", 3}, {"ghi", 3}}));
+  EXPECT_EQ(testing::entries(a), (std::vector<Entry>{{"abcxdef", 3}, {"ghi", 3}}));
 }
 
 TEST(ProcessPiece, TableFullStopsThePiece) {

@@ -42,7 +42,9 @@ const std::vector<std::string>& adversarialDocuments() {
     d.push_back("Mark at the end.  \nNext line.  \r\nAnd?  \n!  Bang  \n");
     d.push_back("before\x1a after the Ctrl-Z is not read");
     d.push_back("at the end\x1a");
-    d.push_back("caf\xc3\xa9 au lait, \xe2\x82\xac" "5 and na\xc3\xafve\x1a caf\xc3\xa9");
+    d.push_back(
+        "caf\xc3\xa9 au lait, \xe2\x82\xac"
+        "5 and na\xc3\xafve\x1a caf\xc3\xa9");
     d.push_back("no letter but a sign \xe2\x82\xac and a bad byte \xff");
     d.push_back("mixed\r\nline\rends\n\rand\n\r\r\nmore");
     d.push_back(std::string("nul\0s in\0 words\0\0\0here", 22));
@@ -55,7 +57,7 @@ const std::vector<std::string>& adversarialDocuments() {
     d.push_back("a. .  Foo bar and more");     // into ".  bar"
     d.push_back("x ?  Foo bar.  Baz ?  Qux");  // a blank before the mark, no joint
     d.push_back(".  Sharedbeginningwordlong tail ?.  Q  r.  S");  // given back: a long word
-    d.push_back("a?  ((.  D e");  // the '?' word is found past the run the '.' took
+    d.push_back("a?  ((.  D e");            // the '?' word is found past the run the '.' took
     d.push_back("x.  ((The y.  ,,  z!  ");  // stripped before the word, none after
     // Marks and words across the 64-character steps of the piece's sets.
     std::string steps;
@@ -92,8 +94,9 @@ TEST(FastPath, AgreesWithThePlainStepsOnAdversarialDocuments) {
 // words leave, and the words found where the piece lies or in a copy.
 TEST(FastPath, AgreesWithThePlainStepsAroundSentenceMarks) {
   static const std::vector<std::string> bits = {
-      "a", "Bc", "DEF", "ghi", ".", "?", "!", " ", " ", "  ", "(", ",", "--", "..",
-      ".  ", "?  ", "!  ", "Sharedbeginningword", "x"};
+      "a",  "Bc", "DEF", "ghi", ".",  "?",   "!",   " ",   " ",
+      "  ", "(",  ",",   "--",  "..", ".  ", "?  ", "!  ", "Sharedbeginningword",
+      "x"};
   std::mt19937 rng(31);
   for (int round = 0; round < 400; ++round) {
     std::string doc;
@@ -127,8 +130,7 @@ TEST(FastPath, AgreesWithThePlainStepsOnRandomDocuments) {
     const AcceptTable accept = acceptTableWith(c.chosen, c.excludeDigits);
     const int capacity = round % 3 == 0 ? 1 + static_cast<int>(rng() % 200) : 2900;
     std::vector<std::size_t> cuts;
-    for (std::size_t at = rng() % 300; at < doc.size(); at += 1 + rng() % 2000)
-      cuts.push_back(at);
+    for (std::size_t at = rng() % 300; at < doc.size(); at += 1 + rng() % 2000) cuts.push_back(at);
     const auto plain = plainListing(doc, accept, capacity);
     EXPECT_EQ(plainListing(doc, accept, capacity, TableSearch::hashed), plain);
     EXPECT_EQ(fastListing(doc, accept, capacity), plain) << "round " << round;
@@ -181,7 +183,8 @@ TEST(FastPath, TheInteractiveProgramGetsTheSameTableAndDots) {
     for (const int capacity : {kDefaultTableCapacity, 40, 1}) {
       const Interactive plain = interactiveRun(doc, accept, capacity, false);
       const Interactive fast = interactiveRun(doc, accept, capacity, true);
-      EXPECT_EQ(fast.listing, plain.listing) << "capacity " << capacity << ": " << doc.substr(0, 80);
+      EXPECT_EQ(fast.listing, plain.listing)
+          << "capacity " << capacity << ": " << doc.substr(0, 80);
       EXPECT_EQ(fast.dots, plain.dots) << "capacity " << capacity << ": " << doc.substr(0, 80);
     }
 }

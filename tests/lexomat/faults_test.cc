@@ -4,10 +4,9 @@
 // it: the name typed, the document read, the failure sorted, and either the
 // name asked again or the results shown and paged to their end.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/text_output.h"
+#include "headless.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
 #include "lexomat/driver.h"
@@ -27,7 +27,6 @@
 #include "lexomat/results.h"
 #include "lexomat/screen_text.h"
 #include "lexomat/word_path.h"
-#include "headless.h"
 #include "temp_dir.h"
 #include "unprivileged.h"
 
@@ -191,7 +190,9 @@ TEST(LexomatFaults, BinaryFilesAreReadToTheirEndAndListed) {
   const textkit_test::TempDir dir("textkit-lexfault");
   // NULs are dropped, bytes above 127 are stripped from the ends of words
   // but stay inside them, and a Ctrl-Z ends the document.
-  static constexpr char kSmall[] = "caf\xe9 \x80\x81wo\0rd\xff" "s x\r\nmore\x1a hidden words\n";
+  static constexpr char kSmall[] =
+      "caf\xe9 \x80\x81wo\0rd\xff"
+      "s x\r\nmore\x1a hidden words\n";
   const std::string small = dir.write("small.bin", std::string(kSmall, sizeof kSmall - 1));
   // Any bytes at all: a megabyte from a fixed seed, with no Ctrl-Z to end
   // it early, through the reading, the summary and every listing page.
@@ -239,8 +240,7 @@ TEST(LexomatFaults, OneWordOfTenMebibytesIsOneWord) {
   closeDocument(a.document);
   // Its row would take far more lines than the screen holds: the word is
   // shown cut to its column with the mark, the help bar stays in place.
-  EXPECT_EQ(console::rowText(con, 0).substr(0, 28),
-            "     1  " + std::string(18, 'w') + "\u00bb");
+  EXPECT_EQ(console::rowText(con, 0).substr(0, 28), "     1  " + std::string(18, 'w') + "\u00bb");
   EXPECT_EQ(console::rowText(con, 1), std::string(80, ' '));
   EXPECT_NE(console::rowText(con, 22).find(" Use PgDn, PgUp"), std::string::npos);
 }

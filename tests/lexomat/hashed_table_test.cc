@@ -22,7 +22,8 @@ void expectSameTable(const WordTable& hashed, const WordTable& bisection,
   for (int k = 1; k <= bisection.uniqueWords; ++k) {
     ASSERT_EQ(hashed.wordText[k], bisection.wordText[k]) << label << ", entry " << k;
     EXPECT_EQ(hashed.wordFreq[k], bisection.wordFreq[k]) << label << ", " << bisection.wordText[k];
-    EXPECT_EQ(+hashed.wordCase[k], +bisection.wordCase[k]) << label << ", " << bisection.wordText[k];
+    EXPECT_EQ(+hashed.wordCase[k], +bisection.wordCase[k])
+        << label << ", " << bisection.wordText[k];
   }
   for (int p = 1; p <= bisection.uniqueWords; ++p) {
     ASSERT_EQ(hashed.alphaOrder[p], bisection.alphaOrder[p]) << label << ", position " << p;
@@ -40,7 +41,7 @@ TEST(HashedTable, WholeDocumentsGiveTheBisectionTablesResults) {
       {2900, {}, kInputPastEnd},
       {2900, {300, 3000, 10, 8, true}, kInputPastEnd},  // odd bytes
       {40, {300, 3000, 10, 8, true}, kTableFull},
-      {1, {50, 200, 6, 8, false}, kTableFull},  // at the second word
+      {1, {50, 200, 6, 8, false}, kTableFull},         // at the second word
       {2500, {6000, 20000, 12, 4, true}, kTableFull},  // the index grown
       {20000, {6000, 20000, 12, 4, false}, kInputPastEnd},
   };
@@ -58,8 +59,8 @@ TEST(HashedTable, WholeDocumentsGiveTheBisectionTablesResults) {
       const FailureCode b = testing::analyseBytes(hashed, doc).code;
       putInOrder(hashed.wordTable);
       putInOrder(bisection.wordTable);  // does nothing to a bisection table
-      const std::string label = "capacity " + std::to_string(run.capacity) +
-                                ", document " + std::to_string(seen);
+      const std::string label =
+          "capacity " + std::to_string(run.capacity) + ", document " + std::to_string(seen);
       EXPECT_EQ(a, run.end) << label;
       EXPECT_EQ(b, run.end) << label;
       expectSameTable(hashed.wordTable, bisection.wordTable, label);
@@ -76,8 +77,7 @@ std::vector<std::string> lookalikeWords(std::mt19937& rng) {
   for (int i = 0; i < 400; ++i) {
     std::string base(1 + rng() % 5, 'a');
     for (char& c : base) c = static_cast<char>('a' + rng() % 26);
-    for (const std::size_t nuls : {0, 1, 2, 9})
-      words.push_back(base + std::string(nuls, '\0'));
+    for (const std::size_t nuls : {0, 1, 2, 9}) words.push_back(base + std::string(nuls, '\0'));
   }
   for (const std::string stem : {"abcdefgh", "abcdefghijklmnop", "abcdefghijklmno"})
     for (int c = 1; c < 256; ++c) words.push_back(stem + static_cast<char>(c));
@@ -110,10 +110,20 @@ TEST(HashedTable, EveryRecordingAnswersAsBisectionDoes) {
 TEST(HashedTable, OrderIsStrictByteOrderAtAnySize) {
   // Words alike in their first eight or sixteen characters, a capital and a
   // lower-case form, a byte above 127, and a prefix before its longer word.
-  const std::vector<std::string> arrival = {
-      "zebra", "abcdefghZ", "abcdefgh", "USA", "usa", "\xe9t\xe9",
-      "abcdefghijklmnopq", "abcdefghijklmnop", "abcdefghijklmnoP", "10", "9",
-      "a", "ab", "abcdefghA"};
+  const std::vector<std::string> arrival = {"zebra",
+                                            "abcdefghZ",
+                                            "abcdefgh",
+                                            "USA",
+                                            "usa",
+                                            "\xe9t\xe9",
+                                            "abcdefghijklmnopq",
+                                            "abcdefghijklmnop",
+                                            "abcdefghijklmnoP",
+                                            "10",
+                                            "9",
+                                            "a",
+                                            "ab",
+                                            "abcdefghA"};
   WordTable t;
   t.search = TableSearch::hashed;
   t.tableCapacity = 1 << 30;
@@ -122,10 +132,9 @@ TEST(HashedTable, OrderIsStrictByteOrderAtAnySize) {
   putInOrder(t);
   std::vector<std::string> sorted;
   for (int p = 1; p <= t.uniqueWords; ++p) sorted.push_back(wordAt(t, p));
-  EXPECT_EQ(sorted, (std::vector<std::string>{
-                        "10", "9", "USA", "a", "ab", "abcdefgh", "abcdefghA",
-                        "abcdefghZ", "abcdefghijklmnoP", "abcdefghijklmnop",
-                        "abcdefghijklmnopq", "usa", "zebra", "\xe9t\xe9"}));
+  EXPECT_EQ(sorted, (std::vector<std::string>{"10", "9", "USA", "a", "ab", "abcdefgh", "abcdefghA",
+                                              "abcdefghZ", "abcdefghijklmnoP", "abcdefghijklmnop",
+                                              "abcdefghijklmnopq", "usa", "zebra", "\xe9t\xe9"}));
   // Entries stay where they arrived.
   EXPECT_EQ(t.wordText[1], "zebra");
   EXPECT_EQ(t.wordText[14], "abcdefghA");

@@ -111,8 +111,7 @@ TEST_F(Documents, ReasonsUnderTheRetryMessage) {
     std::string row3;  // its beginning
   };
   for (const ReasonCase& c :
-       {ReasonCase{dir, "Is a directory: " + dir},
-        ReasonCase{"", "No file name was typed."},
+       {ReasonCase{dir, "Is a directory: " + dir}, ReasonCase{"", "No file name was typed."},
         ReasonCase{dir + "/no/such/dir/x", "No such file or directory: " + dir},
         ReasonCase{longName, "No such file or directory: " + dir}}) {
     testing::ScreenFixture f;
@@ -155,7 +154,8 @@ TEST_F(Documents, AFullTableIsNamedOnRowTwentyFive) {
   runAs(f, p);
   ASSERT_TRUE(p.listingSeen);
   EXPECT_TRUE(f.a.tableFull);
-  const std::string line = "The word table is full (3 words); lexomat --capacity 0 holds any number.";
+  const std::string line =
+      "The word table is full (3 words); lexomat --capacity 0 holds any number.";
   EXPECT_EQ(rowAt(p.summary, 25).substr(0, line.size()), line);
   EXPECT_TRUE(testing::runHasAttr(p.summary, 25, 1, 80, testing::kNormalAttr));
   // The notice's eleven lines stand as they are.

@@ -38,7 +38,7 @@ std::ostream& operator<<(std::ostream& out, const Line& l) {
 
 struct Listing {
   std::vector<Line> lines;
-  std::string totals;  // the two totals, one line each
+  std::string totals;    // the two totals, one line each
   bool partial = false;  // the problem notice, or status 3
 };
 
@@ -81,8 +81,7 @@ void readPage(const console::Screen& s, const ListingPage& page, int uniqueWords
     std::vector<Line> entries;
     for (int c = 0; c < 3 && 3 * r - 2 + c <= uniqueWords; ++c) {
       Line line;
-      if (entryAt(s, r - page.firstRow + 1, kColumns[c], kWidths[c], line))
-        entries.push_back(line);
+      if (entryAt(s, r - page.firstRow + 1, kColumns[c], kWidths[c], line)) entries.push_back(line);
     }
     rows[r] = entries;
   }
@@ -93,20 +92,16 @@ Listing interactiveListing(const std::string& path, const Case& c) {
   std::map<int, std::vector<Line>> rows;
   Listing result;
   int idle = 0;
-  f.keys->whenIdle = [&](const console::Console& con,
-                         testing::RecordingBackend& keys) {
+  f.keys->whenIdle = [&](const console::Console& con, testing::RecordingBackend& keys) {
     if (++idle > 2000) return;  // lost: the run ends with Closed
     const console::Screen& s = con.screen;
     if (screenHas(s, kListingHelp.substr(1, 30))) {
       readPage(s, f.a.listing, f.a.words.wordTable.uniqueWords, rows);
-      console::scriptKeys(keys, {isLastPage(f.a.listing) ? console::key::Esc
-                                                         : console::key::PgDn});
+      console::scriptKeys(keys, {isLastPage(f.a.listing) ? console::key::Esc : console::key::PgDn});
     } else if (screenHas(s, kSummaryPrompt.substr(1, 30))) {
       // The screen writes a number after a sign position (blank).
-      result.totals = trimmed(textAt(s, 5, 20, 35)) + " " +
-                      trimmed(textAt(s, 5, 56, 25)) + "\n" +
-                      trimmed(textAt(s, 8, 24, 27)) + " " +
-                      trimmed(textAt(s, 8, 52, 29)) + "\n";
+      result.totals = trimmed(textAt(s, 5, 20, 35)) + " " + trimmed(textAt(s, 5, 56, 25)) + "\n" +
+                      trimmed(textAt(s, 8, 24, 27)) + " " + trimmed(textAt(s, 8, 52, 29)) + "\n";
       result.partial = screenHas(s, "A problem occurred");
       console::scriptKeys(keys, {console::key::Enter});
     } else if (screenHas(s, "NAME OF FILE TO BE PROCESSED")) {
@@ -115,10 +110,10 @@ Listing interactiveListing(const std::string& path, const Case& c) {
       console::scriptText(keys, c.digits ? "y" : "n");
     } else if (screenHas(s, "SPECIAL CHARACTERS")) {
       for (const Choice& choice : c.choices) {
-        const int index = static_cast<int>(
-            std::find(kSpecialCharCodes.begin(), kSpecialCharCodes.end(),
-                      static_cast<std::uint8_t>(choice.c)) -
-            kSpecialCharCodes.begin());
+        const int index =
+            static_cast<int>(std::find(kSpecialCharCodes.begin(), kSpecialCharCodes.end(),
+                                       static_cast<std::uint8_t>(choice.c)) -
+                             kSpecialCharCodes.begin());
         for (int i = 0; i < index; ++i) console::scriptKeys(keys, {console::key::Right});
         console::scriptKeys(keys, {console::key::Enter});
         for (int i = 1; i < choice.entry; ++i) console::scriptKeys(keys, {console::key::Right});

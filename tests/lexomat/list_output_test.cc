@@ -1,15 +1,16 @@
 // The listing's output on pipes: a reader that is slow on a descriptor left
 // non-blocking still gets every line, in order; a reader that has gone is a
 // failure that sticks, so nothing after it is written or taken for success.
-#include <gtest/gtest.h>
+#include "lexomat/list_output.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <string>
 #include <thread>
 
-#include "lexomat/list_output.h"
 #include "lexomat/word_table.h"
 
 namespace lexomat {
@@ -53,7 +54,8 @@ TEST(ListOutput, ASlowReaderOnANonBlockingPipeGetsTheWholeListing) {
   std::thread reader([&] {
     char buf[4096];
     ssize_t n;
-    while ((n = read(pipe.fds[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    while ((n = read(pipe.fds[0], buf, sizeof buf)) > 0)
+      got.append(buf, static_cast<std::size_t>(n));
   });
   OutputStream out{pipe.fds[1], {}, 0};
   const bool written = putText(out, filler) && writeListing(out, t) && flushOutput(out);

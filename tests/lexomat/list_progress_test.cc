@@ -1,13 +1,13 @@
 // The progress line of long runs, on a pipe standing for the terminal and
 // a clock the test moves: nothing in the first second, at most ten
 // drawings a second, every drawing over the last, erased at the end.
-#include <gtest/gtest.h>
+#include "lexomat/list_progress.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
-
-#include "lexomat/list_progress.h"
 
 namespace lexomat {
 namespace {

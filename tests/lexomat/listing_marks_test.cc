@@ -89,10 +89,12 @@ TEST(ListingMarks, LongWordsAreCutBetweenGraphemesOnly) {
   drawPage(f.con, f.a.words.wordTable, f.a.listing, f.a.words.unicode);
   const console::Screen& s = f.con.screen;
   // w10: "w10" and seven कि (17 cells), the mark: 18 of the 19 cells.
-  EXPECT_EQ(testing::textAt(s, 1, 9, 19), "w10" + testing::repeated(kKi, 7) + testing::glyph(175) + " ");
+  EXPECT_EQ(testing::textAt(s, 1, 9, 19),
+            "w10" + testing::repeated(kKi, 7) + testing::glyph(175) + " ");
   // w11 in the middle column (20 cells from column 34): "w11" and sixteen
   // तु, each a letter in one cell with its vowel sign below.
-  EXPECT_EQ(testing::textAt(s, 1, 34, 20), "w11" + testing::repeated(kTu, 16) + testing::glyph(175));
+  EXPECT_EQ(testing::textAt(s, 1, 34, 20),
+            "w11" + testing::repeated(kTu, 16) + testing::glyph(175));
   EXPECT_EQ(marksAt(s, 1, 52), U"\u0941");
   EXPECT_EQ(testing::textAt(s, 23, 4, 74), kListingHelp);
   EXPECT_EQ(console::scrollCount(f.con), 0u);
@@ -102,8 +104,12 @@ TEST(ListingMarks, RandomPagesKeepEveryMarkAndNeverScroll) {
   // Pages of random words of marked letters, spacing signs, wide characters
   // and joined emoji, 1-60 pieces long: a page that fits shows every mark
   // of its words; any page is drawn without scrolling, the help bar in place.
-  const char* const pieces[] = {"a", "\u0915\u0941", "\u0915\u093F", "\u4e16",
-                                "e\u0301\u0302\u0303\u0304", "\u05E9\u05B8\u05C1",
+  const char* const pieces[] = {"a",
+                                "\u0915\u0941",
+                                "\u0915\u093F",
+                                "\u4e16",
+                                "e\u0301\u0302\u0303\u0304",
+                                "\u05E9\u05B8\u05C1",
                                 "\U0001F468\u200D\U0001F469"};
   const int marksOf[] = {0, 1, 0, 0, 4, 2, 1};
   std::mt19937 rng(5);
@@ -131,7 +137,8 @@ TEST(ListingMarks, RandomPagesKeepEveryMarkAndNeverScroll) {
     ASSERT_EQ(testing::textAt(f.con.screen, 23, 4, 74), kListingHelp) << "round " << round;
     int shown = 0;
     for (int r = 0; r < kListingLines; ++r)
-      for (int c = 0; c < console::kCols; ++c) shown += console::markCount(f.con.screen.cells[r][c]);
+      for (int c = 0; c < console::kCols; ++c)
+        shown += console::markCount(f.con.screen.cells[r][c]);
     if (fits) {
       ASSERT_EQ(shown, marks) << "round " << round;
     }

@@ -229,9 +229,11 @@ TEST(CutToCells, WholeWhenItFitsCutWithTheMarkOtherwise) {
   // the mark goes; joining marks stay with their base.
   EXPECT_EQ(cutToCells("caf\xC3\xA9", 4, true), "caf\xC3\xA9");
   EXPECT_EQ(cutToCells("caf\xC3\xA9s", 4, true), "caf\xC2\xBB");
-  EXPECT_EQ(cutToCells("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 4, true),
-            "\xE6\x97\xA5\xC2\xBB");
-  EXPECT_EQ(cutToCells("e\xCC\x81" "abc", 2, true), "e\xCC\x81\xC2\xBB");
+  EXPECT_EQ(cutToCells("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 4, true), "\xE6\x97\xA5\xC2\xBB");
+  EXPECT_EQ(cutToCells("e\xCC\x81"
+                       "abc",
+                       2, true),
+            "e\xCC\x81\xC2\xBB");
 }
 
 }  // namespace

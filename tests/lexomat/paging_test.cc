@@ -31,46 +31,83 @@ struct PagingCase {
 
 TEST(Paging, PagesAsTheKeysTurnThem) {
   const std::vector<PagingCase> cases = {
-      {0, 0, 0,
-       {{kPgDn, 1, 0, false}, {kPgUp, 1, 0, false},
-        {kCtrlPgDn, 1, 0, false}, {kCtrlPgUp, 1, 0, false}}},
+      {0,
+       0,
+       0,
+       {{kPgDn, 1, 0, false},
+        {kPgUp, 1, 0, false},
+        {kCtrlPgDn, 1, 0, false},
+        {kCtrlPgUp, 1, 0, false}}},
       {1, 0, 0, {{kPgDn, 1, 0, false}}},
       {2, 0, 0, {{kCtrlPgDn, 1, 0, false}}},
-      {60, 20, 20,
-       {{kPgDn, 1, 20, false}, {kPgUp, 1, 20, false},
-        {kCtrlPgDn, 1, 20, false}, {kCtrlPgUp, 1, 20, false}}},
-      {63, 21, 20, {{kPgDn, 20, 21, true}, {kPgDn, 20, 21, false},
-                    {kPgUp, 1, 20, true}, {kPgUp, 1, 20, false}}},
+      {60,
+       20,
+       20,
+       {{kPgDn, 1, 20, false},
+        {kPgUp, 1, 20, false},
+        {kCtrlPgDn, 1, 20, false},
+        {kCtrlPgUp, 1, 20, false}}},
+      {63,
+       21,
+       20,
+       {{kPgDn, 20, 21, true},
+        {kPgDn, 20, 21, false},
+        {kPgUp, 1, 20, true},
+        {kPgUp, 1, 20, false}}},
       // fullRows 50.
-      {150, 50, 20,
-       {{kPgDn, 20, 39, true}, {kPgDn, 39, 50, true}, {kPgDn, 39, 50, false},
-        {kCtrlPgDn, 39, 50, false}, {kPgUp, 20, 39, true},
-        {kPgUp, 1, 20, true}, {kCtrlPgDn, 39, 50, true},
-        {kCtrlPgUp, 1, 20, true}, {kCtrlPgUp, 1, 20, false}}},
+      {150,
+       50,
+       20,
+       {{kPgDn, 20, 39, true},
+        {kPgDn, 39, 50, true},
+        {kPgDn, 39, 50, false},
+        {kCtrlPgDn, 39, 50, false},
+        {kPgUp, 20, 39, true},
+        {kPgUp, 1, 20, true},
+        {kCtrlPgDn, 39, 50, true},
+        {kCtrlPgUp, 1, 20, true},
+        {kCtrlPgUp, 1, 20, false}}},
       {152, 50, 20, {{kCtrlPgDn, 39, 50, true}}},
       // fullRows 38: 38 mod 19 = 0 widens the last page to 20 rows.
-      {114, 38, 20,
-       {{kCtrlPgDn, 19, 38, true}, {kPgUp, 1, 19, true},
-        {kCtrlPgUp, 1, 19, false}, {kPgDn, 19, 38, true}}},
+      {114,
+       38,
+       20,
+       {{kCtrlPgDn, 19, 38, true},
+        {kPgUp, 1, 19, true},
+        {kCtrlPgUp, 1, 19, false},
+        {kPgDn, 19, 38, true}}},
       {114, 38, 20, {{kPgDn, 20, 38, true}, {kPgUp, 1, 20, true}}},
       // fullRows 39: 39 mod 19 = 1 likewise.
       {117, 39, 20, {{kCtrlPgDn, 20, 39, true}}},
       // A long listing: pages on the 19-row grid.
-      {2900, 966, 20,
-       {{kPgDn, 20, 39, true}, {kPgDn, 39, 58, true},
-        {kCtrlPgDn, 951, 966, true}, {kPgUp, 932, 951, true},
+      {2900,
+       966,
+       20,
+       {{kPgDn, 20, 39, true},
+        {kPgDn, 39, 58, true},
+        {kCtrlPgDn, 951, 966, true},
+        {kPgUp, 932, 951, true},
         {kPgDn, 951, 966, true}}},
       // Home and End act as Ctrl-PgUp and Ctrl-PgDn, on the first and the
       // last page doing nothing alike.
-      {150, 50, 20,
-       {{kHome, 1, 20, false}, {kEnd, 39, 50, true}, {kEnd, 39, 50, false},
-        {kPgUp, 20, 39, true}, {kHome, 1, 20, true}}},
+      {150,
+       50,
+       20,
+       {{kHome, 1, 20, false},
+        {kEnd, 39, 50, true},
+        {kEnd, 39, 50, false},
+        {kPgUp, 20, 39, true},
+        {kHome, 1, 20, true}}},
       {114, 38, 20, {{kEnd, 19, 38, true}, {kHome, 1, 20, true}}},
       {60, 20, 20, {{kEnd, 1, 20, false}, {kHome, 1, 20, false}}},
       // Far beyond the design's 2900 words (--capacity 0).
-      {3000000, 1000000, 20,
-       {{kEnd, 999990, 1000000, true}, {kPgUp, 999971, 999990, true},
-        {kHome, 1, 20, true}, {kPgDn, 20, 39, true}}},
+      {3000000,
+       1000000,
+       20,
+       {{kEnd, 999990, 1000000, true},
+        {kPgUp, 999971, 999990, true},
+        {kHome, 1, 20, true},
+        {kPgDn, 20, 39, true}}},
   };
   for (const PagingCase& c : cases) {
     ListingPage p = firstPage(c.uniqueWords);
@@ -80,8 +117,7 @@ TEST(Paging, PagesAsTheKeysTurnThem) {
     int n = 0;
     for (const Step& s : c.steps) {
       ++n;
-      EXPECT_EQ(turnPage(p, s.key), s.redrawn)
-          << c.uniqueWords << " words, step " << n;
+      EXPECT_EQ(turnPage(p, s.key), s.redrawn) << c.uniqueWords << " words, step " << n;
       EXPECT_EQ(p.firstRow, s.firstRow) << c.uniqueWords << " words, step " << n;
       EXPECT_EQ(p.lastRow, s.lastRow) << c.uniqueWords << " words, step " << n;
     }

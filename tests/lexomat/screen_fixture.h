@@ -14,10 +14,10 @@
 #include "console/cp437.h"
 #include "console/screen.h"
 #include "console/text_output.h"
+#include "headless.h"
 #include "lexomat/accept_table.h"
 #include "lexomat/analyser.h"
 #include "lexomat/screen_text.h"
-#include "headless.h"
 #include "screen_checks.h"
 #include "temp_files.h"
 
@@ -37,8 +37,7 @@ class RecordingBackend : public console::HeadlessBackend {
   // may append more input (or leave the script empty to end the run).
   std::function<void(const console::Console&, RecordingBackend&)> whenIdle;
 
-  std::size_t readInput(unsigned char* buf, std::size_t size,
-                        int timeoutMs) override {
+  std::size_t readInput(unsigned char* buf, std::size_t size, int timeoutMs) override {
     if (timeoutMs < 0) {
       seen.push_back({con->screen, con->cursorRow, con->cursorCol});
       if (input.empty() && whenIdle) whenIdle(*con, *this);
@@ -67,10 +66,10 @@ struct ScreenFixture {
   }
 };
 
-inline constexpr console::Attr kNormalAttr = 0x31;   // blue on cyan
-inline constexpr console::Attr kMessageAttr = 0x70;  // black on white
-inline constexpr console::Attr kBannerAttr = 0x39;   // light blue on cyan
-inline constexpr console::Attr kTriangleAttr = 0x37; // white on cyan
+inline constexpr console::Attr kNormalAttr = 0x31;    // blue on cyan
+inline constexpr console::Attr kMessageAttr = 0x70;   // black on white
+inline constexpr console::Attr kBannerAttr = 0x39;    // light blue on cyan
+inline constexpr console::Attr kTriangleAttr = 0x37;  // white on cyan
 
 // The screen checks of tests/support, by the names these tests use.
 using textkit_test::attrAt;

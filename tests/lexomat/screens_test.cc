@@ -56,8 +56,7 @@ TEST_F(FileNamePrompt, BadNamesAreReportedAndAskedAgain) {
     console::scriptText(*f.keys, bad + "\r");
     EXPECT_EQ(askFileName(f.a), kBadFileName);
     EXPECT_EQ(textAt(s, 4, 1, static_cast<int>(kPrompt.size())), kPrompt);
-    EXPECT_TRUE(runHasAttr(s, 4, 1, static_cast<int>(kPrompt.size()),
-                           testing::kNormalAttr));
+    EXPECT_TRUE(runHasAttr(s, 4, 1, static_cast<int>(kPrompt.size()), testing::kNormalAttr));
   }
   ASSERT_EQ(handleFailure(f.a, kBadFileName), AfterFailure::askFileNameAgain);
   console::scriptText(*f.keys, good + "\r");
@@ -104,8 +103,7 @@ TEST_F(ProcessingScreen, BannerTextsAndOneDotPerPiece) {
   top += testing::glyph(187);
   bottom += testing::glyph(188);
   EXPECT_EQ(textAt(s, 5, 37, 9), top);
-  EXPECT_EQ(textAt(s, 6, 37, 9),
-            testing::glyph(186) + "LEXOMAT" + testing::glyph(186));
+  EXPECT_EQ(textAt(s, 6, 37, 9), testing::glyph(186) + "LEXOMAT" + testing::glyph(186));
   EXPECT_EQ(textAt(s, 7, 37, 9), bottom);
   for (int row = 5; row <= 7; ++row) {
     EXPECT_TRUE(runHasAttr(s, row, 37, 9, testing::kBannerAttr)) << row;
@@ -159,8 +157,7 @@ TEST(SummaryScreen, TotalsAndPromptBarWithoutNotice) {
   EXPECT_EQ(attrAt(s, 23, 20), testing::kTriangleAttr);
   EXPECT_TRUE(runHasAttr(s, 23, 21, 40, testing::kMessageAttr));
   EXPECT_EQ(attrAt(s, 23, 61), testing::kTriangleAttr);
-  for (int row = 9; row <= 22; ++row)
-    EXPECT_EQ(rowAt(s, row), std::string(80, ' ')) << row;
+  for (int row = 9; row <= 22; ++row) EXPECT_EQ(rowAt(s, row), std::string(80, ' ')) << row;
 }
 
 TEST(SummaryScreen, ProblemNoticeOnRowsElevenToTwentyOne) {
@@ -184,8 +181,8 @@ TEST(SummaryScreen, ProblemNoticeOnRowsElevenToTwentyOne) {
 
 // Checks that a screen shows listing rows first..last (and the remainder
 // row when given), with the help bar on row 23.
-void expectPage(const Screen& s, int first, int last, int uniqueWords,
-                bool withRemainder, const std::string& where) {
+void expectPage(const Screen& s, int first, int last, int uniqueWords, bool withRemainder,
+                const std::string& where) {
   SCOPED_TRACE(where);
   for (int r = first; r <= last; ++r) {
     const int row = r - first + 1;
@@ -213,8 +210,8 @@ namespace key = console::key;
 TEST(ListingScreen, PagesWithEveryPagingKeyAndTotals) {
   testing::ScreenFixture f;
   fillTable(f.a, 152);  // fullRows 50 and a remainder row of two words
-  scriptKeys(*f.keys, {key::Enter, key::PgDn, key::PgDn, key::PgUp,
-                       key::CtrlPgDn, key::CtrlPgUp, key::PgUp});
+  scriptKeys(*f.keys, {key::Enter, key::PgDn, key::PgDn, key::PgUp, key::CtrlPgDn, key::CtrlPgUp,
+                       key::PgUp});
   console::scriptText(*f.keys, "T");
   console::scriptText(*f.keys, "Q");
   scriptKeys(*f.keys, {key::PgDn, key::Esc});
@@ -236,9 +233,9 @@ TEST(ListingScreen, PagesWithEveryPagingKeyAndTotals) {
   for (int i : {8, 9}) {
     const Screen& s = seen[i].screen;
     EXPECT_EQ(textAt(s, 23, 3, 1), testing::glyph(17));
-    EXPECT_EQ(textAt(s, 23, 4, 74),
-              std::string(14, ' ') + "Total words:  11628          Unique words:  152 " +
-                  std::string(12, ' '));
+    EXPECT_EQ(textAt(s, 23, 4, 74), std::string(14, ' ') +
+                                        "Total words:  11628          Unique words:  152 " +
+                                        std::string(12, ' '));
     EXPECT_TRUE(runHasAttr(s, 23, 4, 74, testing::kMessageAttr));
     EXPECT_EQ(textAt(s, 23, 78, 1), testing::glyph(16));
     EXPECT_EQ(attrAt(s, 23, 78), testing::kTriangleAttr);
@@ -264,18 +261,15 @@ TEST(ListingScreen, SmallListingsAndCapitals) {
     testing::ScreenFixture f;
     buildAcceptTable(f.a.words.acceptTable, f.a.words.excludeDigits);
     for (std::string piece : c.pieces) processPiece(f.a.words, piece);
-    scriptKeys(*f.keys, {key::Enter, key::PgDn, key::CtrlPgDn, key::PgUp,
-                         key::CtrlPgUp, key::Esc});
+    scriptKeys(*f.keys, {key::Enter, key::PgDn, key::CtrlPgDn, key::PgUp, key::CtrlPgUp, key::Esc});
     showResults(f.a);
     // Nothing pages on a listing of one page: the first page is still there.
     ASSERT_EQ(f.keys->seen.size(), 6u);
     const Screen& s = f.con.screen;
     const int cols[3] = {9, 34, 60};
     for (std::size_t i = 0; i < 3; ++i) {
-      const std::string expected =
-          i < c.row1.size() ? c.row1[i] : std::string();
-      EXPECT_EQ(textAt(s, 1, cols[i], static_cast<int>(expected.size()) + 1),
-                expected + " ");
+      const std::string expected = i < c.row1.size() ? c.row1[i] : std::string();
+      EXPECT_EQ(textAt(s, 1, cols[i], static_cast<int>(expected.size()) + 1), expected + " ");
     }
     EXPECT_EQ(rowAt(s, 2), std::string(80, ' '));
     EXPECT_EQ(textAt(s, 23, 4, 74), kListingHelp);

@@ -2,6 +2,8 @@
 // same tables added up one by one: the same entries, tallies and totals in
 // the same order, and a table that goes on working afterwards (its index
 // finds every word, a further document adds to it).
+#include "lexomat/table_gather.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "lexomat/table_gather.h"
 #include "random_document.h"
 #include "table_listing.h"
 
@@ -24,8 +25,8 @@ using testing::listingOf;
 // their first sixteen characters, ones sharing their first eight, bytes
 // above 127, a tab, one-character words.
 std::vector<std::string> differentWords(std::mt19937& rng, std::size_t count) {
-  static const std::vector<std::string> heads = {"", "", "", "sharedbeginning", "eightchr",
-                                                 "\xe9t\xe9", "Z", "a\t"};
+  static const std::vector<std::string> heads = {"",         "",          "",  "sharedbeginning",
+                                                 "eightchr", "\xe9t\xe9", "Z", "a\t"};
   std::set<std::string> words;
   while (words.size() < count) {
     std::string w = heads[rng() % heads.size()];

@@ -30,8 +30,8 @@ struct TableListing {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const TableListing& l) {
-  out << "code " << l.code << ", " << l.totalWords << " words, "
-      << l.uniqueWords << " different, notes " << l.sawUtf8Letter << l.ctrlZBeforeEnd << ":";
+  out << "code " << l.code << ", " << l.totalWords << " words, " << l.uniqueWords
+      << " different, notes " << l.sawUtf8Letter << l.ctrlZBeforeEnd << ":";
   for (const auto& [w, f, c] : l.entries) out << " " << w << "/" << f << "/" << c;
   return out;
 }
@@ -64,8 +64,8 @@ inline AcceptTable acceptTableWith(std::string_view chosen, bool excludeDigits) 
 
 // The plain road: readPiece, processPiece, the bisection table (or the
 // hashed one).
-inline TableListing plainListing(std::string_view doc, const AcceptTable& accept,
-                                 int capacity, TableSearch search = TableSearch::bisection) {
+inline TableListing plainListing(std::string_view doc, const AcceptTable& accept, int capacity,
+                                 TableSearch search = TableSearch::bisection) {
   WordPath w;
   w.acceptTable = accept;
   w.wordTable.tableCapacity = capacity;
@@ -82,8 +82,8 @@ inline TableListing plainListing(std::string_view doc, const AcceptTable& accept
 
 // The fast road over the document cut into blocks at `cuts` (offsets,
 // increasing).
-inline TableListing fastListing(std::string_view doc, const AcceptTable& accept,
-                                int capacity, const std::vector<std::size_t>& cuts = {}) {
+inline TableListing fastListing(std::string_view doc, const AcceptTable& accept, int capacity,
+                                const std::vector<std::size_t>& cuts = {}) {
   WordTable t;
   t.tableCapacity = capacity;
   t.search = TableSearch::hashed;
@@ -109,9 +109,8 @@ inline TableListing fastListing(std::string_view doc, const AcceptTable& accept,
 }
 
 // The threaded road: `threads` workers over parts of about `partBytes`.
-inline TableListing threadedListing(std::string_view doc, const AcceptTable& accept,
-                                    int capacity, int threads, std::size_t partBytes,
-                                    int ownWords = 1 << 15,
+inline TableListing threadedListing(std::string_view doc, const AcceptTable& accept, int capacity,
+                                    int threads, std::size_t partBytes, int ownWords = 1 << 15,
                                     std::size_t holdBytes = std::size_t{64} << 20,
                                     std::size_t sortApartFrom = kSortApartFrom) {
   WordTable t;

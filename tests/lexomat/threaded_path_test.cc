@@ -92,8 +92,8 @@ TEST(ThreadedPath, AnUncuttableStretchPastTheHoldLimitIsReadOnOneThread) {
   std::string longLine;
   for (int i = 0; i < 3000; ++i) longLine += (i % 7 == 0 ? "Then. " : "x y ");
   for (const std::string& stretch : {fullPieces, longLine}) {
-    const std::string doc = awkwardDocument(rng, 200) + stretch + awkwardDocument(rng, 200) +
-                            stretch.substr(0, 1000);
+    const std::string doc =
+        awkwardDocument(rng, 200) + stretch + awkwardDocument(rng, 200) + stretch.substr(0, 1000);
     for (const int capacity : {INT_MAX, 2900, 40}) {
       const auto one = fastListing(doc, accept, capacity);
       for (const std::size_t hold : {std::size_t{1}, std::size_t{700}, std::size_t{5000}})
@@ -114,7 +114,8 @@ TEST(ThreadedPath, ATableFullAtTheCtrlZStillNotesTheBytesAfterIt) {
     doc += "five six seven\x1a after it";
     for (const int capacity : {3, 5, 6})
       for (std::size_t part = 64; part < 200; ++part)
-        ASSERT_EQ(threadedListing(doc, accept, capacity, 2, part), fastListing(doc, accept, capacity))
+        ASSERT_EQ(threadedListing(doc, accept, capacity, 2, part),
+                  fastListing(doc, accept, capacity))
             << "capacity " << capacity << ", parts of " << part << ", prefix " << prefix;
   }
 }
@@ -136,10 +137,10 @@ TEST(ThreadedPath, RandomDocumentsAgreeWithOneReading) {
               one)
         << "round " << round;
     // The final table sorted by the threads however few its words.
-    EXPECT_EQ(threadedListing(doc, accept, capacity, 3, 128 + rng() % 2000,
-                              1 + static_cast<int>(rng() % 200), std::size_t{64} << 20,
-                              1 + rng() % 50),
-              one)
+    EXPECT_EQ(
+        threadedListing(doc, accept, capacity, 3, 128 + rng() % 2000,
+                        1 + static_cast<int>(rng() % 200), std::size_t{64} << 20, 1 + rng() % 50),
+        one)
         << "round " << round << ", sorted apart";
   }
 }
@@ -164,8 +165,7 @@ TEST(ThreadedPath, ALimitedTableThatGrowsMidwayKeepsEveryCount) {
     for (int i = 0; i < 300; ++i) doc += known;
     for (const int threads : {2, 3, 6})
       for (const std::size_t part : {300, 2000})
-        EXPECT_EQ(threadedListing(doc, accept, 2900, threads, part),
-                  fastListing(doc, accept, 2900))
+        EXPECT_EQ(threadedListing(doc, accept, 2900, threads, part), fastListing(doc, accept, 2900))
             << burst << " new words, " << threads << " threads, parts of " << part;
   }
 }

@@ -67,12 +67,16 @@ const std::vector<UnicodeCase>& unicodeCases() {
        once({"caf\u00e9", "na\u00efve", "x", "\u00c9cole"})},
       {"Greek", "x \u0391\u03b8\u03ae\u03bd\u03b1 \u03b5\u03af\u03bd\u03b1\u03b9\n",
        once({"x", "\u0391\u03b8\u03ae\u03bd\u03b1", "\u03b5\u03af\u03bd\u03b1\u03b9"})},
-      {"Cyrillic", "x \u041c\u043e\u0441\u043a\u0432\u0430 \u0441\u0442\u043e\u043b\u0438\u0446\u0430\n",
-       once({"x", "\u041c\u043e\u0441\u043a\u0432\u0430", "\u0441\u0442\u043e\u043b\u0438\u0446\u0430"})},
+      {"Cyrillic",
+       "x \u041c\u043e\u0441\u043a\u0432\u0430 \u0441\u0442\u043e\u043b\u0438\u0446\u0430\n",
+       once({"x", "\u041c\u043e\u0441\u043a\u0432\u0430",
+             "\u0441\u0442\u043e\u043b\u0438\u0446\u0430"})},
       {"CJK", "x \u6771\u4eac \u306f\n", once({"x", "\u306f", "\u6771\u4eac"})},
-      {"combining marks, NFD and NFC", "x cafe\u0301 caf\u00e9 e\u0301\n",
+      {"combining marks, NFD and NFC",
+       "x cafe\u0301 caf\u00e9 e\u0301\n",
        {{2, "caf\u00e9"}, {1, "x"}, {1, "\u00e9"}}},
-      {"curly apostrophes and quotes", "x don\u2019t don't \u2018quoted\u2019 \u201cyes\u201d\n",
+      {"curly apostrophes and quotes",
+       "x don\u2019t don't \u2018quoted\u2019 \u201cyes\u201d\n",
        {{2, "don't"}, {1, "quoted"}, {1, "x"}, {1, "yes"}}},
       {"dashes", "x well\u2014known a\u2013b c\u2010d\n",
        once({"a-b", "c-d", "known", "well", "x"})},
@@ -83,11 +87,17 @@ const std::vector<UnicodeCase>& unicodeCases() {
        once({"end", "ended", "It", "the", "x"})},
       {"other sentence terminals", "x \u7d42\u308f\u308a\u3002 Tokyo\n",
        once({"tokyo", "x", "\u7d42\u308f\u308a"})},
-      {"invalid bytes", "x ab\xff" "cd \xff \xc3\n", once({"ab\xff" "cd", "x"})},
+      {"invalid bytes",
+       "x ab\xff"
+       "cd \xff \xc3\n",
+       once({"ab\xff"
+             "cd",
+             "x"})},
       {"capitals of other scripts", "x \u00c9lan \u00c9LAN \u01c5emal\n",
        once({"x", "\u00c9LAN", "\u00c9lan", "\u01c5emal"})},
       {"line ends U+0085, U+2028, U+2029",
-       "x one\u2028Two x\u2029Three x\xc2\x85" "Four\n",
+       "x one\u2028Two x\u2029Three x\xc2\x85"
+       "Four\n",
        {{1, "four"}, {1, "one"}, {1, "three"}, {1, "two"}, {3, "x"}}},
       {"Ctrl-Z is an ordinary character", "x a \x1a c\n", once({"a", "c", "x"})},
       {"digits of other scripts", "x \u0661\u0662\u0663 abc\n",
@@ -97,8 +107,7 @@ const std::vector<UnicodeCase>& unicodeCases() {
 }
 
 TEST(UnicodeRules, WordsAReaderSees) {
-  for (const UnicodeCase& c : unicodeCases())
-    EXPECT_EQ(listingOf(c.doc, true), c.listed) << c.name;
+  for (const UnicodeCase& c : unicodeCases()) EXPECT_EQ(listingOf(c.doc, true), c.listed) << c.name;
 }
 
 TEST(UnicodeRules, HashedTableOfTheListingForScriptsAgrees) {
@@ -110,8 +119,7 @@ TEST(UnicodeRules, WhatTheClassicRulesGiveForTheSameText) {
   // Bytes above 127 are never acceptable at an end; one blank is no
   // sentence mark; a tab sits inside a word; a Ctrl-Z ends the document.
   EXPECT_EQ(listingOf("x caf\u00e9 \u00c9cole\n", false), once({"caf", "cole", "x"}));
-  EXPECT_EQ(listingOf("x It ended. The end\n", false),
-            once({"end", "ended", "It", "The", "x"}));
+  EXPECT_EQ(listingOf("x It ended. The end\n", false), once({"end", "ended", "It", "The", "x"}));
   EXPECT_EQ(listingOf("x c\td\n", false), once({"c\td", "x"}));
   EXPECT_EQ(listingOf("x a \x1a c\n", false), once({"a", "x"}));
 }
@@ -183,7 +191,9 @@ TEST(UnicodeText, CharactersAndTheirProperties) {
   EXPECT_EQ(console::displayWidth(0x941), 0);
   EXPECT_EQ(console::displayWidth(0x6771), 2);
   EXPECT_EQ(console::displayWidth(0x1B), 0);
-  std::string nfd = "e\xcc\x81\xff" "a\xcc\x8a";
+  std::string nfd =
+      "e\xcc\x81\xff"
+      "a\xcc\x8a";
   composeNfc(nfd);
   EXPECT_EQ(nfd, "\u00e9\xff\u00e5");
 }
@@ -239,7 +249,8 @@ TEST(UnicodeRules, InteractiveListingShowsUtf8InDisplayWidths) {
   // The words on the headless console: each at its column, wide characters
   // in two cells, an invalid byte as its code page 437 glyph.
   testing::UnicodeListing f(
-      "x \u00c9cole \u6771\u4eac\u5927\u5b66 \u0391\u03b8\u03ae\u03bd\u03b1 ab\xff" "cd\n");
+      "x \u00c9cole \u6771\u4eac\u5927\u5b66 \u0391\u03b8\u03ae\u03bd\u03b1 ab\xff"
+      "cd\n");
   const console::Screen& s = f.con.screen;
   // ab?cd  x  École / Αθήνα  東京大学
   EXPECT_EQ(testing::textAt(s, 1, 9, 6), "ab" + testing::glyph(0xFF) + "cd ");

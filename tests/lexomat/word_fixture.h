@@ -39,14 +39,12 @@ inline std::vector<Entry> entries(const WordPath& a) {
 // The words in alphabetical order.
 inline std::vector<std::string> alphabetical(const WordPath& a) {
   std::vector<std::string> out;
-  for (int p = 1; p <= a.wordTable.uniqueWords; ++p)
-    out.push_back(wordAt(a.wordTable, p));
+  for (int p = 1; p <= a.wordTable.uniqueWords; ++p) out.push_back(wordAt(a.wordTable, p));
   return out;
 }
 
 // Each piece through processPiece, in order, as the reading loop hands them.
-inline FailureCode processPieces(WordPath& a,
-                                 const std::vector<std::string>& pieces) {
+inline FailureCode processPieces(WordPath& a, const std::vector<std::string>& pieces) {
   for (std::string piece : pieces)
     if (FailureCode code = processPiece(a, piece); code != kNoFailure) return code;
   return kNoFailure;

@@ -34,7 +34,9 @@ TEST(WordPath, OneDotPerPieceEmptyOnesIncluded) {
       {std::string(600, 'a') + "\n", 3, 1},
       {std::string(255, 'a') + "\n", 2, 1},
       {"no line end", 1, 3},
-      {"a b\x1a" "c d\n", 1, 2},
+      {"a b\x1a"
+       "c d\n",
+       1, 2},
   };
   for (const DotCase& c : cases) {
     WordPath a = testing::defaultWordPath();
@@ -51,8 +53,7 @@ TEST(WordPath, LastWordHeldBackIsDeliveredAtTheEnd) {
   const std::string line = std::string(250, 'q') + " tail";
   WordPath a = testing::defaultWordPath();
   EXPECT_EQ(analyseBytes(a, line).code, kInputPastEnd);
-  EXPECT_EQ(testing::alphabetical(a),
-            (std::vector<std::string>{std::string(250, 'q'), "tail"}));
+  EXPECT_EQ(testing::alphabetical(a), (std::vector<std::string>{std::string(250, 'q'), "tail"}));
   EXPECT_FALSE(a.extraction.fragmentPending);
 }
 

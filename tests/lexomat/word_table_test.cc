@@ -22,8 +22,7 @@ std::vector<std::string> inOrder(const WordTable& t) {
 }
 
 std::vector<int> order(const WordTable& t) {
-  return std::vector<int>(t.alphaOrder.begin() + 1,
-                          t.alphaOrder.begin() + 1 + t.uniqueWords);
+  return std::vector<int>(t.alphaOrder.begin() + 1, t.alphaOrder.begin() + 1 + t.uniqueWords);
 }
 
 TEST(WordTable, ComparisonByUnsignedCodeWithoutFolding) {
@@ -36,7 +35,7 @@ TEST(WordTable, ComparisonByUnsignedCodeWithoutFolding) {
       {{"ant", "Zoo"}, {"Zoo", "ant"}},
       {{"9", "10"}, {"10", "9"}},
       {{"ab", "a"}, {"a", "ab"}},
-      {{"usa", "USA"}, {"USA", "usa"}},  // two entries, both kept
+      {{"usa", "USA"}, {"USA", "usa"}},                        // two entries, both kept
       {{"\xe9t\xe9", "zoo", "1"}, {"1", "zoo", "\xe9t\xe9"}},  // 233 after 'z'
   };
   for (const OrderCase& c : cases) {
@@ -152,8 +151,7 @@ TEST(WordTable, CapacityHoldsExactly) {
   // Stored words are still counted normally.
   EXPECT_EQ(recordWord(t, nthWord(17), kCommonWord), RecordResult::recorded);
   EXPECT_EQ(t.totalWords, 2902u);
-  for (int p = 1; p < t.uniqueWords; ++p)
-    ASSERT_LT(wordAt(t, p), wordAt(t, p + 1));
+  for (int p = 1; p < t.uniqueWords; ++p) ASSERT_LT(wordAt(t, p), wordAt(t, p + 1));
 }
 
 TEST(WordTable, TalliesPastSixteenBits) {

@@ -11,8 +11,8 @@
 namespace {
 
 using permutix::DecodedStrings;
-using permutix::decodeStrings;
 using permutix::DecodeStatus;
+using permutix::decodeStrings;
 
 constexpr DecodeStatus kDecoded = DecodeStatus::decoded;
 constexpr DecodeStatus kTooManyStrings = DecodeStatus::tooManyStrings;
@@ -39,10 +39,7 @@ const DecodeCase kDecodeCases[] = {
     {"three words: the third is decoded too", {"a", "b", "c"}, kDecoded, {"a", "b", "c"}},
     {"four words", {"a", "b", "c", "d"}, kTooManyStrings, {}},
     {"an empty fourth word still begins a string", {"a", "b", "c", ""}, kTooManyStrings, {}},
-    {"a fourth string wins over a later open quote",
-     {"a", "b", "c", "\"d"},
-     kTooManyStrings,
-     {}},
+    {"a fourth string wins over a later open quote", {"a", "b", "c", "\"d"}, kTooManyStrings, {}},
     {"an empty word is an empty string", {"abc", ""}, kDecoded, {"abc", ""}},
     {"a word of blanks is one string of blanks", {"   "}, kDecoded, {"   "}},
 
@@ -57,7 +54,10 @@ const DecodeCase kDecodeCases[] = {
     {"several quoted sections in one word", {"\"a\"b\"c d\"", "x"}, kDecoded, {"abc d", "x"}},
     {"an empty quoted section in a word", {"a\"\"b", "x"}, kDecoded, {"ab", "x"}},
     {"inside quotes \\n is the letter n", {"\"a\\nb\"", "x"}, kDecoded, {"anb", "x"}},
-    {"inside quotes \\\" is a quote and does not close", {"\"a\\\"b\"", "x"}, kDecoded, {"a\"b", "x"}},
+    {"inside quotes \\\" is a quote and does not close",
+     {"\"a\\\"b\"", "x"},
+     kDecoded,
+     {"a\"b", "x"}},
     {"inside quotes \\\\ is one backslash", {"\"a\\\\b\"", "x"}, kDecoded, {"a\\b", "x"}},
     {"inside quotes digits are digits", {"\"\\65\"", "x"}, kDecoded, {"65", "x"}},
     {"a quoted section goes on into the next word as a blank",
@@ -97,12 +97,18 @@ const DecodeCase kDecodeCases[] = {
     {"\\0 as the whole replacement", {"abc", "\\0"}, kDecoded, {"abc", ""}},
     {"\\0 ends the string whatever follows", {"abc", "\\0xyz"}, kDecoded, {"abc", ""}},
     {"a multiple of 256 is a NUL too", {"ab\\256cd", "x"}, kDecoded, {"ab", "x"}},
-    {"a NUL ends the string, quotes after it still count", {"a\\0\"b", "c\"", "x"}, kDecoded, {"a", "x"}},
+    {"a NUL ends the string, quotes after it still count",
+     {"a\\0\"b", "c\"", "x"},
+     kDecoded,
+     {"a", "x"}},
     {"\\0 first: an empty search string", {"\\0", "x"}, kDecoded, {"", "x"}},
     {"an empty quoted section: an empty search string", {"\"\"", "x"}, kDecoded, {"", "x"}},
     {"a backslash blank is a blank", {"a\\ b", "x"}, kDecoded, {"a b", "x"}},
     {"a backslash tab is a tab", {"a\\\tb", "x"}, kDecoded, {"a\tb", "x"}},
-    {"a backslash minus is a minus, digits after it are digits", {"\\-5", "x"}, kDecoded, {"-5", "x"}},
+    {"a backslash minus is a minus, digits after it are digits",
+     {"\\-5", "x"},
+     kDecoded,
+     {"-5", "x"}},
     {"a backslash plus is a plus", {"\\+12", "x"}, kDecoded, {"+12", "x"}},
     {"a backslash blank before digits", {"\\ 65", "x"}, kDecoded, {" 65", "x"}},
     {"any other character after a backslash is itself", {"\\a\\z\\?", "x"}, kDecoded, {"az?", "x"}},

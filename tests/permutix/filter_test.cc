@@ -102,14 +102,9 @@ TEST(FilterDifferential, MatchesTheWindowOnRandomInputsWithTinyBlocks) {
     std::string searchStr = randomText(random, alphabet, 1 + random() % 5);
     std::string replaceStr;
     switch (random() % 4) {
-      case 0:
-        replaceStr = searchStr;
-        break;  // counting
-      case 1:
-        break;  // deleting
-      default:
-        replaceStr = randomText(random, alphabet, random() % 4);
-        break;
+      case 0: replaceStr = searchStr; break;  // counting
+      case 1: break;                          // deleting
+      default: replaceStr = randomText(random, alphabet, random() % 4); break;
     }
     std::string input = randomText(random, alphabet, random() % 200);
     auto expected = referenceFilter(input, searchStr, replaceStr);
@@ -177,39 +172,51 @@ struct DenseWorkload {
 };
 
 const DenseWorkload kDenseWorkloads[] = {
-    {"CR-LF every few bytes", "\r\n", {"", "\n", "<>", std::string(32, 'L'), std::string(33, 'L')},
+    {"CR-LF every few bytes",
+     "\r\n",
+     {"", "\n", "<>", std::string(32, 'L'), std::string(33, 'L')},
      {"abcdef\r\n", "ab\r\n", "\r\n", "\r", "\n", "\r\r\n", "xyz"}},
     {"a line feed made longer", "\n", {"\r\n", "", "\n", "."}, {"abc\n", "\n", "a", "\n\n\n"}},
-    {"CR-LF a line apart, now and then a long line", "\r\n", {"", "\n", "<>", "\r\n"},
+    {"CR-LF a line apart, now and then a long line",
+     "\r\n",
+     {"", "\n", "<>", "\r\n"},
      {"a line of some fifty characters, give or take a few\r\n", "a short line\r\n",
       "a line of about thirty bytes\r\n", "a line of about thirty bytes\r\n",
       "a line of about thirty bytes\r\n", std::string(2100, 'w') + "\r\n"}},
-    {"a line feed a line apart", "\n", {"\r\n", ""},
+    {"a line feed a line apart",
+     "\n",
+     {"\r\n", ""},
      {"a line of some fifty characters, give or take a few\n", "a line of thirty or so\n",
       "a line of thirty or so\n", "a line of thirty or so\n", std::string(1000, 'w') + "\n"}},
     {"three bytes, dense", "abc", {"", "X", "abcabc"}, {"abc", "ab", "c", "abcabc", "xx"}},
-    {"aa in runs of a", "aa", {"b", "", "aa", "a", "xyz", std::string(300, 'r')},
+    {"aa in runs of a",
+     "aa",
+     {"b", "", "aa", "a", "xyz", std::string(300, 'r')},
      {"a", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaa", "b", "ab"}},
     {"aaa in runs of a", "aaa", {"", "aa", "Q"}, {"a", "aaaaaaaaaaaaaaaa", "b", "aaab"}},
     {"two blanks", "  ", {" ", ""}, {" ", "  ", "word", "   "}},
     // Runs of lengths prime to a step's, so that occurrences fall at every
     // offset of a step, at its end too, reaching into the next.
-    {"CR-LF tens of bytes apart", "\r\n", {"", "\n", "<=>", std::string(32, 'L')},
+    {"CR-LF tens of bytes apart",
+     "\r\n",
+     {"", "\n", "<=>", std::string(32, 'L')},
      {std::string(15, 'r') + "\r\n", std::string(29, 'r') + "\r\n", std::string(41, 'r') + "\r\n",
       std::string(61, 'r') + "\r\n", std::string(62, 'r') + "\r\n", std::string(67, 'r') + "\r\n",
       std::string(131, 'r') + "\r\n", "\r"}},
-    {"three bytes tens of bytes apart", "abc", {"", "Z", "abcd"},
+    {"three bytes tens of bytes apart",
+     "abc",
+     {"", "Z", "abcd"},
      {std::string(17, 'b') + "abc", std::string(60, 'c') + "abc", std::string(63, 'a') + "abc",
       std::string(95, 'b') + "abc", "ab"}},
-    {"dense, then none for a while", "\r\n",
+    {"dense, then none for a while",
+     "\r\n",
      {"", "-"},
      {"ab\r\n", "ab\r\n", "ab\r\n", std::string(3000, 'z'), std::string(5000, 'a')}},
 };
 
 void PrintTo(const DenseWorkload& w, std::ostream* out) { *out << w.what; }
 
-std::string denseInput(std::mt19937& random, const std::vector<std::string>& pieces,
-                       size_t size) {
+std::string denseInput(std::mt19937& random, const std::vector<std::string>& pieces, size_t size) {
   std::string input;
   while (input.size() < size) input += pieces[random() % pieces.size()];
   return input;
@@ -263,9 +270,8 @@ TEST(FilterSparse, OccurrencesAtEveryPositionAroundASkippedStretch) {
         auto expected = referenceFilter(input, searchStr, replaceStr);
         for (size_t blockSize : {permutix::kDefaultBlockSize, size_t{200}, size_t{333}}) {
           auto result = filterBuffer(input, FilterSettings{searchStr, replaceStr, blockSize});
-          ASSERT_EQ(result.output, expected.output)
-              << "'" << searchStr << "' at " << at << " and " << second << " after, block "
-              << blockSize;
+          ASSERT_EQ(result.output, expected.output) << "'" << searchStr << "' at " << at << " and "
+                                                    << second << " after, block " << blockSize;
           ASSERT_EQ(result.replaceTally, expected.replaceTally)
               << "'" << searchStr << "' at " << at << " and " << second << " after, block "
               << blockSize;
@@ -312,8 +318,8 @@ TEST(FilterDense, EveryPossibleOccurrenceCountedInLongBlocks) {
     std::string searchStr, replaceStr, piece;
   };
   const Case cases[] = {
-      {" ", "_", " "},    // the byte map
-      {"x", "x", "x"},    // the byte map, with nothing to change
+      {" ", "_", " "},     // the byte map
+      {"x", "x", "x"},     // the byte map, with nothing to change
       {"ab", "ab", "ab"},  // counting
       {"the", "the", "the"},
   };
@@ -323,8 +329,8 @@ TEST(FilterDense, EveryPossibleOccurrenceCountedInLongBlocks) {
       for (size_t i = 0; i < repeats; ++i) input += c.piece;
       auto expected = referenceFilter(input, c.searchStr, c.replaceStr);
       for (bool vector : {true, false}) {
-        auto result = filterBuffer(input, FilterSettings{c.searchStr, c.replaceStr,
-                                                         permutix::kDefaultBlockSize, vector});
+        auto result = filterBuffer(
+            input, FilterSettings{c.searchStr, c.replaceStr, permutix::kDefaultBlockSize, vector});
         EXPECT_EQ(result.replaceTally, repeats) << "'" << c.searchStr << "' x " << repeats;
         EXPECT_EQ(result.output, expected.output) << "'" << c.searchStr << "' x " << repeats;
       }

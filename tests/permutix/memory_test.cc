@@ -2,12 +2,11 @@
 // 1 MiB and then 200 MiB fed through a pipe, and the peak resident size the
 // kernel reports for each run must be the same within a small margin.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -20,8 +19,8 @@ namespace {
 
 struct FilterRun {
   int exitStatus = -1;
-  long peakKiB = 0;     // ru_maxrss of the program
-  std::string errors;   // its standard error
+  long peakKiB = 0;    // ru_maxrss of the program
+  std::string errors;  // its standard error
 };
 
 // Runs permutix with `words`, writing `total` bytes made of `line` repeated
@@ -57,7 +56,8 @@ FilterRun runWithInput(const std::vector<std::string>& words, const std::string&
   while (block.size() < 64 * 1024) block += line;
   std::uint64_t sent = 0;
   while (sent < total) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), total - sent));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), total - sent));
     const ssize_t n = write(input[1], block.data(), want);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -72,12 +72,15 @@ FilterRun runWithInput(const std::vector<std::string>& words, const std::string&
   run.peakKiB = usage.ru_maxrss;
   char buf[256];
   lseek(errors, 0, SEEK_SET);
-  for (ssize_t n; (n = read(errors, buf, sizeof buf)) > 0;) run.errors.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(errors, buf, sizeof buf)) > 0;)
+    run.errors.append(buf, static_cast<std::size_t>(n));
   close(errors);
   return run;
 }
 
-std::string report(std::uint64_t tally) { return "\n" + std::to_string(tally) + " replacements made."; }
+std::string report(std::uint64_t tally) {
+  return "\n" + std::to_string(tally) + " replacements made.";
+}
 
 TEST(Memory, PeakDoesNotGrowWithTheInput) {
   // The generator's writes fail rather than kill the test if permutix dies.

@@ -1,15 +1,14 @@
 // The skip amount: its prompt on row 23, the answer typed or read from a
 // redirected standard input, and the number read from it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "console/keys.h"
 #include "headless.h"
@@ -26,10 +25,24 @@ TEST(ParseAmount, ReadsLeadingBlanksASignAndDigits) {
     const char* answer;
     int want;
   } cases[] = {
-      {"", 0},        {"   ", 0},      {"abc", 0},        {"-", 0},         {"+-5", 0},
-      {"42", 42},     {"  42", 42},    {"\t7", 7},        {"+13", 13},      {"-13", -13},
-      {"12abc", 12},  {"1 2", 1},      {"007", 7},        {"- 5", 0},       {"32767", 32767},
-      {"32768", 32767}, {"-32768", -32768}, {"-99999999999999999", -32768},
+      {"", 0},
+      {"   ", 0},
+      {"abc", 0},
+      {"-", 0},
+      {"+-5", 0},
+      {"42", 42},
+      {"  42", 42},
+      {"\t7", 7},
+      {"+13", 13},
+      {"-13", -13},
+      {"12abc", 12},
+      {"1 2", 1},
+      {"007", 7},
+      {"- 5", 0},
+      {"32767", 32767},
+      {"32768", 32767},
+      {"-32768", -32768},
+      {"-99999999999999999", -32768},
       {"9999999999999999999", 32767},
   };
   for (const auto& c : cases) EXPECT_EQ(parseAmount(c.answer), c.want) << '"' << c.answer << '"';

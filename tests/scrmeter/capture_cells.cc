@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console/screen.h"
-#include "scrmeter/capture_parser.h"
 #include "headless.h"
+#include "scrmeter/capture_parser.h"
 
 int main() {
   std::string text(std::istreambuf_iterator<char>(std::cin), {});

@@ -1,4 +1,6 @@
 // Reading a tmux pane's text and colours back into cells.
+#include "scrmeter/capture_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,12 +8,11 @@
 #include <random>
 #include <string>
 
+#include "console/char_width.h"
 #include "console/marks.h"
 #include "console/screen.h"
-#include "scrmeter/capture_parser.h"
-#include "console/char_width.h"
-#include "scrmeter/pc_colours.h"
 #include "headless.h"
+#include "scrmeter/pc_colours.h"
 
 namespace scrmeter {
 namespace {
@@ -38,33 +39,33 @@ struct ColourCase {
 // What each kind of colour sequence makes of the text after it.
 const ColourCase kColourCases[] = {
     {"", 0x07},
-    {"\e[31m", 0x04},              // red is PC colour 4
-    {"\e[34m", 0x01},              // blue is PC colour 1
-    {"\e[36m", 0x03},              // cyan is PC colour 3
-    {"\e[33m", 0x06},              // yellow is brown, PC colour 6
-    {"\e[92m", 0x0A},              // bright green
-    {"\e[1m", 0x0F},               // bold makes the default bright
+    {"\e[31m", 0x04},  // red is PC colour 4
+    {"\e[34m", 0x01},  // blue is PC colour 1
+    {"\e[36m", 0x03},  // cyan is PC colour 3
+    {"\e[33m", 0x06},  // yellow is brown, PC colour 6
+    {"\e[92m", 0x0A},  // bright green
+    {"\e[1m", 0x0F},   // bold makes the default bright
     {"\e[1;34m", 0x09},
     {"\e[44m", 0x17},
     {"\e[30;47m", 0x70},
-    {"\e[104m", 0x17},             // a bright background shows dark
-    {"\e[7m", 0x70},               // reverse video
+    {"\e[104m", 0x17},  // a bright background shows dark
+    {"\e[7m", 0x70},    // reverse video
     {"\e[7;31;44m", 0x41},
-    {"\e[5m", 0x87},               // blink is bit 7
-    {"\e[38;5;196m", 0x04},        // 256 colours: pure red is nearest the PC red
-    {"\e[38;5;4m", 0x01},          // the basic colours by number
-    {"\e[38;5;240m", 0x08},        // a dark grey
+    {"\e[5m", 0x87},         // blink is bit 7
+    {"\e[38;5;196m", 0x04},  // 256 colours: pure red is nearest the PC red
+    {"\e[38;5;4m", 0x01},    // the basic colours by number
+    {"\e[38;5;240m", 0x08},  // a dark grey
     {"\e[48;5;21m", 0x17},
-    {"\e[38;2;250;250;80m", 0x0E}, // 24-bit: nearly yellow
-    {"\e[38:2::0:170:0m", 0x02},   // colon form with a colour space
+    {"\e[38;2;250;250;80m", 0x0E},  // 24-bit: nearly yellow
+    {"\e[38:2::0:170:0m", 0x02},    // colon form with a colour space
     {"\e[38:5:13m", 0x0D},
     {"\e[31m\e[0m", 0x07},
     {"\e[31;1m\e[22m", 0x04},
     {"\e[44m\e[49m", 0x07},
     {"\e[31m\e[39m", 0x07},
     {"\e[7m\e[27m\e[5m\e[25m", 0x07},
-    {"\e[38;5m", 0x07},            // cut short: the rest is ignored
-    {"\e[?25h\e[31m", 0x04},       // sequences other than colours pass
+    {"\e[38;5m", 0x07},                  // cut short: the rest is ignored
+    {"\e[?25h\e[31m", 0x04},             // sequences other than colours pass
     {"\e]8;;http://x\e\\\e[32m", 0x02},  // hyperlinks too
 };
 
@@ -130,8 +131,8 @@ TEST(CaptureParser, CombiningMarksAndControlsTakeNoCell) {
 // for a character beyond the last column.
 TEST(CaptureParser, CombiningMarksStayInTheirCharactersCell) {
   const std::string devanagari = "\u0915\u0941\u0924\u094D\u0924\u093E";  // कुत्ता
-  console::Screen s = parseCapture(
-      paneEndingIn(devanagari + " \u05E9\u05B8\u05C1 \u4e16\u0301z a\u0301\u0302\u0303\u0304\u0305b"));
+  console::Screen s = parseCapture(paneEndingIn(
+      devanagari + " \u05E9\u05B8\u05C1 \u4e16\u0301z a\u0301\u0302\u0303\u0304\u0305b"));
   EXPECT_EQ(rowText(s, 24).substr(0, 18), "कुत्ता");
   EXPECT_EQ(s.cells[24][0].marks[0], 0x941u);
   EXPECT_EQ(s.cells[24][1].marks[0], 0x94Du);
@@ -145,9 +146,8 @@ TEST(CaptureParser, CombiningMarksStayInTheirCharactersCell) {
   EXPECT_EQ(console::markCount(s.cells[24][11]), console::kMarksPerCell);
   EXPECT_EQ(s.cells[24][12].ch, U'b');
 
-  console::Screen edge = parseCapture(
-      paneEndingIn("\u0301a\n" + std::string(79, '-') + "\u4e16\u0301\n" + std::string(80, '-') +
-                   "x\u0301"));
+  console::Screen edge = parseCapture(paneEndingIn(
+      "\u0301a\n" + std::string(79, '-') + "\u4e16\u0301\n" + std::string(80, '-') + "x\u0301"));
   EXPECT_EQ(edge.cells[22][0].ch, U'a');  // nothing before the first mark
   EXPECT_EQ(console::markCount(edge.cells[22][0]), 0);
   EXPECT_EQ(edge.cells[23][79].ch, U'\u4e16');  // a wide character cut by the edge keeps it
@@ -162,7 +162,10 @@ TEST(CaptureParser, AWideCharacterInTheLastColumnKeepsItsCell) {
 }
 
 TEST(CaptureParser, MalformedUtf8IsAReplacementCharacter) {
-  console::Screen s = parseCapture(paneEndingIn("a\xff" "b\xe6\xbc" "c\xed\xa0\x80"));
+  console::Screen s =
+      parseCapture(paneEndingIn("a\xff"
+                                "b\xe6\xbc"
+                                "c\xed\xa0\x80"));
   std::u32string got;
   for (int c = 0; c < 8; ++c) got += s.cells[24][c].ch;
   EXPECT_EQ(got, U"a\uFFFDb\uFFFD\uFFFDc\uFFFD\uFFFD");
@@ -172,16 +175,18 @@ TEST(CaptureParser, MalformedUtf8IsAReplacementCharacter) {
 // stands without its left half.
 TEST(CaptureParser, AnyInputGivesAConsistentScreen) {
   std::mt19937 random(7);
-  const std::string pieces[] = {"\e[", "\e]", "\e", ";", ":", "38", "5", "2", "m",
-                                "\n", "漢", "\xcc\x81", "\xf0", "a", " ", "\a", "\e\\"};
+  const std::string pieces[] = {"\e[", "\e]", "\e",       ";",    ":", "38", "5",  "2",   "m",
+                                "\n",  "漢",  "\xcc\x81", "\xf0", "a", " ",  "\a", "\e\\"};
   std::uniform_int_distribution<int> pick(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> byte(0, 255);
   for (int round = 0; round < 300; ++round) {
     std::string text;
     int length = round * 7;
     for (int i = 0; i < length; ++i) {
-      if (round % 2) text += pieces[pick(random)];
-      else text += static_cast<char>(byte(random));
+      if (round % 2)
+        text += pieces[pick(random)];
+      else
+        text += static_cast<char>(byte(random));
     }
     console::Screen s = parseCapture(text);
     for (int r = 0; r < 25; ++r) {

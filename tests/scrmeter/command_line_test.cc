@@ -1,11 +1,11 @@
 // The command line as a Linux user types it: a mistyped option is a usage
 // error and never a file name.
+#include "scrmeter/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "scrmeter/command_line.h"
 
 namespace scrmeter {
 namespace {

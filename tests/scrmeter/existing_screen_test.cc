@@ -1,7 +1,10 @@
 // Taking the screen over from tmux, GNU screen and kitty: each source run as
 // a program of its own, with a stand-in on the PATH that answers, hangs,
 // floods, refuses or fails.
+#include "scrmeter/existing_screen.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,9 +13,6 @@
 #include <regex>
 #include <string>
 
-#include <unistd.h>
-
-#include "scrmeter/existing_screen.h"
 #include "scrmeter/screen_hardcopy.h"
 #include "scrmeter/source_command.h"
 #include "temp_dir.h"
@@ -104,8 +104,9 @@ struct FakeScreen : FakeTmux {
               "for last; do :; done\n"
               "args=$(printf ' [%s]' \"$@\")\n"
               "modes=\"$(stat -c %a \"$(dirname \"$last\")\") $(stat -c %a \"$last\")\"\n"
-              "(sleep " + delay + "; printf 'args:%s modes %s\\n" + text +
-              "' \"$args\" \"$modes\" >\"$last\") >/dev/null 2>&1 &");
+              "(sleep " +
+                  delay + "; printf 'args:%s modes %s\\n" + text +
+                  "' \"$args\" \"$modes\" >\"$last\") >/dev/null 2>&1 &");
   }
   bool tmpIsEmpty() const { return fs::is_empty(tmp); }
 };
@@ -115,9 +116,12 @@ TEST_F(FakeScreen, TheWindowIsCopiedThroughAPrivateFileThatIsRemoved) {
   auto deadline = SourceClock::now() + std::chrono::seconds(5);
   auto text = readScreenHardcopy("123.pts-0.host", "2", deadline, 1 << 20);
   ASSERT_TRUE(text.has_value());
-  const std::regex want("args: \\[-S\\] \\[123\\.pts-0\\.host\\] \\[-p\\] \\[2\\] \\[-X\\] "
-                        "\\[hardcopy\\] \\[" + tmp.string() + "/scrmeter-[A-Za-z0-9]{6}/hardcopy\\] "
-                        "modes 700 600\nfirst row\nsecond");
+  const std::regex want(
+      "args: \\[-S\\] \\[123\\.pts-0\\.host\\] \\[-p\\] \\[2\\] \\[-X\\] "
+      "\\[hardcopy\\] \\[" +
+      tmp.string() +
+      "/scrmeter-[A-Za-z0-9]{6}/hardcopy\\] "
+      "modes 700 600\nfirst row\nsecond");
   EXPECT_TRUE(std::regex_match(*text, want)) << *text;
   EXPECT_TRUE(tmpIsEmpty());
 }
@@ -138,7 +142,8 @@ TEST_F(FakeScreen, NoCopyInTimeHungOrTooBigGivesNothingAndLeavesNothing) {
       {"never written", "exit 0", 1 << 20},
       {"screen fails", "echo 'No screen session found.'; exit 1", 1 << 20},
       {"screen hangs", "exec sleep 30", 1 << 20},
-      {"too big", "for last; do :; done; (yes | head -c 100000 >\"$last\") >/dev/null 2>&1 &", 1000},
+      {"too big", "for last; do :; done; (yes | head -c 100000 >\"$last\") >/dev/null 2>&1 &",
+       1000},
   };
   for (const auto& c : cases) {
     programIs("screen", c.body);

@@ -49,7 +49,7 @@ struct FullRuler {
 struct Size {
   const char* name;
   Geometry g;
-  int lastCell;        // PgDn's count from (0, 0)
+  int lastCell;  // PgDn's count from (0, 0)
   int centreRow, centreCol;
   std::string lastCellShown;  // the position field at the last cell
 };
@@ -82,7 +82,13 @@ std::vector<MoveCase> casesFor(const Size& s) {
       {"PgDn from the first cell", 0, 0, {key::PgDn}, "", R, C, last},
       {"PgDn then PgUp", 0, 0, {key::PgDn, key::PgUp}, "", 0, 0, 0},
       {"End from Home", 9, 0, {key::End}, "", 9, C, C},
-      {"5 from the first cell", 0, 0, {keyOf('5')}, "", s.centreRow, s.centreCol,
+      {"5 from the first cell",
+       0,
+       0,
+       {keyOf('5')},
+       "",
+       s.centreRow,
+       s.centreCol,
        s.centreRow * W + s.centreCol},
       {"skip forward to the last cell", 0, 0, {keyOf('+')}, n(last), R, C, last},
       {"skip forward past the last cell is refused", 0, 0, {keyOf('+')}, n(last + 1), 0, 0, 0},
@@ -134,7 +140,8 @@ TEST(FullGeometry, TheKeyLineIsTheLastRowWithItsFieldsInTheFirstEightyColumns) {
     EXPECT_EQ(f.cells(keyLine, 58, 5), " " + std::to_string(size.lastCell + 1));
     // Nothing of the work area was touched; the rest of the key line's row
     // keeps its blanks.
-    for (int r = 0; r < keyLine; ++r) ASSERT_NO_FATAL_FAILURE({
+    for (int r = 0; r < keyLine; ++r)
+      ASSERT_NO_FATAL_FAILURE({
         for (int c = 0; c < size.g.cols; ++c)
           ASSERT_EQ(f.m.con.screen.cells[r][c], f.before.cells[r][c]) << r << "," << c;
       });

@@ -1,9 +1,10 @@
 // The key line: its legend, the three status fields and their markers.
+#include "scrmeter/key_line.h"
+
 #include <gtest/gtest.h>
 
 #include "console/keys.h"
 #include "meter_fixture.h"
-#include "scrmeter/key_line.h"
 #include "scrmeter/screen_access.h"
 
 namespace scrmeter::testing {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "scrmeter/meter.h"
 #include "headless.h"
+#include "scrmeter/meter.h"
 
 namespace scrmeter::testing {
 

@@ -28,8 +28,7 @@ TEST_P(EndKeys, EndTheRulerAndLeaveTheScreenAsItWas) {
   EXPECT_EQ(m.con.cursorBottom, 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EndKeys,
-                         ::testing::Values(key::Esc, keyOf('e'), keyOf('E')),
+INSTANTIATE_TEST_SUITE_P(Keys, EndKeys, ::testing::Values(key::Esc, keyOf('e'), keyOf('E')),
                          [](const auto& info) {
                            if (info.param == key::Esc) return std::string("Esc");
                            return std::string(console::charCode(info.param) == 'E' ? "UpperE"
@@ -39,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, EndKeys,
 TEST_F(MeterTest, ASessionOfMovesCountsSkipsAndACopy) {
   m.amounts.pending = "  25 cells\n-2\n";
   MeterRun r = run({key::Down, key::Down, key::Right, keyOf('c'), keyOf('+'), keyOf('w'),
-                    keyOf('1'), key::End, keyOf('W'), keyOf('-'), key::Up, keyOf('w'),
-                    keyOf('*'), keyOf('*'), keyOf('0'), keyOf('5'), key::Esc});
+                    keyOf('1'), key::End, keyOf('W'), keyOf('-'), key::Up, keyOf('w'), keyOf('*'),
+                    keyOf('*'), keyOf('0'), keyOf('5'), key::Esc});
   // Count from (2, 1): +25 to (2, 26) records 25; End to (2, 79) records
   // 78 + 1 with origin 1; skipping back -2 to (3, 1) and up to (2, 1) gives
   // 0 + 1.

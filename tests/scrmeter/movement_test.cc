@@ -1,4 +1,6 @@
 // The movement rules and the count that follows them, through the keys.
+#include "scrmeter/movement.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,7 +10,6 @@
 
 #include "console/keys.h"
 #include "meter_fixture.h"
-#include "scrmeter/movement.h"
 #include "scrmeter/screen_access.h"
 
 namespace scrmeter::testing {
@@ -18,9 +19,9 @@ namespace key = console::key;
 
 struct MoveCase {
   const char* name;
-  int row, col;                  // where the cursor stands before the keys
+  int row, col;  // where the cursor stands before the keys
   std::vector<std::uint16_t> keys;
-  std::string amounts;           // answers to the skip prompts, one a line
+  std::string amounts;  // answers to the skip prompts, one a line
   int wantRow, wantCol;
   int wantCountChange;
 };
@@ -49,8 +50,14 @@ const MoveCase kMoveCases[] = {
     {"an answer without digits moves nothing", 4, 4, {keyOf('-')}, "abc\n", 4, 4, 0},
     {"the end of the input moves nothing", 4, 4, {keyOf('+')}, "", 4, 4, 0},
     {"a huge amount is refused, not wrapped", 0, 0, {keyOf('+')}, "65537\n", 0, 0, 0},
-    {"keys without a meaning do nothing", 4, 4,
-     {key::F1, 0x4A00, 0x4C00, 0x4E00, key::Insert, keyOf('x'), keyOf('9')}, "", 4, 4, 0},
+    {"keys without a meaning do nothing",
+     4,
+     4,
+     {key::F1, 0x4A00, 0x4C00, 0x4E00, key::Insert, keyOf('x'), keyOf('9')},
+     "",
+     4,
+     4,
+     0},
 };
 
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
@@ -74,20 +81,19 @@ TEST_P(MoveTable, CursorAndCountFollowTheRules) {
   EXPECT_EQ(m.con.cursorCol, c.wantCol);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, MoveTable, ::testing::ValuesIn(kMoveCases),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rules, MoveTable, ::testing::ValuesIn(kMoveCases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
 
 TEST(SkipCells, TheBoundsAreTheWorkArea) {
   struct {
     int from, n;
     bool moves;
-  } cases[] = {{0, 0, true},       {0, -1, false},   {1919, 1, false}, {1919, -1919, true},
-               {5, -32768, false}, {5, 32767, false}, {5, -5, true},   {1000, 919, true}};
+  } cases[] = {{0, 0, true},       {0, -1, false},    {1919, 1, false}, {1919, -1919, true},
+               {5, -32768, false}, {5, 32767, false}, {5, -5, true},    {1000, 919, true}};
   for (const auto& c : cases) {
     MeterState s;
     s.row = static_cast<std::int16_t>(c.from / 80);

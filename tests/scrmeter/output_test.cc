@@ -1,5 +1,7 @@
 // The count list, the screen text and the output they make at exit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,9 +11,6 @@
 #include <span>
 #include <string>
 #include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "console/keys.h"
 #include "meter_fixture.h"
@@ -43,7 +42,8 @@ TEST_F(MeterTest, RecordedValuesWithBothOrigins) {
   // the same moments with offset 1; each value may stand more than once.
   startMeter(m);
   m.amounts.pending = "5\n7\n15\n";
-  press({key::PgUp, key::Down, key::Down, key::Down, key::Down, key::Down, keyOf('c'), keyOf('+'), keyOf('w'), keyOf('1'), keyOf('W'), keyOf('0'),
+  press({key::PgUp,  key::Down,  key::Down,  key::Down,  key::Down,  key::Down,
+         keyOf('c'), keyOf('+'), keyOf('w'), keyOf('1'), keyOf('W'), keyOf('0'),
          keyOf('+'), keyOf('w'), keyOf('1'), keyOf('w'), keyOf('0'), keyOf('-'),
          keyOf('w'), keyOf('1'), keyOf('w'), keyOf('w')});
   EXPECT_EQ(m.state.countList, "5,6,12,13,-3,-2,-2");
@@ -91,7 +91,8 @@ TEST_F(MeterTest, ScreenTextIsTheWorkAreaAfterTheListOnOneLine) {
   m.amounts.pending = "100\n";
   MeterRun r = run({keyOf('c'), keyOf('+'), keyOf('w'), keyOf('*'), key::Esc});
   std::string want;
-  for (int row = 0; row < 23; ++row) want += "row " + std::to_string(row) + ": the quick brown fox\n";
+  for (int row = 0; row < 23; ++row)
+    want += "row " + std::to_string(row) + ": the quick brown fox\n";
   want += "row 23: the quick brown fox" + std::string(79 - 27, ' ') + "#\n";
   EXPECT_EQ(r.screenText, want);
   EXPECT_EQ(outputText(m.state, r.screenText), "100" + want);
@@ -201,7 +202,6 @@ TEST(WriteOutput, AReadOnlyDirectoryIsReported) {
   EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
 }
 
-
 // ---- The output checked before the start, and never lost at the end ----
 
 TEST(CheckOutputFile, EachFaultIsNamedAndNothingIsMade) {
@@ -298,9 +298,9 @@ TEST(DeliverOutput, ALineEndOnlyWhereTheOutputMeetsATerminal) {
     bool terminal;
     std::string want;
   } cases[] = {
-      {false, false, true, "7,8\n"},      // the shell's prompt on its own line
+      {false, false, true, "7,8\n"},       // the shell's prompt on its own line
       {false, false, false, "7,8"},        // a pipe gets the format exactly
-      {true, false, true, "7,8a\n\nb\n"}, // already ends in a line end
+      {true, false, true, "7,8a\n\nb\n"},  // already ends in a line end
       {false, true, true, "7,8"},          // a file keeps the format exactly
       {true, true, true, "7,8a\n\nb\n"},
   };

@@ -1,10 +1,9 @@
 // scrmeter's output where it cannot be written, checked as an ordinary user
 // as well: a read-only directory stops everyone but root, and the build
 // machines run the tests as root.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -38,7 +37,6 @@ TEST(UnprivilegedOutput, AReadOnlyDirectoryIsReportedNamingTheFile) {
       << "want a message naming " << out << " and the error";
   EXPECT_FALSE(created);
 }
-
 
 // The same faults found before the ruler starts: a new file in a read-only
 // directory, and an existing file without write permission; nothing is made.

@@ -1,11 +1,9 @@
 // The status request that lets a terminal catch up before it is read: on a
 // pseudo-terminal whose other end answers, or does not.
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <string>
+#include "scrmeter/terminal_sync.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -13,7 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "scrmeter/terminal_sync.h"
+#include <chrono>
+#include <string>
 
 namespace scrmeter {
 namespace {

@@ -1,10 +1,10 @@
 // Reading a Linux virtual console's screen memory.
+#include "scrmeter/vcsa.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "scrmeter/vcsa.h"
 
 namespace scrmeter {
 namespace {
@@ -33,9 +33,9 @@ TEST(Vcsa, TakesTheLastRowsLeftAligned) {
 
 TEST(Vcsa, CodePageGlyphsAndUnicodeCharacters) {
   std::string vcsa = vcsaOf(25, 80);
-  vcsa[4] = static_cast<char>(0x18);   // cell (0, 0): the up arrow glyph
-  vcsa[6] = static_cast<char>(0xDB);   // cell (0, 1): the full block
-  vcsa[8] = 0;                         // cell (0, 2): nothing
+  vcsa[4] = static_cast<char>(0x18);  // cell (0, 0): the up arrow glyph
+  vcsa[6] = static_cast<char>(0xDB);  // cell (0, 1): the full block
+  vcsa[8] = 0;                        // cell (0, 2): nothing
   EXPECT_EQ(parseVcsa(vcsa, "")->cells[0][0].ch, U'↑');
   EXPECT_EQ(parseVcsa(vcsa, "")->cells[0][1].ch, U'█');
   EXPECT_EQ(parseVcsa(vcsa, "")->cells[0][2].ch, U' ');

@@ -14,8 +14,7 @@ void HeadlessBackend::adopt(const Screen&) {}
 
 // An empty item in the script is a pause: a read that waits with a limit
 // times out on it, a read without limit passes over it.
-std::size_t HeadlessBackend::readInput(unsigned char* buf, std::size_t size,
-                                       int timeoutMs) {
+std::size_t HeadlessBackend::readInput(unsigned char* buf, std::size_t size, int timeoutMs) {
   for (;;) {
     if (input.empty()) {
       if (timeoutMs >= 0) return 0;

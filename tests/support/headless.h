@@ -30,8 +30,7 @@ class HeadlessBackend : public Backend {
 
   void present(const Console& con) override;
   void adopt(const Screen& screen) override;
-  std::size_t readInput(unsigned char* buf, std::size_t size,
-                        int timeoutMs) override;
+  std::size_t readInput(unsigned char* buf, std::size_t size, int timeoutMs) override;
   void beep() override;
   bool hasColour() const override;
   bool displaySize(int& rows, int& cols) const override;

@@ -1,13 +1,13 @@
 // The shared temporary directory: gone with everything in it at the end, and
 // a failure to make it stops the test instead of leaving an empty path.
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-
-#include "temp_dir.h"
 
 namespace {
 
