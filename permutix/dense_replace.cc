@@ -1,5 +1,7 @@
 #include "permutix/dense_replace.h"
 
+#include <type_traits>
+
 #include "permutix/vector_probes.h"
 
 namespace permutix {
@@ -198,6 +200,29 @@ __attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(const Pre
   result.replaced = replaced;
   return result;
 }
+// Both passes are compiled for each needle length (the probes cover the
+// whole needle, so its length is their number) and apart for deleting, the
+// commonest dense use, where no replacement is written: this runs the one
+// that fits a call. `pass` takes the two as compile-time constants.
+template <typename Pass>
+DenseRun forNeedle(const PreparedSearch& search, bool deleting, Pass pass) {
+  using std::integral_constant;
+  if (deleting) {
+    if (search.vectorProbes == 1) return pass(integral_constant<int, 1>{}, std::true_type{});
+    if (search.vectorProbes == 2) return pass(integral_constant<int, 2>{}, std::true_type{});
+    return pass(integral_constant<int, 3>{}, std::true_type{});
+  }
+  if (search.vectorProbes == 1) return pass(integral_constant<int, 1>{}, std::false_type{});
+  if (search.vectorProbes == 2) return pass(integral_constant<int, 2>{}, std::false_type{});
+  return pass(integral_constant<int, 3>{}, std::false_type{});
+}
+#else
+// Without the vector path neither pass is ever chosen.
+DenseRun nothingDone(size_t from) {
+  DenseRun none;
+  none.consumed = from;
+  return none;
+}
 #endif
 
 }  // namespace
@@ -205,24 +230,13 @@ __attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(const Pre
 DenseRun replaceCopying(const PreparedSearch& search, const char* hay, size_t length, size_t from,
                         std::string_view replacement, char* out, size_t room) {
 #ifdef PERMUTIX_HAVE_AVX2_PATH
-  // The probes cover the whole needle, so its length is their number.
-  if (replacement.empty()) {
-    if (search.vectorProbes == 1)
-      return replaceSpacedVector<1, true>(search, hay, length, from, replacement, out, room);
-    if (search.vectorProbes == 2)
-      return replaceSpacedVector<2, true>(search, hay, length, from, replacement, out, room);
-    return replaceSpacedVector<3, true>(search, hay, length, from, replacement, out, room);
-  }
-  if (search.vectorProbes == 1)
-    return replaceSpacedVector<1, false>(search, hay, length, from, replacement, out, room);
-  if (search.vectorProbes == 2)
-    return replaceSpacedVector<2, false>(search, hay, length, from, replacement, out, room);
-  return replaceSpacedVector<3, false>(search, hay, length, from, replacement, out, room);
+  return forNeedle(search, replacement.empty(), [&](auto probes, auto deleting) {
+    return replaceSpacedVector<decltype(probes)::value, decltype(deleting)::value>(
+        search, hay, length, from, replacement, out, room);
+  });
 #else
   (void)search, (void)hay, (void)length, (void)replacement, (void)out, (void)room;
-  DenseRun none;
-  none.consumed = from;
-  return none;
+  return nothingDone(from);
 #endif
 }
 
@@ -234,25 +248,13 @@ bool canReplaceDense(const PreparedSearch& search, std::string_view replacement)
 DenseRun replaceDense(const PreparedSearch& search, const char* hay, size_t length, size_t from,
                       std::string_view replacement, char* out, size_t room) {
 #ifdef PERMUTIX_HAVE_AVX2_PATH
-  // Deleting, the commonest dense use, is compiled apart: no replacement to
-  // write saves a store per occurrence.
-  if (replacement.empty()) {
-    if (search.vectorProbes == 1)
-      return replaceDenseVector<1, true>(search, hay, length, from, replacement, out, room);
-    if (search.vectorProbes == 2)
-      return replaceDenseVector<2, true>(search, hay, length, from, replacement, out, room);
-    return replaceDenseVector<3, true>(search, hay, length, from, replacement, out, room);
-  }
-  if (search.vectorProbes == 1)
-    return replaceDenseVector<1, false>(search, hay, length, from, replacement, out, room);
-  if (search.vectorProbes == 2)
-    return replaceDenseVector<2, false>(search, hay, length, from, replacement, out, room);
-  return replaceDenseVector<3, false>(search, hay, length, from, replacement, out, room);
+  return forNeedle(search, replacement.empty(), [&](auto probes, auto deleting) {
+    return replaceDenseVector<decltype(probes)::value, decltype(deleting)::value>(
+        search, hay, length, from, replacement, out, room);
+  });
 #else
   (void)search, (void)hay, (void)length, (void)replacement, (void)out, (void)room;
-  DenseRun none;
-  none.consumed = from;
-  return none;
+  return nothingDone(from);
 #endif
 }
 
