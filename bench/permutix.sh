@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# permutix against cat (the floor), GNU sed, perl, sd, python's
+# permutix against cat (the yardstick), GNU sed, perl, sd, python's
 # bytes.replace (and tr where it is the peer) on generated files in the page
 # cache of the file system under bench/data: median wall times of
 # interleaved runs, ratios to cat, peak memory, and whether permutix meets
 # its targets. Prints figures; it is no test and fails on nothing but a
 # broken set-up.
+#
+# Beside them, for the sparse workloads (b)-(d), the floor of any filter that
+# reads in blocks of permutix's size: bench/permutix_floor.cc, reading and
+# writing each block ("reads") and giving it the least pass the workload
+# needs ("floor").
 #
 # usage: bench/permutix.sh            (environment: ROUNDS=9 MEBIBYTES=200
 #                                      PERMUTIX=path/to/permutix
@@ -52,6 +57,9 @@ fi
 if [ ! -x /usr/bin/time ] && ! install_debian_package time; then
   say "GNU time is not installed (Debian package time): peak memory is not measured"
 fi
+floor_bin=$(mktemp -d)/permutix_floor
+trap 'rm -rf "$(dirname "$floor_bin")"' EXIT
+${CXX:-c++} -std=c++20 -O2 -o "$floor_bin" bench/permutix_floor.cc
 # The interpreter itself, not a launcher script in front of it.
 python=$(python3 -c 'import sys; print(sys.executable)')
 
@@ -87,8 +95,8 @@ declare -A lead=([a]=10 [a8]=10 [b]=10 [c]=5 [d]=10 [e]=10 [f]=10)
 # KiB: "about 1.5 MiB". A process's peak resident size moves by some 200 KiB
 # from run to run with what the kernel counts (cat itself: 1.6-1.8 MiB).
 memory_limit=1638
-all_tools=(cat permutix sed perl python tr)
-[ "$have_sd" = 1 ] && all_tools=(cat permutix sed perl sd python tr)
+all_tools=(cat permutix sed perl python tr reads floor)
+[ "$have_sd" = 1 ] && all_tools=(cat permutix sed perl sd python tr reads floor)
 if [ -n "${BEFORE:-}" ]; then
   [ -x "$BEFORE" ] || { say "no permutix binary at $BEFORE"; exit 1; }
   all_tools=(cat permutix before "${all_tools[@]:2}")
@@ -97,6 +105,7 @@ tools_for() {  # workload: the tools that run it (tr only where it is the peer)
   tools=()
   for tool in "${all_tools[@]}"; do
     [ "$tool" = tr ] && [ "$1" != c ] && continue
+    case "$tool/$1" in reads/[bcd] | floor/[bcd]) ;; reads/* | floor/*) continue ;; esac
     tools+=("$tool")
   done
 }
@@ -112,6 +121,10 @@ set_command() {  # workload tool
   case "$1/$2" in
     */cat) cmd=(cat) ;;
     */before) set_command "$1" permutix; cmd[0]=$BEFORE ;;
+    */reads) cmd=("$floor_bin" copy) ;;
+    b/floor) cmd=("$floor_bin" scan z) ;;
+    c/floor) cmd=("$floor_bin" map ' ' _) ;;
+    d/floor) cmd=("$floor_bin" count the) ;;
     a/permutix) cmd=("$PERMUTIX" '\r\n' '\0') ;;
     a/sed) cmd=(sed -z 's/\r\n//g') ;;
     a/perl) cmd=(perl -pe 's/\r\n//g') ;;
@@ -260,7 +273,7 @@ for w in "${workloads[@]}"; do
   fastest="" fastest_ms=""
   tools_for "$w"
   for tool in "${tools[@]}"; do
-    case $tool in cat | permutix | before) continue ;; esac
+    case $tool in cat | permutix | before | reads | floor) continue ;; esac
     ms=${median[$w/$tool]}
     if [ -z "$fastest_ms" ] || awk -v a="$ms" -v b="$fastest_ms" 'BEGIN { exit !(a < b) }'; then
       fastest=$tool fastest_ms=$ms
@@ -271,4 +284,9 @@ for w in "${workloads[@]}"; do
   big=${big_memory[$w]}
   most=$(printf '%s\n' "$peak" "$big" | grep -v -- - | sort -n | tail -n 1)
   echo "${title[$w]}: ${ratio}x cat (at most ${limit[$w]}x: $(verdict "$ratio" "${limit[$w]}" '<=')); ${speedup}x faster than the fastest peer, $fastest (at least ${lead[$w]}x: $(verdict "$speedup" "${lead[$w]}" '>=')); peak ${peak} KiB, ${big} KiB at 1 GiB (at most $memory_limit: $(verdict "${most:-0}" "$memory_limit" '<='))"
+  if [ -n "${median[$w/floor]:-}" ]; then
+    reads_ratio=$(awk -v a="${median[$w/reads]}" -v b="${median[$w/cat]}" 'BEGIN { printf "%.2f", a / b }')
+    floor_ratio=$(awk -v a="${median[$w/floor]}" -v b="${median[$w/cat]}" 'BEGIN { printf "%.2f", a / b }')
+    echo "  the floor at this block size: reads alone ${reads_ratio}x cat, with the least pass ${floor_ratio}x cat"
+  fi
 done
