@@ -46,10 +46,10 @@ __attribute__((target("avx2"))) std::uint64_t scan(const char* p, std::size_t n,
   std::uint64_t stretches = 0;
   std::size_t i = 0;
   for (; n - i >= 128; i += 128) {
-    const Vector any = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(at(p + i), want), _mm256_cmpeq_epi8(at(p + i + 32), want)),
-        _mm256_or_si256(_mm256_cmpeq_epi8(at(p + i + 64), want),
-                        _mm256_cmpeq_epi8(at(p + i + 96), want)));
+    const Vector any = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(at(p + i), want),
+                                                       _mm256_cmpeq_epi8(at(p + i + 32), want)),
+                                       _mm256_or_si256(_mm256_cmpeq_epi8(at(p + i + 64), want),
+                                                       _mm256_cmpeq_epi8(at(p + i + 96), want)));
     stretches += _mm256_testz_si256(any, any) == 0;
   }
   for (; i < n; ++i) stretches += p[i] == byte;
