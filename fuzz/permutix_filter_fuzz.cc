@@ -8,7 +8,8 @@
 // strings and the input onto "ab" so that occurrences, partial ones and
 // overlaps are dense (and "aa" meets runs of a); flag 8 folds them onto
 // CR, LF and x, for dense line ends; flag 4 lengthens the search string by
-// 256 bytes, past the length up to which held-back tails are trimmed.
+// 256 bytes, past the length up to which held-back tails are trimmed; flag
+// 16 empties the replacement, for the passes that only delete.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,10 +23,12 @@ namespace {
 
 std::size_t blockSizeFor(std::uint8_t selector) {
   // Mostly tiny blocks, so every boundary position is met; blocks of a few
-  // steps of 32, where the dense methods take over inside a block; now and
-  // then one of the sizes the program uses.
+  // steps of 32, where the dense methods take over inside a block; blocks
+  // of a few kilobytes, where they go on past the first batches of
+  // occurrences; now and then one of the sizes the program uses.
   if (selector < 160) return 1 + selector % 40;
-  if (selector < 240) return 33 + (selector - 160) * 4u;
+  if (selector < 232) return 33 + (selector - 160) * 4u;
+  if (selector < 248) return 1024 + (selector - 232) * 320u;
   return selector % 2 == 0 ? 4096 : permutix::kDefaultBlockSize;
 }
 
@@ -37,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t chunk = data[1] % 17;
   const std::uint8_t flags = data[2];
   std::size_t searchLength = data[3] % 64 + ((flags & 4) ? 256 : 0);
-  std::size_t replaceLength = data[4] % 64;
+  std::size_t replaceLength = (flags & 16) ? 0 : data[4] % 64;
   std::string rest(reinterpret_cast<const char*>(data) + 5, size - 5);
   if (flags & 2)
     for (char& c : rest) c = (static_cast<unsigned char>(c) & 1) ? 'b' : 'a';

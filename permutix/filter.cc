@@ -10,6 +10,7 @@
 #include "permutix/byte_map.h"
 #include "permutix/byte_runs.h"
 #include "permutix/byte_search.h"
+#include "permutix/compact_delete.h"
 #include "permutix/dense_replace.h"
 #include "permutix/output_gather.h"
 
@@ -41,6 +42,8 @@ struct FilterRun {
   PreparedSearch search;
   bool allowVector = true;
   bool denseReady = false;  // the dense method can run for these strings
+  // Deleting, where compactDelete is fast on this processor.
+  bool compactReady = false;
   // The search string is one byte repeated (at least twice): its runs can
   // be followed. Then `repeatedReplace` holds the replacement over and over,
   // enough times to be written from where it lies.
@@ -79,7 +82,8 @@ size_t holdBackStart(const FilterRun& run, const char* block, size_t from, size_
 }
 
 // A batch of at least kDenseBatch occurrences this close together on average
-// makes what follows in the block go to another method: a few bytes apart,
+// makes what follows in the block go to another method: deleting, up to
+// some twenty bytes apart, compaction where it is fast; a few bytes apart,
 // the dense pass; up to a kilobyte apart, the copying pass; farther apart,
 // finding them in batches and writing the long runs between them from where
 // they lie stays the better way.
@@ -87,6 +91,9 @@ constexpr size_t kDenseBatch = 8;
 constexpr size_t kFirstBatch = 128;
 constexpr size_t kDenseSpacing = 16;
 constexpr size_t kCopyingSpacing = 1024;
+// Deleting, compactDelete is faster than the dense and the copying pass up
+// to about 28 bytes apart (measured); it gives way itself farther apart.
+constexpr size_t kCompactSpacing = 24;
 // Runs of one repeated byte are worth following while occurrences are this
 // close together on average.
 constexpr size_t kRunsSpacing = 64;
@@ -98,8 +105,15 @@ bool isDense(const size_t* found, size_t count, size_t spacing) {
 using DenseMethod = DenseRun (*)(const PreparedSearch&, const char*, size_t, size_t,
                                  std::string_view, char*, size_t);
 
-// Replaces from `written` on by a dense method (replaceDense or
-// replaceCopying), for as long as it goes, writing out the staging buffer
+// compactDelete as a DenseMethod; it is only chosen for an empty
+// replacement.
+DenseRun compactDeleteStretch(const PreparedSearch& search, const char* hay, size_t length,
+                              size_t from, std::string_view, char* out, size_t room) {
+  return compactDelete(search, hay, length, from, out, room);
+}
+
+// Replaces from `written` on by a dense method (replaceDense,
+// replaceCopying or compactDeleteStretch), for as long as it goes, writing out the staging buffer
 // whenever it fills. Returns 0, or the errno of a failed write.
 int replaceDenseStretch(FilterRun& run, const FilterStreams& streams, const char* block,
                         size_t length, size_t& written, DenseMethod method) {
@@ -175,7 +189,11 @@ int gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* blo
     if (int error = gatherReplacedRuns(run.out, streams, block, written, run.found.data(), count, n,
                                        run.replaceStr))
       return error;
-    if (run.denseReady && isDense(run.found.data(), count, kDenseSpacing)) {
+    if (run.compactReady && isDense(run.found.data(), count, kCompactSpacing)) {
+      if (int error =
+              replaceDenseStretch(run, streams, block, length, written, compactDeleteStretch))
+        return error;
+    } else if (run.denseReady && isDense(run.found.data(), count, kDenseSpacing)) {
       if (int error = replaceDenseStretch(run, streams, block, length, written, replaceDense))
         return error;
     } else if (run.denseReady && isDense(run.found.data(), count, kCopyingSpacing)) {
@@ -241,6 +259,7 @@ FilterOutcome runFilter(const FilterSettings& settings, const FilterStreams& str
   if (!run.searchStr.empty()) {
     run.search = prepareSearch(run.searchStr, settings.allowVector);
     run.denseReady = canReplaceDense(run.search, run.replaceStr);
+    run.compactReady = run.denseReady && run.replaceStr.empty() && compactDeleteIsFast(run.search);
     run.runsReady = run.searchStr.size() >= 2 &&
                     run.searchStr.find_first_not_of(run.searchStr[0]) == std::string_view::npos;
     if (run.runsReady && !run.replaceStr.empty()) {

@@ -208,6 +208,34 @@ const DenseWorkload kDenseWorkloads[] = {
      {"", "Z", "abcd"},
      {std::string(17, 'b') + "abc", std::string(60, 'c') + "abc", std::string(63, 'a') + "abc",
       std::string(95, 'b') + "abc", "ab"}},
+    // Deleting, where the compacting pass takes over: one to three bytes a
+    // few bytes apart, back to back and beside their own bytes; a longer
+    // needle, which it never takes.
+    {"one byte deleted, a few bytes apart",
+     "\n",
+     {"", "<>"},
+     {"ab\n", "\n", "abcdefg\n", "\n\n", "x"}},
+    {"CR-CR-LF deleted, a few bytes apart",
+     "\r\r\n",
+     {"", "\n"},
+     {"ab\r\r\n", "\r", "\r\r\n", "\n", "x\r\r", "\r\r\n\r\r\n"}},
+    {"a four-byte needle deleted, dense", "<br>", {"", "\n"}, {"ab<br>", "<br>", "<b", "r>", "x"}},
+    // Stretches of CR-LF every 8 bytes and of lines of 62, so that a dense
+    // pass gives way and the filter chooses again, many times a block.
+    {"CR-LF now every 8 bytes, now a line apart",
+     "\r\n",
+     {"", "\n"},
+     {[] {
+        std::string lines;
+        for (int i = 0; i < 40; ++i) lines += "abcdef\r\n";
+        return lines;
+      }(),
+      [] {
+        std::string lines;
+        for (int i = 0; i < 20; ++i) lines += std::string(60, 's') + "\r\n";
+        return lines;
+      }(),
+      "\r"}},
     {"dense, then none for a while",
      "\r\n",
      {"", "-"},

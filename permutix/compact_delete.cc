@@ -1,0 +1,175 @@
+#include "permutix/compact_delete.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "permutix/vector_probes.h"
+
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+#include <cpuid.h>
+#endif
+
+namespace permutix {
+
+namespace {
+
+// The pass costs the same at any density, the copying pass less where
+// occurrences are farther apart than about 28 bytes on average (measured).
+// So the pass gives way in a stretch of kWindow bytes that holds fewer than
+// kWindow / kSparsest occurrences; the filter then chooses again.
+constexpr size_t kWindow = 1024;
+constexpr size_t kSparsest = 32;
+
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+// The bytes of hay[pos, pos + 32) to keep, all ones, where `starts` holds
+// the occurrences that start at those positions and `before` those of the
+// 32 positions before: a byte goes where an occurrence starts on it or on
+// one of the n - 1 bytes before it.
+template <int Probes>
+__attribute__((target("avx2"), always_inline)) inline __m256i keptBytes(__m256i starts,
+                                                                        __m256i before) {
+  __m256i drop = starts;
+  if constexpr (Probes >= 2) {
+    // The 32 bytes from one before pos: the last of `before`, then `starts`.
+    const __m256i across = _mm256_permute2x128_si256(before, starts, 0x21);
+    drop = _mm256_or_si256(drop, _mm256_alignr_epi8(starts, across, 15));
+    if constexpr (Probes >= 3) drop = _mm256_or_si256(drop, _mm256_alignr_epi8(starts, across, 14));
+  }
+  return _mm256_xor_si256(drop, _mm256_set1_epi8(-1));
+}
+
+// Packs the kept bytes of hay[at, at + 8) (`keep` has all ones in those
+// bytes) to `out`; 8 bytes are stored, the kept ones first.
+__attribute__((target("bmi2"), always_inline)) inline void packWord(const char* at, uint64_t keep,
+                                                                    char* out) {
+  uint64_t word;
+  std::memcpy(&word, at, 8);
+  const uint64_t packed = _pext_u64(word, keep);
+  std::memcpy(out, &packed, 8);
+}
+
+// Each step handles the start positions [step, step + 64). The probes
+// cover the needle, so their agreement is exact, and since no occurrence
+// can overlap another, every agreement from `from` on is an occurrence. The
+// bytes to keep are a vector, whose 64-bit parts are the pext masks of the
+// words; each word's packed bytes go where the kept bytes of the words
+// before it end, found from the keep bits without a chain from word to
+// word. Nothing is carried from step to step but the starts of the last 32
+// positions, for the occurrences that reach across.
+template <int Probes>
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) DenseRun compactDeleteVector(
+    const PreparedSearch& search, const char* hay, size_t length, size_t from, char* out,
+    size_t room) {
+  const VectorProbes probes = makeVectorProbes(search, hay);
+  constexpr unsigned n = Probes;
+  DenseRun result;
+  size_t written = 0;
+  uint64_t replaced = 0;
+  uint32_t lastStarts = 0;  // of the last 32 positions handled
+  __m256i before = _mm256_setzero_si256();
+  size_t windowEnd = from + kWindow;
+  uint64_t replacedBeforeWindow = 0;
+  size_t step = from;
+  alignas(32) uint64_t keep[8];
+  for (; length - step >= 64 + n - 1; step += 64) {
+    if (room - written < 64) {
+      result.outOfRoom = true;
+      break;
+    }
+    if (step >= windowEnd) {
+      if (replaced - replacedBeforeWindow < kWindow / kSparsest) break;
+      windowEnd += kWindow;
+      replacedBeforeWindow = replaced;
+    }
+    const __m256i starts0 = agreeingLanes<Probes>(probes, step);
+    const __m256i starts1 = agreeingLanes<Probes>(probes, step + 32);
+    const __m256i keep0 = keptBytes<Probes>(starts0, before);
+    const __m256i keep1 = keptBytes<Probes>(starts1, starts0);
+    before = starts1;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(keep), keep0);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(keep + 4), keep1);
+    const uint64_t keepBits = static_cast<uint32_t>(_mm256_movemask_epi8(keep0)) |
+                              uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(keep1))} << 32;
+    lastStarts = static_cast<uint32_t>(_mm256_movemask_epi8(starts1));
+    const uint64_t startBits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(starts0)) | uint64_t{lastStarts} << 32;
+    replaced += static_cast<uint64_t>(__builtin_popcountll(startBits));
+    char* to = out + written;
+    packWord(hay + step, keep[0], to);
+#pragma GCC unroll 7
+    for (unsigned i = 1; i < 8; ++i)
+      packWord(hay + step + 8 * i, keep[i], to + __builtin_popcountll(_bzhi_u64(keepBits, 8 * i)));
+    written += static_cast<size_t>(__builtin_popcountll(keepBits));
+  }
+  // An occurrence that began in the last 32 positions may end past them;
+  // the bytes it has there are deleted by moving on past them.
+  size_t reaching = 0;
+  if constexpr (n >= 2) reaching = lastStarts >> 31 ? n - 1 : 0;
+  if constexpr (n >= 3) reaching = reaching != 0 ? reaching : (lastStarts >> 30) & 1;
+  result.consumed = step + reaching;
+  result.produced = written;
+  result.replaced = replaced;
+  return result;
+}
+
+bool pextIsFastHere() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
+  char vendor[12];
+  std::memcpy(vendor, &ebx, 4);
+  std::memcpy(vendor + 4, &edx, 4);
+  std::memcpy(vendor + 8, &ecx, 4);
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+  return pextIsFast(std::string_view(vendor, sizeof vendor), processorFamily(eax));
+}
+#endif
+
+}  // namespace
+
+unsigned processorFamily(unsigned signature) {
+  const unsigned base = (signature >> 8) & 0xf;
+  return base == 0xf ? base + ((signature >> 20) & 0xff) : base;
+}
+
+bool pextIsFast(std::string_view vendor, unsigned family) {
+  if (vendor == "GenuineIntel") return true;
+  // Zen 3 and later; Zen 1 and 2 (0x17) and Hygon's (0x18) microcode it.
+  if (vendor == "AuthenticAMD") return family >= 0x19;
+  return false;  // unknown: the copying pass is never slow
+}
+
+bool canCompactDelete(const PreparedSearch& search) {
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+  return search.method == SearchMethod::vector && search.probesAreExact &&
+         !search.canOverlapItself && __builtin_cpu_supports("bmi2");
+#else
+  (void)search;
+  return false;
+#endif
+}
+
+bool compactDeleteIsFast(const PreparedSearch& search) {
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+  static const bool fast = pextIsFastHere();
+  return fast && canCompactDelete(search);
+#else
+  (void)search;
+  return false;
+#endif
+}
+
+DenseRun compactDelete(const PreparedSearch& search, const char* hay, size_t length, size_t from,
+                       char* out, size_t room) {
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+  if (search.vectorProbes == 1) return compactDeleteVector<1>(search, hay, length, from, out, room);
+  if (search.vectorProbes == 2) return compactDeleteVector<2>(search, hay, length, from, out, room);
+  return compactDeleteVector<3>(search, hay, length, from, out, room);
+#else
+  (void)search, (void)hay, (void)length, (void)out, (void)room;
+  DenseRun none;
+  none.consumed = from;
+  return none;
+#endif
+}
+
+}  // namespace permutix
