@@ -48,14 +48,35 @@ __attribute__((target("bmi2"), always_inline)) inline void packWord(const char* 
   std::memcpy(out, &packed, 8);
 }
 
+// What a step needs of the 64 positions it handles: the bytes to keep, all
+// ones, and where occurrences start, one bit a position.
+struct StepMasks {
+  __m256i keep0, keep1;  // of the first and the last 32 positions
+  __m256i starts1;       // the last 32 positions' starts, for the next step
+  uint64_t startBits;
+};
+
+template <int Probes>
+__attribute__((target("avx2"), always_inline)) inline StepMasks stepMasks(
+    const VectorProbes& probes, size_t pos, __m256i startsBefore) {
+  const __m256i starts0 = agreeingLanes<Probes>(probes, pos);
+  const __m256i starts1 = agreeingLanes<Probes>(probes, pos + 32);
+  return StepMasks{keptBytes<Probes>(starts0, startsBefore), keptBytes<Probes>(starts1, starts0),
+                   starts1,
+                   static_cast<uint32_t>(_mm256_movemask_epi8(starts0)) |
+                       uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(starts1))} << 32};
+}
+
 // Each step handles the start positions [step, step + 64). The probes
 // cover the needle, so their agreement is exact, and since no occurrence
 // can overlap another, every agreement from `from` on is an occurrence. The
 // bytes to keep are a vector, whose 64-bit parts are the pext masks of the
 // words; each word's packed bytes go where the kept bytes of the words
-// before it end, found from the keep bits without a chain from word to
-// word. Nothing is carried from step to step but the starts of the last 32
-// positions, for the occurrences that reach across.
+// before it end, counted from the keep bits without a chain from word to
+// word. The keep bits come from the start bits, shifted by the needle's
+// bytes, with those of an occurrence that began in the step before as
+// `carry`. The next step's masks are made before this step's words are
+// packed, so that their loads and compares overlap the packing.
 template <int Probes>
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) DenseRun compactDeleteVector(
     const PreparedSearch& search, const char* hay, size_t length, size_t from, char* out,
@@ -63,15 +84,17 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) DenseRun compactDeleteVector(
   const VectorProbes probes = makeVectorProbes(search, hay);
   constexpr unsigned n = Probes;
   DenseRun result;
+  result.consumed = from;
+  if (length - from < 64 + n - 1) return result;
   size_t written = 0;
   uint64_t replaced = 0;
-  uint32_t lastStarts = 0;  // of the last 32 positions handled
-  __m256i before = _mm256_setzero_si256();
+  uint64_t carry = 0;  // bytes at the step's start that belong to an occurrence
   size_t windowEnd = from + kWindow;
   uint64_t replacedBeforeWindow = 0;
   size_t step = from;
+  StepMasks masks = stepMasks<Probes>(probes, step, _mm256_setzero_si256());
   alignas(32) uint64_t keep[8];
-  for (; length - step >= 64 + n - 1; step += 64) {
+  for (;;) {
     if (room - written < 64) {
       result.outOfRoom = true;
       break;
@@ -81,32 +104,35 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) DenseRun compactDeleteVector(
       windowEnd += kWindow;
       replacedBeforeWindow = replaced;
     }
-    const __m256i starts0 = agreeingLanes<Probes>(probes, step);
-    const __m256i starts1 = agreeingLanes<Probes>(probes, step + 32);
-    const __m256i keep0 = keptBytes<Probes>(starts0, before);
-    const __m256i keep1 = keptBytes<Probes>(starts1, starts0);
-    before = starts1;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(keep), keep0);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(keep + 4), keep1);
-    const uint64_t keepBits = static_cast<uint32_t>(_mm256_movemask_epi8(keep0)) |
-                              uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(keep1))} << 32;
-    lastStarts = static_cast<uint32_t>(_mm256_movemask_epi8(starts1));
-    const uint64_t startBits =
-        static_cast<uint32_t>(_mm256_movemask_epi8(starts0)) | uint64_t{lastStarts} << 32;
-    replaced += static_cast<uint64_t>(__builtin_popcountll(startBits));
+    const uint64_t starts = masks.startBits;
+    uint64_t drop = starts | carry;
+    carry = 0;
+    if constexpr (n >= 2) {
+      drop |= starts << 1;
+      carry |= starts >> 63;
+    }
+    if constexpr (n >= 3) {
+      drop |= starts << 2;
+      carry |= starts >> 62;
+    }
+    const uint64_t keepBits = ~drop;
+    replaced += static_cast<uint64_t>(__builtin_popcountll(starts));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(keep), masks.keep0);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(keep + 4), masks.keep1);
+    const bool last = length - step < 128 + n - 1;
+    if (!last) masks = stepMasks<Probes>(probes, step + 64, masks.starts1);
     char* to = out + written;
     packWord(hay + step, keep[0], to);
 #pragma GCC unroll 7
     for (unsigned i = 1; i < 8; ++i)
       packWord(hay + step + 8 * i, keep[i], to + __builtin_popcountll(_bzhi_u64(keepBits, 8 * i)));
     written += static_cast<size_t>(__builtin_popcountll(keepBits));
+    step += 64;
+    if (last) break;
   }
-  // An occurrence that began in the last 32 positions may end past them;
-  // the bytes it has there are deleted by moving on past them.
-  size_t reaching = 0;
-  if constexpr (n >= 2) reaching = lastStarts >> 31 ? n - 1 : 0;
-  if constexpr (n >= 3) reaching = reaching != 0 ? reaching : (lastStarts >> 30) & 1;
-  result.consumed = step + reaching;
+  // An occurrence that began in the last step ends past it; the bytes it
+  // has there are deleted by moving on past them.
+  result.consumed = step + static_cast<size_t>(__builtin_popcountll(carry));
   result.produced = written;
   result.replaced = replaced;
   return result;
