@@ -1,5 +1,5 @@
-// The compacting deletion pass on its own, against deletion done the plain
-// way: every occurrence at every position of a step and across step ends,
+// The passes that delete dense occurrences on their own, against deletion
+// done the plain way: every occurrence at every position of a step and across step ends,
 // starting anywhere an occurrence may start, with output areas that fill
 // at any point; and the choice of processors it runs on.
 #include "permutix/compact_delete.h"
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "permutix/dense_replace.h"
 #include "permutix_reference.h"
 
 namespace {
@@ -45,34 +46,61 @@ bool insideAnOccurrence(const std::vector<size_t>& starts, size_t n, size_t at) 
   return false;
 }
 
-// Runs the pass on hay[0, length) from `from` into an area of `room` bytes
-// and checks all it says against the plain deletion of what it consumed.
-void checkPass(const std::string& needle, const std::string& input, size_t from, size_t room,
-               const std::string& what) {
+// The two passes that delete where occurrences are a few bytes apart: the
+// compacting one, and the dense one that deletes where pext is slow (on
+// this machine the filter never takes it for deleting, so it is checked
+// here). How far each may read and write past its areas, and how many
+// positions a step handles.
+struct DeletingPass {
+  const char* name;
+  DenseRun (*run)(const PreparedSearch&, const char*, size_t, size_t, char*, size_t);
+  size_t slack;
+  size_t step;
+};
+
+const DeletingPass kPasses[] = {
+    {"compactDelete", compactDelete, 0, 64},
+    {"replaceDense",
+     [](const PreparedSearch& search, const char* hay, size_t length, size_t from, char* out,
+        size_t room) {
+       static const char kNothing[32] = {};
+       return permutix::replaceDense(search, hay, length, from, std::string_view(kNothing, 0), out,
+                                     room);
+     },
+     32, 32},
+};
+
+// Runs the pass on input from `from` into an area of `room` bytes and
+// checks all it says against the plain deletion of what it consumed.
+void checkPass(const DeletingPass& pass, const std::string& needle, const std::string& input,
+               size_t from, size_t room, const std::string& what) {
   const PreparedSearch search = prepareSearch(needle);
   ASSERT_TRUE(canCompactDelete(search)) << needle;
-  // Exactly as long as they are said to be, so that AddressSanitizer sees
-  // any read or write past their ends.
-  const std::vector<char> hay(input.begin(), input.end());
-  std::vector<char> out(room, '\x55');
-  const DenseRun run = compactDelete(search, hay.data(), input.size(), from, out.data(), room);
+  // No longer than the pass may read and write, so that AddressSanitizer
+  // sees any read or write past that.
+  std::vector<char> hay(input.begin(), input.end());
+  hay.resize(input.size() + pass.slack);
+  std::vector<char> out(room + pass.slack, '\x55');
+  const DenseRun run = pass.run(search, hay.data(), input.size(), from, out.data(), room);
   const size_t n = needle.size();
   const std::vector<size_t> starts = occurrenceStarts(input, input.size(), needle, from);
 
-  ASSERT_GE(run.consumed, from) << what;
-  ASSERT_LE(run.consumed, input.size()) << what;
+  ASSERT_GE(run.consumed, from) << pass.name << ", " << what;
+  ASSERT_LE(run.consumed, input.size()) << pass.name << ", " << what;
   ASSERT_FALSE(insideAnOccurrence(starts, n, run.consumed))
-      << what << ": stopped inside an occurrence, at " << run.consumed;
+      << pass.name << ", " << what << ": stopped inside an occurrence, at " << run.consumed;
   auto expected = referenceFilter(input.substr(from, run.consumed - from), needle, "");
-  ASSERT_EQ(std::string(out.data(), run.produced), expected.output) << what;
-  ASSERT_EQ(run.replaced, expected.replaceTally) << what;
-  ASSERT_LE(run.produced, room) << what;
+  ASSERT_EQ(std::string(out.data(), run.produced), expected.output) << pass.name << ", " << what;
+  ASSERT_EQ(run.replaced, expected.replaceTally) << pass.name << ", " << what;
+  ASSERT_LE(run.produced, room) << pass.name << ", " << what;
   // It stops only for want of room or of input, on these inputs never
   // because occurrences became rare.
   if (run.outOfRoom)
-    EXPECT_GT(run.produced + 64, room) << what << ": out of room with room left";
+    EXPECT_GT(run.produced + pass.step + n, room)
+        << pass.name << ", " << what << ": out of room with room left";
   else
-    EXPECT_LT(input.size() - run.consumed, 64 + n) << what << ": stopped early";
+    EXPECT_LT(input.size() - run.consumed, pass.step + n)
+        << pass.name << ", " << what << ": stopped early";
 }
 
 class CompactDeleteTest : public testing::Test {
@@ -96,9 +124,10 @@ TEST_F(CompactDeleteTest, OccurrencesAtEveryPositionOfAStep) {
         input.replace(at + needle.size() + gap, needle.size(), needle);
         for (size_t from : {size_t{0}, size_t{1}, size_t{7}, size_t{32}, size_t{63}, at}) {
           if (from > at) continue;
-          checkPass(needle, input, from, 4096,
-                    "'" + needle + "' at " + std::to_string(at) + " and " + std::to_string(gap) +
-                        " after, from " + std::to_string(from));
+          for (const DeletingPass& pass : kPasses)
+            checkPass(pass, needle, input, from, 4096,
+                      "'" + needle + "' at " + std::to_string(at) + " and " + std::to_string(gap) +
+                          " after, from " + std::to_string(from));
         }
       }
     }
@@ -123,9 +152,10 @@ TEST_F(CompactDeleteTest, DenseOccurrencesWithAreasThatFill) {
         if (insideAnOccurrence(occurrenceStarts(input, input.size(), needle, 0), needle.size(),
                                from))
           continue;
-        checkPass(needle, input, from, room,
-                  "'" + needle + "' round " + std::to_string(round) + ", from " +
-                      std::to_string(from) + ", room " + std::to_string(room));
+        for (const DeletingPass& pass : kPasses)
+          checkPass(pass, needle, input, from, room,
+                    "'" + needle + "' round " + std::to_string(round) + ", from " +
+                        std::to_string(from) + ", room " + std::to_string(room));
       }
     }
   }
