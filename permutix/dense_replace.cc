@@ -110,8 +110,9 @@ __attribute__((target("avx2"), always_inline)) inline void copy64(char* to, cons
 // position of the step.
 template <int Probes, bool Deleting>
 __attribute__((target("avx2,bmi,lzcnt"), always_inline)) inline void takeSpacedStep(
-    const VectorProbes& probes, const char* hay, size_t step, const char* with, ptrdiff_t grow,
-    char*& shifted, size_t& next, size_t& covered, uint64_t& replaced, unsigned& stepsWithout) {
+    const VectorProbes& probes, const char* hay, size_t step, __m256i with, __m256i withLanes,
+    size_t m, ptrdiff_t grow, char*& shifted, size_t& next, size_t& covered, uint64_t& replaced,
+    unsigned& stepsWithout) {
   constexpr size_t n = Probes;
   uint64_t mask = candidateMask<Probes>(probes, step) |
                   uint64_t{candidateMask<Probes>(probes, step + 32)} << 32;
@@ -134,22 +135,26 @@ __attribute__((target("avx2,bmi,lzcnt"), always_inline)) inline void takeSpacedS
   if (covered < at) copy64(shifted + covered, hay + covered);
   do {
     at = step + static_cast<size_t>(_tzcnt_u64(mask));
-    if constexpr (!Deleting) copy32(shifted + at, with);
+    // The replacement and what follows it in one store: the 32 bytes that
+    // belong from `at` on, loaded from where those after the replacement
+    // lie in the input, the replacement blended into the first m.
+    __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + at + n - m));
+    if constexpr (!Deleting) head = _mm256_blendv_epi8(head, with, withLanes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(shifted + at), head);
     shifted += grow;
-    copy64(shifted + at + n, hay + at + n);
-    copy32(shifted + at + n + 64, hay + at + n + 64);
+    copy64(shifted + at + n + 32 - m, hay + at + n + 32 - m);
     mask = _blsr_u64(mask);
   } while (mask != 0);
-  covered = at + n + 96;
+  covered = at + n + 96 - m;
   next = lastEnd > step + 64 ? lastEnd : step + 64;
 }
 
 // Occurrences tens to hundreds of bytes apart, 64 start positions per step.
 // A byte outside the occurrences goes to the output at its own position
 // plus a shift that moves by m - n at each occurrence (`shifted` is the
-// output with that shift applied). So after each occurrence the
-// replacement is written and the 96 bytes that follow are copied, all at
-// their places: what a copy writes past the next occurrence is later
+// output with that shift applied). So at each occurrence the replacement
+// and the 96 - m bytes that follow are written in three stores of 32, all
+// at their places: what a store writes past the next occurrence is later
 // written over with the right bytes. Only a run longer than that needs a
 // copy of its own, of 64 bytes once a step, from where the bytes written
 // end. No run is copied in a loop of its own, so where occurrences come at
@@ -169,7 +174,12 @@ __attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(const Pre
   constexpr size_t n = Probes;
   const size_t m = replacement.size();
   const ptrdiff_t grow = static_cast<ptrdiff_t>(m) - static_cast<ptrdiff_t>(n);
-  const char* const with = replacement.data();
+  const __m256i with = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(replacement.data()));
+  // The lanes of a store that take the replacement: its first m.
+  const __m256i withLanes = _mm256_cmpgt_epi8(
+      _mm256_set1_epi8(static_cast<char>(m)),
+      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                       22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
   // The most one step can write past what is produced when it begins: the
   // 96-byte copy after an occurrence at its end, the needle's length, and a
   // replacement for each position.
@@ -181,6 +191,11 @@ __attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(const Pre
   uint64_t replaced = 0;
   unsigned stepsWithout = 0;
   DenseRun result;
+  result.consumed = from;
+  // The store of a replacement loads from m - n bytes before the occurrence's
+  // end; so close to the block's start the sparse method writes what
+  // follows. (`from` lies past a first batch of occurrences: this is rare.)
+  if (from + n < m) return result;
   // The copy after an occurrence at a step's last position reads up to
   // 160 + n bytes from the step's start. Two steps at a time, checked once.
   for (size_t step = from; length - step >= 224 + n; step += 128) {
@@ -190,10 +205,10 @@ __attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(const Pre
       break;
     }
     if (stepsWithout >= kStepsBeforeLongRun) break;  // the sparse method writes long runs
-    takeSpacedStep<Probes, Deleting>(probes, hay, step, with, grow, shifted, next, covered,
-                                     replaced, stepsWithout);
-    takeSpacedStep<Probes, Deleting>(probes, hay, step + 64, with, grow, shifted, next, covered,
-                                     replaced, stepsWithout);
+    takeSpacedStep<Probes, Deleting>(probes, hay, step, with, withLanes, m, grow, shifted, next,
+                                     covered, replaced, stepsWithout);
+    takeSpacedStep<Probes, Deleting>(probes, hay, step + 64, with, withLanes, m, grow, shifted,
+                                     next, covered, replaced, stepsWithout);
   }
   result.consumed = next;
   result.produced = static_cast<size_t>(shifted + next - out);
