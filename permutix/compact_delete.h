@@ -5,8 +5,8 @@
 // its time where they are a few bytes apart.
 //
 // pext is fast on Intel processors that have it and on AMD's since Zen 3;
-// on AMD's before (families 0x17 and 0x18) it is microcoded and many times
-// slower than the copying pass, so there the filter keeps that.
+// on AMD's before (up to family 0x17, and Hygon's 0x18) it is microcoded
+// and many times slower, so there the filter keeps the dense pass.
 #pragma once
 
 #include <cstddef>
