@@ -113,8 +113,9 @@ DenseRun compactDeleteStretch(const PreparedSearch& search, const char* hay, siz
 }
 
 // Replaces from `written` on by a dense method (replaceDense,
-// replaceCopying or compactDeleteStretch), for as long as it goes, writing out the staging buffer
-// whenever it fills. Returns 0, or the errno of a failed write.
+// replaceCopying or compactDeleteStretch), for as long as it goes, writing
+// out the staging buffer whenever it fills. Returns 0, or the errno of a
+// failed write.
 int replaceDenseStretch(FilterRun& run, const FilterStreams& streams, const char* block,
                         size_t length, size_t& written, DenseMethod method) {
   for (;;) {
