@@ -4,22 +4,23 @@ namespace permutix {
 
 namespace {
 
-// The help text as the pieces it is written in, one after another. The
-// "global search" usage line is one long line of two pieces; it is written
-// as it stands, without regard to the width of the screen.
+// The help text as the pieces it is written in, one after another. Its
+// examples are in the form that loses nothing on Linux: the file read through
+// `<`, the result written to another file (a redirection into the file being
+// read empties it first), counting thrown away to /dev/null, and the escapes
+// in the shell's single quotes, which bash would otherwise take away.
 constexpr std::string_view kHelpPieces[] = {
     "\n",
-    "permutix.exe V1.1\n",
+    "permutix V" TEXTKIT_VERSION "\n",
     "textkit: a toolkit of three text utilities\n",
     "\n",
     "\"PERMUTIX\" is a filter.. it uses standard i/o.\n",
     "\n",
     "Typical usages:\n",
     "\n",
-    "type FILENAME | permutix SEARCH_STR REPLACE_STR > FILENAME (global search ",
-    "                                                             and replace)\n",
-    "type FILENAME | permutix STRING SAME_STRING  > NUL (count char sequence)\n",
-    "type FILENAME | permutix \\r\\n \\0 > FILENAME     (strip CR-LFs)\n",
+    "permutix SEARCH_STR REPLACE_STR < FILENAME > NEWFILE (global search and replace)\n",
+    "permutix STRING SAME_STRING < FILENAME > /dev/null (count char sequence)\n",
+    "permutix '\\r\\n' '\\0' < FILENAME > NEWFILE (strip CR-LFs)\n",
     "\n",
     "Strings may be quoted with \"'s. Precede embedded \"'s with \\.\n",
     "To include the following in string:   Use:\n",

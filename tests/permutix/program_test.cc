@@ -9,9 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "permutix/help_text.h"
 #include "run_binary.h"
 
 namespace {
@@ -22,21 +26,20 @@ using permutix_test::runPermutixBinary;
 std::string blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
 
 // The help text line by line as the program's users are told it is; line 3
-// names the toolkit.
+// names the toolkit. The version is the one --version gives.
 std::string expectedHelpText() {
   const std::string lines[] = {
       "",
-      "permutix.exe V1.1",
+      "permutix V" TEXTKIT_VERSION,
       "textkit: a toolkit of three text utilities",
       "",
       "\"PERMUTIX\" is a filter.. it uses standard i/o.",
       "",
       "Typical usages:",
       "",
-      "type FILENAME | permutix SEARCH_STR REPLACE_STR > FILENAME (global search" + blanks(62) +
-          "and replace)",
-      "type FILENAME | permutix STRING SAME_STRING" + blanks(2) + "> NUL (count char sequence)",
-      "type FILENAME | permutix \\r\\n \\0 > FILENAME" + blanks(5) + "(strip CR-LFs)",
+      "permutix SEARCH_STR REPLACE_STR < FILENAME > NEWFILE (global search and replace)",
+      "permutix STRING SAME_STRING < FILENAME > /dev/null (count char sequence)",
+      "permutix '\\r\\n' '\\0' < FILENAME > NEWFILE (strip CR-LFs)",
       "",
       "Strings may be quoted with \"'s. Precede embedded \"'s with \\.",
       "To include the following in string:" + blanks(3) + "Use:",
@@ -54,11 +57,61 @@ std::string expectedHelpText() {
   return text;
 }
 
-TEST(PermutixHelp, TheGlobalSearchLineIsOneLongLine) {
-  std::string help = expectedHelpText();
-  size_t start = help.find("type FILENAME | permutix SEARCH_STR");
-  size_t end = help.find('\n', start);
-  EXPECT_EQ(end - start, 74u + 73u);
+TEST(PermutixHelp, NamesTheVersionThatVersionGives) {
+  auto version = runPermutixBinary({"--version"}, BinaryStreams{});
+  auto help = runPermutixBinary({}, BinaryStreams{});
+  const std::string line = "permutix V" TEXTKIT_VERSION "\n";
+  EXPECT_NE(help.errors.find("\n" + line), std::string::npos) << help.errors;
+  EXPECT_EQ(version.output.rfind(std::string("permutix (textkit) ") + TEXTKIT_VERSION + "\n", 0),
+            0u)
+      << version.output;
+}
+
+TEST(PermutixHelp, NoLineIsPaddedOrWiderThanATerminal) {
+  std::istringstream lines(permutix::helpText().data());
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_TRUE(line.empty() || line.back() != ' ') << "padded: '" << line << "'";
+  }
+}
+
+// The three usage lines, typed into a POSIX shell as they stand with a file
+// for FILENAME: the file is left whole, NEWFILE gets the result, and the
+// counting form writes nothing but the report.
+TEST(PermutixHelp, ItsExamplesRunInAShellWithoutLosingTheFile) {
+  std::istringstream lines(permutix::helpText().data());
+  std::vector<std::string> examples;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" < FILENAME") != std::string::npos)
+      examples.push_back(line.substr(0, line.find(" (")));
+  ASSERT_EQ(examples.size(), 3u);
+  struct Example {
+    std::string search;  // put for the placeholders
+    std::string newFile;
+    std::string errors;
+  };
+  const Example wanted[] = {
+      {"old new", "a new line\r\nnewer\r\n", "\n2 replacements made."},
+      {"old old", "", "\n2 replacements made."},
+      {"", "a old lineolder", "\n2 replacements made."},
+  };
+  const std::string original = "a old line\r\nolder\r\n";
+  for (size_t i = 0; i < examples.size(); ++i) {
+    textkit_test::TempDir dir("permutix-test");
+    permutix_test::writeFile(dir.file("FILENAME"), original);
+    std::string command = examples[i];
+    for (const char* placeholder : {"SEARCH_STR REPLACE_STR", "STRING SAME_STRING"})
+      if (size_t at = command.find(placeholder); at != std::string::npos)
+        command.replace(at, std::strlen(placeholder), wanted[i].search);
+    command.replace(0, std::strlen("permutix"), permutix_test::permutixPath());
+    const std::string shell = "cd '" + dir.path().string() + "' && " + command + " 2>errors";
+    ASSERT_EQ(std::system(shell.c_str()), 0) << command;
+    EXPECT_EQ(permutix_test::readFile(dir.file("FILENAME")), original) << examples[i];
+    if (command.find("NEWFILE") != std::string::npos) {
+      EXPECT_EQ(permutix_test::readFile(dir.file("NEWFILE")), wanted[i].newFile) << examples[i];
+    }
+    EXPECT_EQ(permutix_test::readFile(dir.file("errors")), wanted[i].errors) << examples[i];
+  }
 }
 
 struct UsageCase {
