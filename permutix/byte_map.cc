@@ -1,8 +1,12 @@
 #include "permutix/byte_map.h"
 
+#include "permutix/cpu_features.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define PERMUTIX_HAVE_AVX2_PATH 1
+// What the vector loop is compiled for (avx2 brings popcnt with it).
+#define PERMUTIX_BYTE_MAP_TARGET "avx2,popcnt"
 #endif
 
 namespace permutix {
@@ -25,8 +29,8 @@ uint64_t mapBytesScalar(char* block, size_t length, char from, char to) {
 // a count per vector: where the byte is common, as blanks are, every
 // vector holds one anyway, and a branch or a mask per vector only costs.
 // 63 rounds of four fit in a byte lane before the lanes are added up.
-__attribute__((target("avx2"))) uint64_t mapBytesAvx2(char* block, size_t length, char from,
-                                                      char to) {
+__attribute__((target(PERMUTIX_BYTE_MAP_TARGET))) uint64_t mapBytesAvx2(char* block, size_t length,
+                                                                        char from, char to) {
   const __m256i fromBytes = _mm256_set1_epi8(from);
   const __m256i toBytes = _mm256_set1_epi8(to);
   const __m256i zero = _mm256_setzero_si256();
@@ -64,11 +68,18 @@ __attribute__((target("avx2"))) uint64_t mapBytesAvx2(char* block, size_t length
 
 }  // namespace
 
-uint64_t mapBytes(char* block, size_t length, char from, char to, bool allowVector) {
+bool mapBytesByVector(bool allowVector) {
 #ifdef PERMUTIX_HAVE_AVX2_PATH
-  if (allowVector && __builtin_cpu_supports("avx2")) return mapBytesAvx2(block, length, from, to);
+  return allowVector && cpuHasAll(cpuFeaturesNamed(PERMUTIX_BYTE_MAP_TARGET));
 #else
   (void)allowVector;
+  return false;
+#endif
+}
+
+uint64_t mapBytes(char* block, size_t length, char from, char to, bool allowVector) {
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+  if (mapBytesByVector(allowVector)) return mapBytesAvx2(block, length, from, to);
 #endif
   return mapBytesScalar(block, length, from, to);
 }

@@ -12,4 +12,8 @@ namespace permutix {
 // the vector one would run.
 uint64_t mapBytes(char* block, size_t length, char from, char to, bool allowVector = true);
 
+// Whether mapBytes takes its vector loop: allowed, and this processor has
+// all it is compiled for.
+bool mapBytesByVector(bool allowVector = true);
+
 }  // namespace permutix

@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "permutix/cpu_features.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define PERMUTIX_HAVE_AVX2_PATH 1
+// What the vector loop is compiled for (avx2 brings popcnt with it).
+#define PERMUTIX_BYTE_RUNS_TARGET "avx2,bmi,popcnt"
 #endif
 
 namespace permutix {
@@ -27,8 +31,10 @@ size_t findOtherByteScalar(const char* hay, size_t from, size_t length, char byt
 }
 
 #ifdef PERMUTIX_HAVE_AVX2_PATH
-__attribute__((target("avx2,bmi"))) size_t findOtherByteAvx2(const char* hay, size_t from,
-                                                             size_t length, char byte) {
+__attribute__((target(PERMUTIX_BYTE_RUNS_TARGET))) size_t findOtherByteAvx2(const char* hay,
+                                                                            size_t from,
+                                                                            size_t length,
+                                                                            char byte) {
   const __m256i want = _mm256_set1_epi8(byte);
   size_t pos = from;
   for (; length - pos >= 64; pos += 64) {
@@ -47,12 +53,18 @@ __attribute__((target("avx2,bmi"))) size_t findOtherByteAvx2(const char* hay, si
 
 }  // namespace
 
-size_t findOtherByte(const char* hay, size_t from, size_t length, char byte, bool allowVector) {
+bool findOtherByteByVector(bool allowVector) {
 #ifdef PERMUTIX_HAVE_AVX2_PATH
-  if (allowVector && __builtin_cpu_supports("avx2"))
-    return findOtherByteAvx2(hay, from, length, byte);
+  return allowVector && cpuHasAll(cpuFeaturesNamed(PERMUTIX_BYTE_RUNS_TARGET));
 #else
   (void)allowVector;
+  return false;
+#endif
+}
+
+size_t findOtherByte(const char* hay, size_t from, size_t length, char byte, bool allowVector) {
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+  if (findOtherByteByVector(allowVector)) return findOtherByteAvx2(hay, from, length, byte);
 #endif
   return findOtherByteScalar(hay, from, length, byte);
 }

@@ -12,6 +12,10 @@ namespace permutix {
 // `length`. Without `allowVector` a portable loop does the same.
 size_t findOtherByte(const char* hay, size_t from, size_t length, char byte, bool allowVector);
 
+// Whether findOtherByte takes its vector loop: allowed, and this processor
+// has all it is compiled for.
+bool findOtherByteByVector(bool allowVector);
+
 // The first position in hay[from, length) that holds `byte`, or `length`.
 size_t findByte(const char* hay, size_t from, size_t length, char byte);
 

@@ -3,7 +3,11 @@
 #include <array>
 #include <cstring>
 
+#include "permutix/cpu_features.h"
 #include "permutix/vector_probes.h"
+
+// What the vector search is compiled for (avx2 brings popcnt with it).
+#define PERMUTIX_SEARCH_TARGET "avx2,popcnt"
 
 namespace permutix {
 
@@ -99,7 +103,7 @@ inline bool takeCandidates(const PreparedSearch& search, const char* hay, size_t
 // more than one stretch in four since `start`, the probes are tested
 // together (`rareFirst` goes false, kept by the caller).
 template <int Probes>
-__attribute__((target("avx2"), always_inline)) inline size_t skipStretchesWithout(
+__attribute__((target(PERMUTIX_SEARCH_TARGET), always_inline)) inline size_t skipStretchesWithout(
     const VectorProbes& probes, size_t start, size_t pos, size_t last, size_t& inVain,
     bool& rareFirst) {
   while (Probes > 1 && rareFirst) {
@@ -117,8 +121,9 @@ __attribute__((target("avx2"), always_inline)) inline size_t skipStretchesWithou
 // Tests 64 candidate start positions per step while they all fit, then 32;
 // the few positions after the last whole step go to the scalar loop.
 template <int Probes>
-__attribute__((target("avx2"))) void findVector(const PreparedSearch& search, const char* hay,
-                                                size_t last, Batch& batch) {
+__attribute__((target(PERMUTIX_SEARCH_TARGET))) void findVector(const PreparedSearch& search,
+                                                                const char* hay, size_t last,
+                                                                Batch& batch) {
   const VectorProbes probes = makeVectorProbes(search, hay);
   const size_t start = batch.nextAllowed;
   size_t pos = start;
@@ -155,9 +160,8 @@ __attribute__((target("avx2"))) void findVector(const PreparedSearch& search, co
 // each step's candidates are stored as they are, without a test apiece.
 // Stops while a whole step still fits in the batch.
 template <int Probes>
-__attribute__((target("avx2"))) void findDisjointVector(const PreparedSearch& search,
-                                                        const char* hay, size_t last,
-                                                        Batch& batch) {
+__attribute__((target(PERMUTIX_SEARCH_TARGET))) void findDisjointVector(
+    const PreparedSearch& search, const char* hay, size_t last, Batch& batch) {
   const VectorProbes probes = makeVectorProbes(search, hay);
   // The batch is worked on in locals: through the reference every step
   // would reload it from memory, since the positions stored could alias it.
@@ -215,9 +219,8 @@ __attribute__((target("avx2"))) void findDisjointVector(const PreparedSearch& se
 // remembered once per group; its last occurrence is found again after the
 // loop.
 template <int Probes>
-__attribute__((target("avx2"))) OccurrenceCount countDisjointVector(const PreparedSearch& search,
-                                                                    const char* hay, size_t last,
-                                                                    size_t from) {
+__attribute__((target(PERMUTIX_SEARCH_TARGET))) OccurrenceCount countDisjointVector(
+    const PreparedSearch& search, const char* hay, size_t last, size_t from) {
   const VectorProbes probes = makeVectorProbes(search, hay);
   OccurrenceCount result{0, from};
   size_t pos = from;
@@ -286,7 +289,7 @@ PreparedSearch prepareSearch(std::string_view needle, bool allowVector) {
   const size_t n = needle.size();
   bool vector = false;
 #ifdef PERMUTIX_HAVE_AVX2_PATH
-  vector = allowVector && __builtin_cpu_supports("avx2");
+  vector = allowVector && cpuHasAll(cpuFeaturesNamed(PERMUTIX_SEARCH_TARGET));
 #else
   (void)allowVector;
 #endif

@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "permutix/cpu_features.h"
 #include "permutix/vector_probes.h"
 
 #ifdef PERMUTIX_HAVE_AVX2_PATH
 #include <cpuid.h>
+// What the pass is compiled for.
+#define PERMUTIX_COMPACT_TARGET "avx2,bmi,bmi2,popcnt"
 #endif
 
 namespace permutix {
@@ -78,7 +81,7 @@ __attribute__((target("avx2"), always_inline)) inline StepMasks stepMasks(
 // `carry`. The next step's masks are made before this step's words are
 // packed, so that their loads and compares overlap the packing.
 template <int Probes>
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) DenseRun compactDeleteVector(
+__attribute__((target(PERMUTIX_COMPACT_TARGET))) DenseRun compactDeleteVector(
     const PreparedSearch& search, const char* hay, size_t length, size_t from, char* out,
     size_t room) {
   const VectorProbes probes = makeVectorProbes(search, hay);
@@ -167,7 +170,7 @@ bool pextIsFast(std::string_view vendor, unsigned family) {
 bool canCompactDelete(const PreparedSearch& search) {
 #ifdef PERMUTIX_HAVE_AVX2_PATH
   return search.method == SearchMethod::vector && search.probesAreExact &&
-         !search.canOverlapItself && __builtin_cpu_supports("bmi2");
+         !search.canOverlapItself && cpuHasAll(cpuFeaturesNamed(PERMUTIX_COMPACT_TARGET));
 #else
   (void)search;
   return false;

@@ -26,7 +26,7 @@ unsigned processorFamily(unsigned signature);
 
 // Whether compactDelete can run for this search at all: a needle the vector
 // test finds exactly and that cannot overlap itself, on a processor with
-// AVX2 and BMI2 (fast pext or not).
+// all the pass is compiled for (fast pext or not).
 bool canCompactDelete(const PreparedSearch& search);
 
 // canCompactDelete, and this processor's pext is fast: where the filter

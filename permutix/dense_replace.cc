@@ -2,7 +2,13 @@
 
 #include <type_traits>
 
+#include "permutix/cpu_features.h"
 #include "permutix/vector_probes.h"
+
+// What the two passes are compiled for (avx2 brings popcnt with it): the
+// copying pass needs LZCNT besides.
+#define PERMUTIX_DENSE_TARGET "avx2,bmi,popcnt"
+#define PERMUTIX_COPYING_TARGET "avx2,bmi,lzcnt,popcnt"
 
 namespace permutix {
 
@@ -23,7 +29,7 @@ __attribute__((target("avx2"), always_inline)) inline void copy32(char* to, cons
 // guesses whether there is one. (Only for the first: after an occurrence
 // that reaches past the step's end, "the step's end" lies behind `next`.)
 template <bool Deleting>
-__attribute__((target("avx2,bmi"), always_inline)) inline void takeWithoutBranch(
+__attribute__((target(PERMUTIX_DENSE_TARGET), always_inline)) inline void takeWithoutBranch(
     unsigned mask, size_t step, const char* hay, size_t n, const char* with, size_t m, char* out,
     size_t& next, size_t& written) {
   const bool hit = mask != 0;
@@ -46,11 +52,9 @@ __attribute__((target("avx2,bmi"), always_inline)) inline void takeWithoutBranch
 // one or none about equally often where they are ~30 bytes apart); further
 // ones loop.
 template <int Probes, bool Deleting>
-__attribute__((target("avx2,bmi"))) DenseRun replaceDenseVector(const PreparedSearch& search,
-                                                                const char* hay, size_t length,
-                                                                size_t from,
-                                                                std::string_view replacement,
-                                                                char* out, size_t room) {
+__attribute__((target(PERMUTIX_DENSE_TARGET))) DenseRun replaceDenseVector(
+    const PreparedSearch& search, const char* hay, size_t length, size_t from,
+    std::string_view replacement, char* out, size_t room) {
   const VectorProbes probes = makeVectorProbes(search, hay);
   const size_t n = search.needle.size();
   const size_t m = replacement.size();
@@ -118,7 +122,7 @@ __attribute__((target("avx2"), always_inline)) inline uint64_t stepMask(const Ve
 // it is at least `step`, so one copy of 64 bytes from it reaches any
 // position of the step.
 template <int Probes, bool Deleting>
-__attribute__((target("avx2,bmi,lzcnt"), always_inline)) inline void takeSpacedStep(
+__attribute__((target(PERMUTIX_COPYING_TARGET), always_inline)) inline void takeSpacedStep(
     uint64_t mask, const char* hay, size_t step, __m256i with, __m256i withLanes, size_t m,
     ptrdiff_t grow, char*& shifted, size_t& next, size_t& covered, uint64_t& replaced,
     unsigned& stepsWithout) {
@@ -172,11 +176,9 @@ __attribute__((target("avx2,bmi,lzcnt"), always_inline)) inline void takeSpacedS
 // cover all of it. Gives way to the sparse method after kLongRun bytes
 // without an occurrence.
 template <int Probes, bool Deleting>
-__attribute__((target("avx2,bmi,lzcnt"))) DenseRun replaceSpacedVector(const PreparedSearch& search,
-                                                                       const char* hay,
-                                                                       size_t length, size_t from,
-                                                                       std::string_view replacement,
-                                                                       char* out, size_t room) {
+__attribute__((target(PERMUTIX_COPYING_TARGET))) DenseRun replaceSpacedVector(
+    const PreparedSearch& search, const char* hay, size_t length, size_t from,
+    std::string_view replacement, char* out, size_t room) {
   const VectorProbes probes = makeVectorProbes(search, hay);
   constexpr size_t n = Probes;
   const size_t m = replacement.size();
@@ -284,9 +286,30 @@ DenseRun replaceCopying(const PreparedSearch& search, const char* hay, size_t le
 #endif
 }
 
-bool canReplaceDense(const PreparedSearch& search, std::string_view replacement) {
+namespace {
+
+bool suitsBothPasses(const PreparedSearch& search, std::string_view replacement) {
   return search.method == SearchMethod::vector && search.probesAreExact &&
          !search.canOverlapItself && replacement.size() <= 32;
+}
+
+}  // namespace
+
+bool canReplaceDense(const PreparedSearch& search, std::string_view replacement) {
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+  return suitsBothPasses(search, replacement) && cpuHasAll(cpuFeaturesNamed(PERMUTIX_DENSE_TARGET));
+#else
+  return false;
+#endif
+}
+
+bool canReplaceCopying(const PreparedSearch& search, std::string_view replacement) {
+#ifdef PERMUTIX_HAVE_AVX2_PATH
+  return suitsBothPasses(search, replacement) &&
+         cpuHasAll(cpuFeaturesNamed(PERMUTIX_COPYING_TARGET));
+#else
+  return false;
+#endif
 }
 
 DenseRun replaceDense(const PreparedSearch& search, const char* hay, size_t length, size_t from,

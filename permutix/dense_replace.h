@@ -16,10 +16,13 @@
 
 namespace permutix {
 
-// Whether replaceDense and replaceCopying can run: a vector unit, a needle that the vector
-// test finds exactly and that cannot overlap itself, and a replacement of at
-// most 32 bytes.
+// Whether replaceDense can run: the vector search, a needle that its test
+// finds exactly and that cannot overlap itself, a replacement of at most 32
+// bytes, and a processor with all the pass is compiled for.
 bool canReplaceDense(const PreparedSearch& search, std::string_view replacement);
+
+// The same for replaceCopying, which is compiled for more (LZCNT).
+bool canReplaceCopying(const PreparedSearch& search, std::string_view replacement);
 
 struct DenseRun {
   size_t consumed = 0;     // hay[from, consumed) is done; an occurrence may start here
@@ -44,7 +47,7 @@ inline constexpr size_t kLongRun = 2048;
 // them are copied in wide steps, with no stop at positions without one.
 // Stops, besides, before an occurrence that follows kLongRun bytes or more
 // without one (`consumed` is then the end of the last occurrence). Writes up
-// to 32 bytes past out[room).
+// to 32 bytes past out[room). Only where canReplaceCopying.
 DenseRun replaceCopying(const PreparedSearch& search, const char* hay, size_t length, size_t from,
                         std::string_view replacement, char* out, size_t room);
 

@@ -41,7 +41,8 @@ struct FilterRun {
   FilterMode mode = FilterMode::replace;
   PreparedSearch search;
   bool allowVector = true;
-  bool denseReady = false;  // the dense method can run for these strings
+  bool denseReady = false;    // the dense method can run for these strings
+  bool copyingReady = false;  // and the copying one
   // Deleting, where compactDelete is fast on this processor.
   bool compactReady = false;
   // The search string is one byte repeated (at least twice): its runs can
@@ -197,7 +198,7 @@ int gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* blo
     } else if (run.denseReady && isDense(run.found.data(), count, kDenseSpacing)) {
       if (int error = replaceDenseStretch(run, streams, block, length, written, replaceDense))
         return error;
-    } else if (run.denseReady && isDense(run.found.data(), count, kCopyingSpacing)) {
+    } else if (run.copyingReady && isDense(run.found.data(), count, kCopyingSpacing)) {
       if (int error = replaceDenseStretch(run, streams, block, length, written, replaceCopying))
         return error;
     } else if (run.runsReady && isDense(run.found.data(), count, kRunsSpacing)) {
@@ -260,7 +261,8 @@ FilterOutcome runFilter(const FilterSettings& settings, const FilterStreams& str
   if (!run.searchStr.empty()) {
     run.search = prepareSearch(run.searchStr, settings.allowVector);
     run.denseReady = canReplaceDense(run.search, run.replaceStr);
-    run.compactReady = run.denseReady && run.replaceStr.empty() && compactDeleteIsFast(run.search);
+    run.copyingReady = canReplaceCopying(run.search, run.replaceStr);
+    run.compactReady = run.replaceStr.empty() && compactDeleteIsFast(run.search);
     run.runsReady = run.searchStr.size() >= 2 &&
                     run.searchStr.find_first_not_of(run.searchStr[0]) == std::string_view::npos;
     if (run.runsReady && !run.replaceStr.empty()) {

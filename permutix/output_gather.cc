@@ -3,12 +3,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include "permutix/cpu_features.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PERMUTIX_HAVE_AVX2_COPIES 1
+// What the wide copies are compiled for (avx2 brings popcnt with it).
+#define PERMUTIX_WIDE_COPIES_TARGET "avx2,popcnt"
+#endif
+
 namespace permutix {
 
 OutputGather makeOutputGather(bool allowVector) {
   OutputGather out;
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  out.wideCopies = allowVector && __builtin_cpu_supports("avx2");
+#ifdef PERMUTIX_HAVE_AVX2_COPIES
+  out.wideCopies = allowVector && cpuHasAll(cpuFeaturesNamed(PERMUTIX_WIDE_COPIES_TARGET));
 #else
   (void)allowVector;
 #endif
@@ -90,9 +98,8 @@ __attribute__((always_inline)) inline int gatherReplacedRunsBody(
   return 0;
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define PERMUTIX_HAVE_AVX2_COPIES 1
-__attribute__((target("avx2"))) int gatherReplacedRunsWide(
+#ifdef PERMUTIX_HAVE_AVX2_COPIES
+__attribute__((target(PERMUTIX_WIDE_COPIES_TARGET))) int gatherReplacedRunsWide(
     OutputGather& out, const FilterStreams& streams, const char* block, size_t& written,
     const size_t* found, size_t count, size_t searchLength, std::string_view replacement) {
   return gatherReplacedRunsBody(out, streams, block, written, found, count, searchLength,

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "hidden_cpu_features.h"
 #include "permutix_reference.h"
 
 namespace {
@@ -250,12 +251,12 @@ std::string denseInput(std::mt19937& random, const std::vector<std::string>& pie
   return input;
 }
 
-class DenseFilterTest : public testing::TestWithParam<DenseWorkload> {};
-
-TEST_P(DenseFilterTest, MatchesTheWindow) {
-  const DenseWorkload& w = GetParam();
+// Runs `rounds` random inputs of the workload through the filter, each with
+// every replacement, on the vector and the portable path, and compares with
+// the plain window. `also` names what else the run is under.
+void checkDenseWorkload(const DenseWorkload& w, int rounds, const std::string& also) {
   std::mt19937 random(77);
-  for (int round = 0; round < 24; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     std::string input = denseInput(random, w.pieces, 2000 + random() % 30000);
     for (const std::string& replaceStr : w.replacements) {
       auto expected = referenceFilter(input, w.searchStr, replaceStr);
@@ -270,12 +271,28 @@ TEST_P(DenseFilterTest, MatchesTheWindow) {
         auto result = filterBuffer(input, settings, chunk);
         ASSERT_EQ(result.replaceTally, expected.replaceTally)
             << w.what << ", replacement '" << replaceStr << "', block " << blockSize << ", chunk "
-            << chunk << ", vector " << vector;
+            << chunk << ", vector " << vector << also;
         ASSERT_EQ(result.output, expected.output)
             << w.what << ", replacement '" << replaceStr << "', block " << blockSize << ", chunk "
-            << chunk << ", vector " << vector;
+            << chunk << ", vector " << vector << also;
       }
     }
+  }
+}
+
+class DenseFilterTest : public testing::TestWithParam<DenseWorkload> {};
+
+TEST_P(DenseFilterTest, MatchesTheWindow) { checkDenseWorkload(GetParam(), 24, ""); }
+
+// The same with each instruction set hidden in turn, so that every choice
+// of pass the filter can make on some processor is run: the passes that
+// need what is hidden give way to others, down to the portable one.
+TEST_P(DenseFilterTest, MatchesTheWindowWithEachFeatureHidden) {
+  for (permutix::CpuFeatures feature : permutix::kEachHiddenFeature) {
+    permutix::HiddenCpuFeatures hidden(feature);
+    checkDenseWorkload(GetParam(), 4,
+                       std::string(", ") + permutix::hiddenFeatureName(feature) + " hidden");
+    if (HasFatalFailure()) return;
   }
 }
 

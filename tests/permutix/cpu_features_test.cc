@@ -1,0 +1,105 @@
+// The choice of each vector pass: taken only where the processor has every
+// instruction set the pass is compiled for, and given up as soon as any one
+// of them is missing; the others stay.
+#include "permutix/cpu_features.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "hidden_cpu_features.h"
+#include "permutix/byte_map.h"
+#include "permutix/byte_runs.h"
+#include "permutix/byte_search.h"
+#include "permutix/compact_delete.h"
+#include "permutix/dense_replace.h"
+#include "permutix/output_gather.h"
+
+namespace {
+
+using namespace permutix;
+
+TEST(CpuFeatures, TargetListsNameTheirFeatures) {
+  static_assert(cpuFeaturesNamed("avx2") == kAvx2);
+  static_assert(cpuFeaturesNamed("avx2,bmi,lzcnt,popcnt") == (kAvx2 | kBmi1 | kLzcnt | kPopcnt));
+  static_assert(cpuFeaturesNamed("bmi2,bmi") == (kBmi1 | kBmi2));
+  static_assert(cpuFeaturesNamed("avx512f,avx512bw,avx512vl,avx512vbmi2") == kAvx512Vbmi2);
+  static_assert(cpuFeaturesNamed("") == 0);
+  EXPECT_TRUE(cpuHasAll(0));
+}
+
+TEST(CpuFeatures, HidingAFeatureHidesOnlyIt) {
+  for (CpuFeatures feature : kEachHiddenFeature) {
+    if (feature == 0) continue;
+    const bool present = cpuHasAll(feature);
+    {
+      HiddenCpuFeatures hidden(feature);
+      EXPECT_FALSE(cpuHasAll(feature)) << hiddenFeatureName(feature);
+      for (CpuFeatures other : kEachHiddenFeature) {
+        if (other == feature || other == 0) continue;
+        bool otherPresent;
+        {
+          HiddenCpuFeatures none(0);
+          otherPresent = cpuHasAll(other);
+        }
+        EXPECT_EQ(cpuHasAll(other), otherPresent)
+            << hiddenFeatureName(other) << " with " << hiddenFeatureName(feature) << " hidden";
+      }
+    }
+    EXPECT_EQ(cpuHasAll(feature), present) << hiddenFeatureName(feature) << " shown again";
+  }
+}
+
+// Each pass with the instruction sets it is compiled for, and whether it is
+// chosen for strings it could take. The sets are written out here, not
+// taken from the code, so a pass whose choice forgets one of them fails.
+struct PassCase {
+  const char* pass;
+  CpuFeatures needs;
+  bool (*chosen)();
+};
+
+bool vectorSearch() {
+  return prepareSearch("\r\n").method == SearchMethod::vector &&
+         prepareSearch("azure kayak").method == SearchMethod::vector;
+}
+bool dense() { return canReplaceDense(prepareSearch("\r\n"), "\n"); }
+bool copying() { return canReplaceCopying(prepareSearch("\n"), "\r\n"); }
+bool compacting() { return canCompactDelete(prepareSearch("\r\n")); }
+bool byteMap() { return mapBytesByVector(); }
+bool runEnds() { return findOtherByteByVector(true); }
+bool wideCopies() { return makeOutputGather().wideCopies; }
+
+const PassCase kPassCases[] = {
+    {"vector search", kAvx2 | kPopcnt, vectorSearch},
+    {"dense pass", kAvx2 | kBmi1 | kPopcnt, dense},
+    {"copying pass", kAvx2 | kBmi1 | kLzcnt | kPopcnt, copying},
+    {"compacting deletion", kAvx2 | kBmi1 | kBmi2 | kPopcnt, compacting},
+    {"byte map", kAvx2 | kPopcnt, byteMap},
+    {"ends of runs", kAvx2 | kBmi1 | kPopcnt, runEnds},
+    {"wide copies of runs", kAvx2 | kPopcnt, wideCopies},
+};
+
+TEST(CpuFeatures, EachPassIsChosenOnlyWithAllItIsCompiledFor) {
+  for (CpuFeatures hide : kEachHiddenFeature) {
+    for (const PassCase& c : kPassCases) {
+      const bool processorHasThem = cpuHasAll(c.needs);
+      HiddenCpuFeatures hidden(hide);
+      EXPECT_EQ(c.chosen(), processorHasThem && (c.needs & hide) == 0)
+          << c.pass << ", " << hiddenFeatureName(hide) << " hidden";
+    }
+  }
+}
+
+// Without `allowVector` no pass is chosen, whatever the processor has.
+TEST(CpuFeatures, ThePortablePathIsAlwaysThere) {
+  EXPECT_NE(prepareSearch("\r\n", false).method, SearchMethod::vector);
+  EXPECT_FALSE(canReplaceDense(prepareSearch("\r\n", false), "\n"));
+  EXPECT_FALSE(canReplaceCopying(prepareSearch("\n", false), "\r\n"));
+  EXPECT_FALSE(canCompactDelete(prepareSearch("\r\n", false)));
+  EXPECT_FALSE(mapBytesByVector(false));
+  EXPECT_FALSE(findOtherByteByVector(false));
+  EXPECT_FALSE(makeOutputGather(false).wideCopies);
+}
+
+}  // namespace
