@@ -15,13 +15,14 @@
 #include "console/screen.h"
 #include "console/text_output.h"
 #include "headless.h"
-#include "lexomat/accept_table.h"
-#include "lexomat/analyser.h"
-#include "lexomat/driver.h"
-#include "lexomat/recovery.h"
-#include "lexomat/results.h"
-#include "lexomat/screen_text.h"
-#include "lexomat/word_path.h"
+#include "lexomat/screens/analyser.h"
+#include "lexomat/screens/driver.h"
+#include "lexomat/screens/recovery.h"
+#include "lexomat/screens/results.h"
+#include "lexomat/screens/screen_text.h"
+#include "lexomat/words/accept_table.h"
+#include "lexomat/words/recapitalise.h"
+#include "lexomat/words/word_path.h"
 
 namespace {
 

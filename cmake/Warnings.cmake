@@ -13,7 +13,7 @@ if(TEXTKIT_WERROR)
   list(APPEND TEXTKIT_PRODUCT_WARNINGS -Werror)
 endif()
 
-foreach(folder IN ITEMS console lexomat scrmeter permutix)
+foreach(folder IN ITEMS base console lexomat lexomat/words lexomat/listing lexomat/screens scrmeter permutix)
   set(root ${PROJECT_SOURCE_DIR}/${folder})
   get_property(targets DIRECTORY ${root} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)

@@ -1,6 +1,6 @@
 // Code page 437 glyphs: the glyph of each code, the code of each glyph, and
 // ASCII stand-ins for a terminal that cannot show them. The UTF-8 forms of
-// characters are console/utf8.h.
+// characters are base/utf8.h.
 #pragma once
 
 #include <cstdint>

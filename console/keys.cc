@@ -3,8 +3,8 @@
 #include <cctype>
 #include <optional>
 
+#include "base/utf8.h"
 #include "console/cp437.h"
-#include "console/utf8.h"
 
 namespace console {
 namespace {
@@ -339,7 +339,8 @@ Decoded decodeKey(const std::string& bytes, bool final) {
   if (b0 < 0x80) return keyOf(keyForChar(b0), 1);
   // A UTF-8 character: the code page 437 character of that glyph, if any.
   char32_t ch = 0;
-  int len = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ch);
+  int len =
+      base::decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ch);
   if (len == 0) return final ? dropped(bytes.size()) : needMore();
   if (len < 0) return dropped(1);
   if (auto code = unicodeToCp437(ch); code && *code >= 0x80)
@@ -382,7 +383,7 @@ std::string bytesForKey(std::uint16_t code) {
     if (code == 0x0E08) return "\x7f";
     if (ch < 0x80) return std::string(1, static_cast<char>(ch));
     std::string out;
-    appendUtf8(out, cp437ToUnicode(ch));
+    base::appendUtf8(out, cp437ToUnicode(ch));
     return out;
   }
   if (code == 0x0F00) return "\x1b[Z";

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "console/cp437.h"
 #include "console/internals.h"
 #include "console/text_output.h"
-#include "console/utf8.h"
 
 namespace console {
 
@@ -59,7 +59,7 @@ std::string readLine(Console& con, const LineInput& how) {
     if (code < 0x80)
       line += c;
     else
-      appendUtf8(line, cp437ToUnicode(code));
+      base::appendUtf8(line, cp437ToUnicode(code));
   }
   return line;
 }

@@ -4,9 +4,9 @@
 
 #include <utf8proc.h>
 
+#include "base/utf8.h"
 #include "console/char_width.h"
 #include "console/cp437.h"
-#include "console/utf8.h"
 
 namespace console {
 
@@ -37,7 +37,8 @@ bool addMark(Cell& cell, char32_t ch) {
 }
 
 void appendMarks(std::string& out, const Cell& cell) {
-  for (int i = 0; i < kMarksPerCell && cell.marks[i] != 0; ++i) appendUtf8(out, cell.marks[i]);
+  for (int i = 0; i < kMarksPerCell && cell.marks[i] != 0; ++i)
+    base::appendUtf8(out, cell.marks[i]);
 }
 
 }  // namespace console

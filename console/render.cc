@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "console/colours.h"
 #include "console/cp437.h"
 #include "console/marks.h"
-#include "console/utf8.h"
 
 namespace console {
 namespace {
@@ -51,7 +51,7 @@ void appendGlyph(std::string& out, const Cell& cell, bool wide, const RenderOpti
   }
   if (ch == 0) ch = U' ';
   if (o.utf8 && (wide || displayWidth(ch) == 1)) {
-    appendUtf8(out, ch);
+    base::appendUtf8(out, ch);
     appendMarks(out, cell);
   } else {
     out += asciiStandIn(ch);  // a wide character without room, a control, ...

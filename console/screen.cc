@@ -67,7 +67,6 @@ void attachBackend(Console& con, std::unique_ptr<Backend> backend) {
   con.cursorBottom = 12;
   con.cursorVisible = true;
   con.textAttr = 0x07;
-  con.border = 0;
   con.backend = std::move(backend);
   bookkeeping(con) = {};
 }

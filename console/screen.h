@@ -71,7 +71,6 @@ struct Console {
   int cursorBottom = 12;
   bool cursorVisible = true;
   Attr textAttr = 0x07;  // colours of the text output
-  int border = 0;        // kept for completeness; a terminal has no border
   std::unique_ptr<Backend> backend;
 
  private:

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/io.h"
+#include "base/io.h"
 #include "console/render.h"
 #include "console/terminfo.h"
 #include "console/tty_guard.h"
@@ -200,7 +200,7 @@ class TerminalBackend final : public Backend {
   void writeAll(const std::string& bytes) {
     int error = 0;
     // EIO: the terminal went away; the next read says so.
-    if (!gone_ && !console::writeAll(fd_, bytes, &error)) gone_ = true;
+    if (!gone_ && !base::writeAll(fd_, bytes, &error)) gone_ = true;
   }
 
   int fd_;

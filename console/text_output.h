@@ -16,7 +16,9 @@
 namespace console {
 
 // ---- Text output, in the current colours ----
-// fg 0-31 (16-31: blinking fg-16), bg 0-15, border 0-15; each optional.
+// fg 0-31 (16-31: blinking fg-16), bg 0-15, each optional. The border
+// (0-15) is taken as the PC's call takes it and changes nothing: a terminal
+// has no border.
 // textAttr = blink*128 + (bg & 7)*16 + (fg & 15).
 void setColours(Console& con, std::optional<int> fg, std::optional<int> bg = {},
                 std::optional<int> border = {});

@@ -44,7 +44,7 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // The leave bytes as a signal handler may write them: only write(), and no
-// waiting on a terminal that takes nothing (console::writeAll waits on
+// waiting on a terminal that takes nothing (base::writeAll waits on
 // EAGAIN without limit, which in a crash handler could hang the program
 // instead of letting it end). What cannot be written at once is given up.
 void writeInHandler(int fd, const char* p, std::size_t n) {

@@ -1,7 +1,7 @@
 // lexomat's fast road to the word table (fast_reading.h) against the plain
 // one (word_path.h) over any document: the same entries, frequencies, case
 // states, totals and table-full cut, wherever the read blocks are cut; and
-// the threaded reading (list_threads.h) against the fast road, for a few
+// the threaded reading (threaded_reading.h) against the fast road, for a few
 // threads, parts cut wherever the document allows, and threads' own tables
 // from tiny to large, the final table sorted on one thread or by all; and
 // the interactive program's fast road
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "lexomat/fast_word_path.h"
+#include "lexomat/words/fast_word_path.h"
 #include "tests/lexomat/table_listing.h"
 
 namespace {

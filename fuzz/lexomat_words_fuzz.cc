@@ -17,10 +17,10 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "lexomat/accept_table.h"
-#include "lexomat/extraction.h"
-#include "lexomat/unicode_text.h"
-#include "lexomat/word_path.h"
+#include "lexomat/words/accept_table.h"
+#include "lexomat/words/extraction.h"
+#include "lexomat/words/unicode_text.h"
+#include "lexomat/words/word_path.h"
 
 namespace {
 

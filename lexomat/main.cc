@@ -9,12 +9,12 @@
 
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "lexomat/analyser.h"
-#include "lexomat/command_line.h"
-#include "lexomat/driver.h"
-#include "lexomat/list_options.h"
-#include "lexomat/list_run.h"
-#include "lexomat/usage.h"
+#include "lexomat/listing/list_options.h"
+#include "lexomat/listing/list_run.h"
+#include "lexomat/listing/usage.h"
+#include "lexomat/screens/analyser.h"
+#include "lexomat/screens/command_line.h"
+#include "lexomat/screens/driver.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {

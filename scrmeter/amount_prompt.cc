@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <limits>
 
-#include "console/io.h"
+#include "base/io.h"
 #include "scrmeter/meter_state.h"
 #include "scrmeter/screen_access.h"
 
@@ -28,7 +28,7 @@ bool fill(AmountInput& in) {
   }
   char buf[4096];
   std::size_t got = 0;
-  if (console::readSome(in.fd, buf, &got, &in.readError) && got > 0) {
+  if (base::readSome(in.fd, buf, &got, &in.readError) && got > 0) {
     in.pending.append(buf, got);
     return true;
   }

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/utf8.h"
 #include "console/char_width.h"
 #include "console/cp437.h"
 #include "console/marks.h"
-#include "console/utf8.h"
 #include "scrmeter/blank_screen.h"
 #include "scrmeter/pc_colours.h"
 
@@ -160,8 +160,8 @@ void applySgr(std::string_view text, SgrState& s) {
 // U+FFFD and takes one byte.
 char32_t utf8CharAt(std::string_view text, std::size_t i, std::size_t& length) {
   char32_t ch = 0;
-  const int n = console::decodeUtf8(reinterpret_cast<const unsigned char*>(text.data()) + i,
-                                    text.size() - i, ch);
+  const int n = base::decodeUtf8(reinterpret_cast<const unsigned char*>(text.data()) + i,
+                                 text.size() - i, ch);
   length = n > 0 ? static_cast<std::size_t>(n) : 1;
   return n > 0 ? ch : 0xFFFD;
 }

@@ -1,7 +1,7 @@
 #include "scrmeter/count_list.h"
 
+#include "base/utf8.h"
 #include "console/cp437.h"
-#include "console/utf8.h"
 #include "scrmeter/key_line.h"
 #include "scrmeter/screen_access.h"
 
@@ -44,7 +44,7 @@ std::string rowLine(std::span<const console::Cell> cells) {
   std::string line;
   for (int c = 0; c < end; ++c) {
     if (cells[c].ch == console::kWideTail) continue;
-    console::appendUtf8(line, textChar(cells[c].ch));
+    base::appendUtf8(line, textChar(cells[c].ch));
   }
   line += '\n';
   return line;

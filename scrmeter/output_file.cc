@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/io.h"
+#include "base/io.h"
 #include "scrmeter/count_list.h"
 
 namespace scrmeter {
@@ -21,7 +21,7 @@ std::string failure(const char* what, const char* name, int error) {
 // Every byte, or the errno of the failure.
 int writeAll(int fd, const std::string& text) {
   int error = 0;
-  console::writeAll(fd, text, &error);
+  base::writeAll(fd, text, &error);
   return error;
 }
 

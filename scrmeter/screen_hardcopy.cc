@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "console/io.h"
+#include "base/io.h"
 
 namespace scrmeter {
 
@@ -48,7 +48,7 @@ bool waitForClosedAfterWrite(int fd, SourceClock::time_point deadline) {
   for (;;) {
     std::size_t n = 0;
     int error = 0;
-    if (!console::readSomeBefore(fd, buf, deadline, &n, &error) || n == 0) return false;
+    if (!base::readSomeBefore(fd, buf, deadline, &n, &error) || n == 0) return false;
     for (std::size_t at = 0; at + sizeof(inotify_event) <= n;) {
       const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
       if ((e->mask & IN_CLOSE_WRITE) && e->len > 0 && std::strcmp(e->name, kFileName) == 0)

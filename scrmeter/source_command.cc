@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/io.h"
+#include "base/io.h"
 
 extern char** environ;
 
@@ -53,7 +53,7 @@ std::optional<std::string> runSourceCommand(const std::vector<std::string>& argv
     char buf[16384];
     std::size_t n = 0;
     int error = 0;
-    if (!console::readSomeBefore(out[0], buf, deadline, &n, &error)) break;
+    if (!base::readSomeBefore(out[0], buf, deadline, &n, &error)) break;
     if (n == 0) {
       complete = true;
       break;
@@ -98,7 +98,7 @@ std::optional<std::string> readFileCapped(const std::string& path, std::size_t m
   for (;;) {
     std::size_t n = 0;
     int error = 0;
-    if (!console::readSome(fd, buf, &n, &error) || data.size() + n > maxBytes) {
+    if (!base::readSome(fd, buf, &n, &error) || data.size() + n > maxBytes) {
       ::close(fd);
       return std::nullopt;
     }

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "console/io.h"
+#include "base/io.h"
 
 namespace scrmeter {
 
@@ -27,12 +27,12 @@ bool catchUpWithTerminal(SourceClock::time_point deadline) {
   bool answered = false;
   if (::tcsetattr(fd, TCSANOW, &quiet) == 0) {
     int error = 0;
-    const bool asked = console::writeAll(fd, "\x1b[5n", &error);
+    const bool asked = base::writeAll(fd, "\x1b[5n", &error);
     std::string got;
     while (asked && !answered) {
       char buf[64];
       std::size_t n = 0;
-      if (!console::readSomeBefore(fd, buf, deadline, &n, &error) || n == 0) break;
+      if (!base::readSomeBefore(fd, buf, deadline, &n, &error) || n == 0) break;
       got.append(buf, n);
       answered =
           got.find("\x1b[0n") != std::string::npos || got.find("\x1b[3n") != std::string::npos;

@@ -249,8 +249,7 @@ TEST_F(OutputTest, ColoursKeepWhatIsNotGiven) {
   EXPECT_EQ(con.textAttr, 0xF1);
   setColours(con, 1);  // a foreground below 16 ends the blink
   EXPECT_EQ(con.textAttr, 0x71);
-  setColours(con, std::nullopt, std::nullopt, 6);
-  EXPECT_EQ(con.border, 6);
+  setColours(con, std::nullopt, std::nullopt, 6);  // a border changes no colour
   EXPECT_EQ(con.textAttr, 0x71);
 }
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "console/cp437.h"
 #include "console/marks.h"
 #include "console/screen.h"
 #include "console/text_output.h"
-#include "console/utf8.h"
 #include "headless.h"
 
 namespace console {
@@ -79,8 +79,8 @@ struct MiniTerminal {
         FAIL() << "line control in a frame";
       } else {
         char32_t ch;
-        int len = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + i,
-                             bytes.size() - i, ch);
+        int len = base::decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + i,
+                                   bytes.size() - i, ch);
         ASSERT_GT(len, 0);
         put(bytes.substr(i, len), displayWidth(ch));
         i += len;
@@ -159,7 +159,7 @@ struct FrameTest : ::testing::Test {
                    !(c + 1 < kCols && con.screen.cells[r][c + 1].ch == kWideTail)) {
           glyph = "?";  // no room for both halves
         } else {
-          appendUtf8(glyph, cell.ch);
+          base::appendUtf8(glyph, cell.ch);
           appendMarks(glyph, cell);
         }
         ASSERT_EQ(place.glyph, glyph) << r << "," << c;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "console/keys.h"
-#include "lexomat/driver.h"
-#include "lexomat/recovery.h"
-#include "lexomat/results.h"
+#include "lexomat/screens/driver.h"
+#include "lexomat/screens/recovery.h"
+#include "lexomat/screens/results.h"
 #include "screen_fixture.h"
 #include "temp_dir.h"
 

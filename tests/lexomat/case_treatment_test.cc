@@ -1,4 +1,4 @@
-#include "lexomat/case_treatment.h"
+#include "lexomat/words/case_treatment.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lexomat/results.h"
+#include "lexomat/words/recapitalise.h"
 #include "word_fixture.h"
 
 namespace lexomat {

@@ -1,6 +1,6 @@
 // The interactive program's command line and the file name typed at its
 // prompt.
-#include "lexomat/command_line.h"
+#include "lexomat/screens/command_line.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lexomat/file_name.h"
+#include "lexomat/screens/file_name.h"
 
 namespace lexomat {
 namespace {

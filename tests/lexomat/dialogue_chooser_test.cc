@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dialogue_fixture.h"
-#include "lexomat/chooser.h"
+#include "lexomat/screens/chooser.h"
 
 namespace {
 

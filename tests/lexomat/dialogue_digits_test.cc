@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "dialogue_fixture.h"
-#include "lexomat/chooser.h"
-#include "lexomat/digits_question.h"
+#include "lexomat/screens/chooser.h"
+#include "lexomat/screens/digits_question.h"
 
 namespace {
 

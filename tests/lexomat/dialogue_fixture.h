@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "headless.h"
-#include "lexomat/screen_text.h"
+#include "lexomat/screens/screen_text.h"
 #include "screen_checks.h"
 #include "screen_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dialogue_fixture.h"
-#include "lexomat/introduction.h"
+#include "lexomat/screens/introduction.h"
 
 namespace {
 

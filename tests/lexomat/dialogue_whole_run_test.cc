@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogue_fixture.h"
-#include "lexomat/driver.h"
+#include "lexomat/screens/driver.h"
 #include "temp_dir.h"
 
 namespace {

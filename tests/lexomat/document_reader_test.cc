@@ -1,4 +1,4 @@
-#include "lexomat/document_reader.h"
+#include "lexomat/words/document_reader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "lexomat/extraction.h"
+#include "lexomat/words/extraction.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lexomat/fast_word_path.h"
+#include "lexomat/words/fast_word_path.h"
 #include "random_document.h"
 #include "table_listing.h"
 

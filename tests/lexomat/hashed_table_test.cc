@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lexomat/word_table.h"
+#include "lexomat/words/word_table.h"
 #include "random_document.h"
 #include "word_fixture.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "console/keys.h"
-#include "lexomat/command_line.h"
-#include "lexomat/driver.h"
-#include "lexomat/recovery.h"
-#include "lexomat/results.h"
+#include "lexomat/screens/command_line.h"
+#include "lexomat/screens/driver.h"
+#include "lexomat/screens/recovery.h"
+#include "lexomat/screens/results.h"
 #include "screen_fixture.h"
 
 namespace lexomat {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "lexomat/driver.h"
-#include "lexomat/list_run.h"
-#include "lexomat/results.h"
+#include "lexomat/listing/list_run.h"
+#include "lexomat/screens/driver.h"
+#include "lexomat/screens/results.h"
 #include "random_document.h"
 #include "screen_fixture.h"
 

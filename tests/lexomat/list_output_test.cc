@@ -1,7 +1,7 @@
 // The listing's output on pipes: a reader that is slow on a descriptor left
 // non-blocking still gets every line, in order; a reader that has gone is a
 // failure that sticks, so nothing after it is written or taken for success.
-#include "lexomat/list_output.h"
+#include "lexomat/listing/list_output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "lexomat/word_table.h"
+#include "lexomat/words/word_table.h"
 
 namespace lexomat {
 namespace {

@@ -1,7 +1,7 @@
 // The progress line of long runs, on a pipe standing for the terminal and
 // a clock the test moves: nothing in the first second, at most ten
 // drawings a second, every drawing over the last, erased at the end.
-#include "lexomat/list_progress.h"
+#include "lexomat/listing/list_progress.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

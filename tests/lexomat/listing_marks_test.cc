@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/marks.h"
-#include "lexomat/listing_layout.h"
-#include "lexomat/results.h"
+#include "lexomat/screens/listing_layout.h"
+#include "lexomat/screens/results.h"
 #include "screen_fixture.h"
 #include "unicode_listing.h"
 #include "word_fixture.h"

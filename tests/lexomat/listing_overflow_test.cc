@@ -10,9 +10,9 @@
 
 #include "console/screen.h"
 #include "console/text_output.h"
-#include "lexomat/listing_layout.h"
-#include "lexomat/results.h"
-#include "lexomat/word_table.h"
+#include "lexomat/screens/listing_layout.h"
+#include "lexomat/screens/results.h"
+#include "lexomat/words/word_table.h"
 #include "screen_fixture.h"
 
 namespace lexomat {

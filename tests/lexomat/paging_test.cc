@@ -1,4 +1,4 @@
-#include "lexomat/paging.h"
+#include "lexomat/screens/paging.h"
 
 #include <gtest/gtest.h>
 

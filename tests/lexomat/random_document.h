@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lexomat/case_treatment.h"
+#include "lexomat/words/case_treatment.h"
 
 namespace lexomat::testing {
 

@@ -15,9 +15,9 @@
 #include "console/screen.h"
 #include "console/text_output.h"
 #include "headless.h"
-#include "lexomat/accept_table.h"
-#include "lexomat/analyser.h"
-#include "lexomat/screen_text.h"
+#include "lexomat/screens/analyser.h"
+#include "lexomat/screens/screen_text.h"
+#include "lexomat/words/accept_table.h"
 #include "screen_checks.h"
 #include "temp_files.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "lexomat/driver.h"
-#include "lexomat/recovery.h"
-#include "lexomat/results.h"
-#include "lexomat/word_table.h"
+#include "lexomat/screens/driver.h"
+#include "lexomat/screens/recovery.h"
+#include "lexomat/screens/results.h"
+#include "lexomat/words/word_table.h"
 #include "screen_fixture.h"
 
 namespace lexomat {

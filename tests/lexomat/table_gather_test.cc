@@ -2,7 +2,7 @@
 // same tables added up one by one: the same entries, tallies and totals in
 // the same order, and a table that goes on working afterwards (its index
 // finds every word, a further document adds to it).
-#include "lexomat/table_gather.h"
+#include "lexomat/words/table_gather.h"
 
 #include <gtest/gtest.h>
 

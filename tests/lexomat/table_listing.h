@@ -10,10 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "lexomat/accept_table.h"
-#include "lexomat/fast_reading.h"
-#include "lexomat/list_threads.h"
-#include "lexomat/word_path.h"
+#include "lexomat/words/accept_table.h"
+#include "lexomat/words/fast_reading.h"
+#include "lexomat/words/threaded_reading.h"
+#include "lexomat/words/word_path.h"
 #include "word_fixture.h"
 
 namespace lexomat::testing {

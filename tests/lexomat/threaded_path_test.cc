@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lexomat/document_split.h"
+#include "lexomat/words/document_split.h"
 #include "random_document.h"
 #include "table_listing.h"
 

@@ -4,7 +4,8 @@
 
 #include <string_view>
 
-#include "lexomat/results.h"
+#include "lexomat/screens/results.h"
+#include "lexomat/words/recapitalise.h"
 #include "screen_fixture.h"
 #include "word_fixture.h"
 

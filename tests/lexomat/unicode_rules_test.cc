@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "console/char_width.h"
 #include "console/cp437.h"
-#include "console/utf8.h"
-#include "lexomat/listing_layout.h"
-#include "lexomat/results.h"
-#include "lexomat/unicode_text.h"
+#include "lexomat/screens/listing_layout.h"
+#include "lexomat/screens/results.h"
+#include "lexomat/words/recapitalise.h"
+#include "lexomat/words/unicode_text.h"
 #include "screen_fixture.h"
 #include "unicode_listing.h"
 #include "word_fixture.h"
@@ -205,7 +206,7 @@ std::string screenForm(std::string_view word) {
   for (std::size_t at = 0; at < word.size();) {
     const Glyph g = glyphAt(word, at, true);
     at += g.bytes;
-    if (g.cells > 0) console::appendUtf8(out, g.ch);
+    if (g.cells > 0) base::appendUtf8(out, g.ch);
   }
   return out;
 }

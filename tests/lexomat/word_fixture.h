@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "lexomat/accept_table.h"
-#include "lexomat/extraction.h"
-#include "lexomat/word_path.h"
+#include "lexomat/words/accept_table.h"
+#include "lexomat/words/extraction.h"
+#include "lexomat/words/word_path.h"
 
 namespace lexomat::testing {
 

@@ -1,4 +1,4 @@
-#include "lexomat/word_path.h"
+#include "lexomat/words/word_path.h"
 
 #include <gtest/gtest.h>
 

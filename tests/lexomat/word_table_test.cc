@@ -1,4 +1,4 @@
-#include "lexomat/word_table.h"
+#include "lexomat/words/word_table.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@ if ! command -v "$clang_format" >/dev/null; then
 fi
 [ -f .clang-format ] || { echo "no .clang-format in $root" >&2; exit 2; }
 
-mapfile -d '' files < <(find console lexomat scrmeter permutix tests fuzz bench examples \
+mapfile -d '' files < <(find base console lexomat scrmeter permutix tests fuzz bench examples \
   -path fuzz/corpus -prune -o -type f \( -name '*.cc' -o -name '*.h' \) -print0 2>/dev/null | sort -z)
 [ ${#files[@]} -gt 0 ] || { echo "no sources found under $root" >&2; exit 2; }
 

@@ -22,24 +22,43 @@ root=${1:?usage: check_layering.sh SOURCE_ROOT [LINKS_FILE]}
 links=${2:-}
 status=0
 
-# The folders each product folder may use, itself included.
+# The folders each product folder may use, itself included. lexomat has
+# three rooms: the words (no screen), and the listing and the screens, which
+# both use the words and nothing of each other; its main.cc, beside them,
+# wires them together.
 allowed() {
   case $1 in
-    console) echo "console" ;;
-    lexomat) echo "lexomat console" ;;
-    scrmeter) echo "scrmeter console" ;;
+    base) echo "base" ;;
+    console) echo "console base" ;;
+    lexomat/words) echo "lexomat/words base" ;;
+    lexomat/listing) echo "lexomat/listing lexomat/words base" ;;
+    lexomat/screens) echo "lexomat/screens lexomat/words console base" ;;
+    lexomat) echo "lexomat lexomat/words lexomat/listing lexomat/screens console base" ;;
+    scrmeter) echo "scrmeter console base" ;;
     permutix) echo "permutix" ;;
   esac
 }
 rule() {
   case $1 in
+    base) echo "the base library knows no screen and no program" ;;
     console) echo "the console knows no program" ;;
+    lexomat/words) echo "lexomat's words know no screen, no listing and no other program" ;;
+    lexomat/listing) echo "lexomat's listing uses its words and no screen" ;;
+    lexomat/screens) echo "lexomat's screens use its words and the console, not its listing" ;;
     lexomat | scrmeter) echo "$1 uses the console and nothing of the other programs" ;;
     permutix) echo "permutix uses nothing of the others" ;;
     tests) echo "the test support is for tests alone" ;;
   esac
 }
-products="console lexomat scrmeter permutix"
+# The folder a path of the tree belongs to: its first component, or for
+# lexomat its room.
+folder_of() {
+  case $1 in
+    lexomat/words/* | lexomat/listing/* | lexomat/screens/*) echo "${1%/"${1#lexomat/*/}"}" ;;
+    *) echo "${1%%/*}" ;;
+  esac
+}
+products="base console lexomat scrmeter permutix"
 # Folders of the tree an include may reach; any other first component is a
 # system or third-party header.
 tree_folders="$products tests fuzz bench examples"
@@ -49,21 +68,22 @@ for folder in $products; do
   [ -d "$root/$folder" ] || { echo "FAIL: no folder $root/$folder" >&2; status=1; continue; }
   while IFS= read -r -d '' file; do
     rel=${file#"$root"/}
+    here=$(folder_of "$rel")
     # FILE:LINE:TARGET for every include, "../" resolved against the
     # including file's folder; a bare name found beside the file is its own.
     while IFS=: read -r line target; do
       [ -n "$target" ] || continue
       first=${target%%/*}
       [ "$first" != "$target" ] || continue  # no folder: not a tree header
-      if [ "$target" = console/internals.h ] && [ "$folder" != console ]; then
+      if [ "$target" = console/internals.h ] && [ "$here" != console ]; then
         echo "FAIL: $rel:$line includes $target: only the console's own sources reach its internals" >&2
         status=1
         continue
       fi
       case " $tree_folders " in *" $first "*) ;; *) continue ;; esac
-      case " $(allowed "$folder") " in
-        *" $first "*) ;;
-        *) echo "FAIL: $rel:$line includes $target: $(rule "$folder")" >&2; status=1 ;;
+      case " $(allowed "$here") " in
+        *" $(folder_of "$target") "*) ;;
+        *) echo "FAIL: $rel:$line includes $target: $(rule "$here")" >&2; status=1 ;;
       esac
     done < <(awk -v rel="$rel" -v root="$root" '
       function normal(path,    n, parts, out, i, k) {

@@ -3,7 +3,8 @@
 # each kind of crossing (by a folder include, an angle include, a "../"
 # path, a header from the tests, the console's internals outside the
 # console, a direct link, a link through another library, a link inside a
-# generator expression, a link to the test support) fails with a message
+# generator expression, a link to the test support, and in lexomat a
+# crossing between its rooms, or the base library reaching up) fails with a message
 # that names the file or target and the rule.
 # Usage: check_layering_test.sh CHECK_LAYERING.SH
 set -uo pipefail
@@ -18,24 +19,35 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 # A tree that keeps the lines, with the link list the build would write.
 clean_tree() {
   rm -rf "$work/tree"
-  mkdir -p "$work/tree"/{console,lexomat/screens,scrmeter,permutix,tests/support}
+  mkdir -p "$work/tree"/{base,console,lexomat/{words,listing,screens},scrmeter,permutix,tests/support}
   cd "$work/tree" || exit 1
-  printf '#pragma once\n#include <string>\n' > console/keys.h
+  printf '#pragma once\n' > base/io.h
+  printf '#include "base/io.h"\n#include "io.h"\n' > base/io.cc
+  printf '#pragma once\n#include <string>\n#include "base/io.h"\n' > console/keys.h
   printf '#pragma once\n#include "console/keys.h"\n' > console/internals.h
   printf '#include "console/internals.h"\n' > console/screen.cc
   printf '#include "console/keys.h"\n#include "keys.h"\n#include <sys/stat.h>\n' > console/keys.cc
-  printf '#include "console/keys.h"\n#include "lexomat/word.h"\n' > lexomat/word.cc
-  printf '#pragma once\n' > lexomat/word.h
-  printf '#include "../word.h"\n#include "gtest/gtest.h"\n' > lexomat/screens/intro.cc
-  printf '#include <console/keys.h>\n#include "scrmeter/meter.h"\n' > scrmeter/meter.cc
+  printf '#include "base/io.h"\n#include "lexomat/words/word.h"\n' > lexomat/words/word.cc
+  printf '#pragma once\n' > lexomat/words/word.h
+  printf '#include "lexomat/words/word.h"\n#include "lexomat/listing/list.h"\n' > lexomat/listing/list.cc
+  printf '#pragma once\n' > lexomat/listing/list.h
+  printf '#include "../words/word.h"\n#include "gtest/gtest.h"\n#include "console/keys.h"\n' \
+    > lexomat/screens/intro.cc
+  printf '#include "lexomat/listing/list.h"\n#include "lexomat/screens/intro.h"\n' > lexomat/main.cc
+  printf '#pragma once\n' > lexomat/screens/intro.h
+  printf '#include <console/keys.h>\n#include "scrmeter/meter.h"\n#include "base/io.h"\n' \
+    > scrmeter/meter.cc
   printf '#pragma once\n' > scrmeter/meter.h
   printf '#include "permutix/filter.h"\n#include <cstdio>\n' > permutix/filter.cc
   printf '#pragma once\n' > permutix/filter.h
   printf '#pragma once\n' > tests/support/temp_dir.h
   cat > "$work/links" <<'EOF'
-console textkit_console /usr/lib/libtinfo.so
-lexomat lexomat_lib textkit_console $<LINK_ONLY:m>
-lexomat lexomat lexomat_lib
+base textkit_base
+console textkit_console textkit_base /usr/lib/libtinfo.so
+lexomat/words lexomat_words textkit_base
+lexomat/listing lexomat_listing lexomat_words
+lexomat/screens lexomat_screens lexomat_words textkit_console $<LINK_ONLY:m>
+lexomat lexomat lexomat_listing lexomat_screens
 scrmeter scrmeter_lib textkit_console
 scrmeter scrmeter scrmeter_lib
 permutix permutix_lib
@@ -63,32 +75,60 @@ clean_tree
 out=$("$check" "$work/tree" "$work/links" 2>&1) || fail "clean tree: $out"
 
 clean_tree
-printf '#include "lexomat/word.h"\n' >> permutix/filter.cc
+printf '#include "lexomat/words/word.h"\n' >> permutix/filter.cc
 expect_failure "permutix including lexomat" \
-  "permutix/filter.cc:3 includes lexomat/word.h" "permutix uses nothing of the others"
+  "permutix/filter.cc:3 includes lexomat/words/word.h" "permutix uses nothing of the others"
 
 clean_tree
 printf '#pragma once\n#include "scrmeter/meter.h"\n' > console/keys.h
 expect_failure "console including a program" \
   "console/keys.h:2 includes scrmeter/meter.h" "the console knows no program"
 
+# lexomat's rooms, and the base library beneath the console: a crossing of
+# each direction that the rooms forbid.
+while IFS='|' read -r file include message; do
+  clean_tree
+  printf '#include "%s"\n' "$include" >> "$file"
+  expect_failure "$file including $include" "$file:" "includes $include" "$message"
+done <<'EOF'
+lexomat/words/word.cc|console/keys.h|lexomat's words know no screen
+lexomat/words/word.cc|lexomat/listing/list.h|lexomat's words know no screen, no listing
+lexomat/words/word.cc|lexomat/screens/intro.h|lexomat's words know no screen
+lexomat/listing/list.cc|lexomat/screens/intro.h|lexomat's listing uses its words and no screen
+lexomat/listing/list.cc|console/keys.h|lexomat's listing uses its words and no screen
+lexomat/screens/intro.cc|lexomat/listing/list.h|lexomat's screens use its words and the console, not its listing
+base/io.cc|console/keys.h|the base library knows no screen and no program
+base/io.cc|lexomat/words/word.h|the base library knows no screen and no program
+EOF
+
 clean_tree
-printf '#include <scrmeter/meter.h>\n' >> lexomat/word.cc
+printf '#include "../listing/list.h"\n' >> lexomat/screens/intro.cc
+expect_failure "lexomat's screens reaching the listing by ../" \
+  "lexomat/screens/intro.cc:4 includes lexomat/listing/list.h" "not its listing"
+
+clean_tree
+sed -i 's/^lexomat\/words lexomat_words textkit_base$/& textkit_console/' "$work/links"
+expect_failure "lexomat's words linking the console" \
+  "lexomat_words (lexomat/words) links textkit_console (console)" \
+  "lexomat_listing (lexomat/listing) links textkit_console (console)"
+
+clean_tree
+printf '#include <scrmeter/meter.h>\n' >> lexomat/main.cc
 expect_failure "lexomat including scrmeter in angle brackets" \
-  "lexomat/word.cc:3 includes scrmeter/meter.h" "nothing of the other programs"
+  "lexomat/main.cc:3 includes scrmeter/meter.h" "nothing of the other programs"
 
 clean_tree
 printf '#include "../../scrmeter/meter.h"\n' >> lexomat/screens/intro.cc
-expect_failure "lexomat reaching scrmeter by ../" "lexomat/screens/intro.cc:3 includes scrmeter/meter.h"
+expect_failure "lexomat reaching scrmeter by ../" "lexomat/screens/intro.cc:4 includes scrmeter/meter.h"
 
 clean_tree
 printf '  #  include "tests/support/temp_dir.h"\n' >> scrmeter/meter.cc
-expect_failure "product code including a test header" "scrmeter/meter.cc:3 includes tests/support/temp_dir.h"
+expect_failure "product code including a test header" "scrmeter/meter.cc:4 includes tests/support/temp_dir.h"
 
 clean_tree
-printf '#include "console/internals.h"\n' >> lexomat/word.cc
+printf '#include "console/internals.h"\n' >> lexomat/screens/intro.cc
 expect_failure "a program including the console's internals" \
-  "lexomat/word.cc:3 includes console/internals.h" "only the console's own sources"
+  "lexomat/screens/intro.cc:4 includes console/internals.h" "only the console's own sources"
 
 clean_tree
 sed -i 's/^permutix permutix_lib$/permutix permutix_lib textkit_console/' "$work/links"
@@ -100,7 +140,7 @@ clean_tree
 sed -i 's/^console textkit_console .*/console textkit_console $<LINK_ONLY:scrmeter_lib>/' "$work/links"
 expect_failure "the console linking a program's library" \
   "textkit_console (console) links scrmeter_lib (scrmeter)" \
-  "lexomat (lexomat) links scrmeter_lib (scrmeter)"
+  "lexomat_screens (lexomat/screens) links scrmeter_lib (scrmeter)"
 
 clean_tree
 sed -i 's/^scrmeter scrmeter_lib textkit_console$/& textkit_test_console/' "$work/links"

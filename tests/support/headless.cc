@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "console/marks.h"
-#include "console/utf8.h"
 
 namespace console {
 
@@ -72,7 +72,7 @@ std::string cellsText(const Console& con, int row, int col, int len) {
   for (int c = std::max(col, 0); c < std::min(col + len, con.screen.cols()); ++c) {
     const Cell& cell = con.screen.cells[row][c];
     if (cell.ch == kWideTail) continue;  // covered by the wide character before it
-    appendUtf8(out, cell.ch == 0 ? U' ' : cell.ch);
+    base::appendUtf8(out, cell.ch == 0 ? U' ' : cell.ch);
     appendMarks(out, cell);
   }
   return out;

@@ -1,0 +1,181 @@
+#include "lexomat/listing/list_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include "lexomat/words/accept_table.h"
+
+namespace lexomat {
+
+namespace {
+
+bool isSpecialChar(unsigned char c) {
+  return std::find(kSpecialCharCodes.begin(), kSpecialCharCodes.end(), c) !=
+         kSpecialCharCodes.end();
+}
+
+std::string allSpecialChars() {
+  return std::string(kSpecialCharCodes.begin(), kSpecialCharCodes.end());
+}
+
+// A character as a message shows it: itself when printable, else escaped.
+std::string shown(unsigned char c) {
+  if (c >= 32 && c < 127) return std::string(1, static_cast<char>(c));
+  char text[8];
+  std::snprintf(text, sizeof text, "\\x%02x", c);
+  return text;
+}
+
+// Why c cannot be named, in terms of what the analyser does with it.
+std::string notSpecial(std::string_view option, unsigned char c) {
+  std::string why;
+  if (c == '#' || c == '$' || c == '%')
+    why = " (# $ % are always kept)";
+  else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+    why = " (letters are always kept)";
+  else if (c >= '0' && c <= '9')
+    why = " (digits are kept unless --no-digits)";
+  return std::string(option) + ": '" + shown(c) + "' is not one of the special characters " +
+         allSpecialChars() + why;
+}
+
+bool checkChars(std::string_view option, std::string_view chars, std::string* err) {
+  for (const char c : chars)
+    if (!isSpecialChar(static_cast<unsigned char>(c)))
+      return reject(err, notSpecial(option, static_cast<unsigned char>(c)));
+  return true;
+}
+
+bool readThreads(std::string_view text, int& threads, std::string* err) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1 ||
+      value > 1024)
+    return reject(
+        err, "--threads: '" + std::string(text) + "' is not a number of threads from 1 to 1024");
+  threads = value;
+  return true;
+}
+
+}  // namespace
+
+bool reject(std::string* err, std::string message) {
+  *err = std::move(message);
+  return false;
+}
+
+bool wantsList(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return false;
+    if (arg == "--list" || arg == "--merge") return true;
+  }
+  return false;
+}
+
+bool parseListOptions(const std::vector<std::string>& args, ListOptions& o, std::string* err) {
+  std::vector<std::string> files;
+  bool onlyFiles = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);  // "-" is standard input
+      continue;
+    }
+    if (arg == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    // --name VALUE or --name=VALUE.
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const bool joined = equals != std::string::npos;
+    if (name == "--list" || name == "--no-digits" || name == "--help" || name == "--version" ||
+        name == "--unicode" || name == "--merge" || name == "--partial" ||
+        name == "--no-progress") {
+      if (joined) return reject(err, "option '" + name + "' takes no value");
+      if (name == "--list") o.list = true;
+      if (name == "--merge") o.merge = true;
+      if (name == "--partial") o.partial = true;
+      if (name == "--no-progress") o.progress = false;
+      if (name == "--no-digits" || name == "--unicode") o.shapingOptions = name;
+      if (name == "--no-digits") o.excludeDigits = true;
+      if (name == "--unicode") o.unicode = true;
+      if (name == "--help") o.help = true;
+      if (name == "--version") o.version = true;
+      continue;
+    }
+    std::string* chars = name == "--begin"    ? &o.beginChars
+                         : name == "--end"    ? &o.endChars
+                         : name == "--either" ? &o.eitherChars
+                                              : nullptr;
+    if (chars == nullptr && name != "--capacity" && name != "--threads")
+      return reject(err, "unrecognised option '" + arg + "'");
+    if (name != "--threads") o.shapingOptions = name;
+    std::string value;
+    if (joined) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];  // taken as it stands, even "-" or "--"
+    } else {
+      return reject(err,
+                    "option '" + name + "' needs " + (chars != nullptr ? "CHARS" : "a number"));
+    }
+    if (name == "--threads") {
+      if (!readThreads(value, o.threads, err)) return false;
+      continue;
+    }
+    if (chars == nullptr) {
+      if (!readCapacity(value, o.capacity, err)) return false;
+      continue;
+    }
+    if (!checkChars(name, value, err)) return false;
+    chars->append(value);
+  }
+  if (o.help || o.version) return true;
+  if (o.merge) {
+    if (o.list) return reject(err, "--list and --merge are two ways of running: give one");
+    if (!o.shapingOptions.empty())
+      return reject(err,
+                    "option '" + o.shapingOptions +
+                        "' does not apply to --merge (the partial tables carry their options)");
+    if (files.empty())
+      return reject(err, "--merge needs PARTIAL tables to merge ('-' for standard input)");
+  } else if (files.empty()) {
+    return reject(err, "--list needs a FILE to analyse ('-' for standard input)");
+  }
+  o.files = files;
+  o.file = files[0];
+  return true;
+}
+
+void applyListOptions(WordPath& w, const ListOptions& o) {
+  constexpr int kAtBeginning = 1;
+  constexpr int kAtEnd = 2;
+  int where[256] = {};
+  for (const char c : o.beginChars) where[static_cast<unsigned char>(c)] |= kAtBeginning;
+  for (const char c : o.endChars) where[static_cast<unsigned char>(c)] |= kAtEnd;
+  for (const char c : o.eitherChars) where[static_cast<unsigned char>(c)] |= kAtBeginning | kAtEnd;
+
+  for (const std::uint8_t c : kSpecialCharCodes) {
+    switch (where[c]) {
+      case kAtBeginning: w.acceptTable[c] = kBeginOnly; break;
+      case kAtEnd: w.acceptTable[c] = kEndOnly; break;
+      case kAtBeginning | kAtEnd: w.acceptTable[c] = kEitherEnd; break;
+      default: w.acceptTable[c] = kStripped; break;
+    }
+  }
+  w.excludeDigits = o.excludeDigits;
+  w.unicode = o.unicode;
+  buildAcceptTable(w.acceptTable, w.excludeDigits);
+
+  applyCapacity(w.wordTable, o.capacity);
+  // The listing counts into a hashed table at every size; its listing is
+  // the bisection table's, table-full cut included.
+  w.wordTable.search = TableSearch::hashed;
+}
+
+}  // namespace lexomat

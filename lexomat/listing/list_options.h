@@ -1,0 +1,56 @@
+// The command line of the listing for scripts:
+//   lexomat --list [--begin CHARS] [--end CHARS] [--either CHARS]
+//                  [--no-digits] [--capacity N] [--threads N] FILE
+// The options make the choices the chooser and the digits question make on
+// screen, and the size of the word table.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexomat/words/table_capacity.h"
+#include "lexomat/words/word_path.h"
+
+namespace lexomat {
+
+struct ListOptions {
+  bool list = false;               // --list: count documents
+  bool merge = false;              // --merge: merge partial tables
+  std::vector<std::string> files;  // documents, or partial tables; "-" for standard input
+  std::string file;                // the first of them
+  bool partial = false;            // write a partial table (list_partial.h)
+  bool progress = true;            // a progress line on a terminal (--no-progress: none)
+  // The last option given that shapes the words or the table (for the
+  // message when --merge is given one).
+  std::string shapingOptions;
+  // Special characters kept at the beginning, at the end, at either end.
+  std::string beginChars;
+  std::string endChars;
+  std::string eitherChars;
+  bool excludeDigits = false;
+  bool unicode = false;                  // today's text rules (--unicode)
+  int capacity = kDefaultTableCapacity;  // different words; 0: no limit
+  int threads = 0;                       // threads reading the document; 0: one per core
+  bool help = false;
+  bool version = false;
+};
+
+// True when the arguments (after the program's name) ask for the listing
+// or for a merge.
+bool wantsList(const std::vector<std::string>& args);
+
+// Puts message into *err and returns false: how the option readers fail.
+bool reject(std::string* err, std::string message);
+
+// Reads the arguments after the program's name into `o`. False, with a
+// one-line message naming what is wrong in *err, when they are not right.
+// With --help or --version nothing else is required.
+bool parseListOptions(const std::vector<std::string>& args, ListOptions& o, std::string* err);
+
+// The acceptance table and the word table the options ask for. A character
+// named both for the beginning and for the end is kept at either end. The
+// table is a hashed one at every size (the same results as bisection).
+void applyListOptions(WordPath& w, const ListOptions& o);
+
+}  // namespace lexomat

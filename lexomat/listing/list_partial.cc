@@ -1,0 +1,115 @@
+#include "lexomat/listing/list_partial.h"
+
+#include <charconv>
+#include <vector>
+
+#include "lexomat/words/accept_table.h"
+
+namespace lexomat {
+
+namespace {
+
+bool readNumber(std::string_view text, std::uint64_t& value) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t at = 0;
+  while (at <= line.size()) {
+    const std::size_t blank = line.find(' ', at);
+    const std::size_t end = blank == std::string_view::npos ? line.size() : blank;
+    out.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string partialHeader(const AcceptTable& acceptTable, bool unicode) {
+  std::string begin, end, either;
+  for (const std::uint8_t c : kSpecialCharCodes) {
+    const char ch = static_cast<char>(c);
+    if (acceptTable[c] == 2) begin.push_back(ch);
+    if (acceptTable[c] == 3) end.push_back(ch);
+    if (acceptTable[c] == 1) either.push_back(ch);
+  }
+  return std::string(kPartialFormat) + " " + std::to_string(kPartialVersion) + " begin=" + begin +
+         " end=" + end + " either=" + either + " digits=" + (acceptTable['0'] == 1 ? "yes" : "no") +
+         " rules=" + (unicode ? "unicode" : "classic");
+}
+
+void appendPartialWord(std::string& out, std::string_view word, std::uint64_t freq,
+                       CaseState wordCase) {
+  char number[24];
+  const auto end = std::to_chars(number, number + sizeof number, freq).ptr;
+  out.append(number, end);
+  out.push_back('\t');
+  out.push_back(static_cast<char>('0' + wordCase));
+  out.push_back('\t');
+  out.append(word);
+  out.push_back('\n');
+}
+
+std::string partialEnd(std::uint64_t totalWords, std::uint64_t uniqueWords, PartialEnd end) {
+  return "total " + std::to_string(totalWords) + " " + std::to_string(uniqueWords) + " " +
+         (end == PartialEnd::complete    ? "complete"
+          : end == PartialEnd::tableFull ? "table-full"
+                                         : "incomplete") +
+         "\n";
+}
+
+bool writePartial(OutputStream& out, const WordTable& t, const std::string& header,
+                  PartialEnd end) {
+  if (!putText(out, header + "\n")) return false;
+  for (int p = 1; p <= t.uniqueWords; ++p) {
+    const int e = t.alphaOrder[p];
+    appendPartialWord(out.pending, t.wordText[e], t.wordFreq[e], t.wordCase[e]);
+    if (out.pending.size() >= (std::size_t{1} << 20) && !flushOutput(out)) return false;
+  }
+  return putText(out, partialEnd(t.totalWords, static_cast<std::uint64_t>(t.uniqueWords), end));
+}
+
+bool parsePartialWord(std::string_view line, PartialWord& w) {
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos || !readNumber(line.substr(0, tab), w.freq) || w.freq == 0)
+    return false;
+  if (line.size() < tab + 4 || line[tab + 2] != '\t') return false;
+  const char state = line[tab + 1];
+  if (state != '0' && state != '1' && state != '3') return false;
+  w.wordCase = static_cast<CaseState>(state - '0');
+  w.word = line.substr(tab + 3);
+  return !w.word.empty() && w.word.find('\r') == std::string_view::npos;
+}
+
+bool parsePartialEnd(std::string_view line, PartialTotals& t) {
+  const std::vector<std::string_view> f = fields(line);
+  if (f.size() != 4 || f[0] != "total" || !readNumber(f[1], t.totalWords) ||
+      !readNumber(f[2], t.uniqueWords))
+    return false;
+  if (f[3] == "complete")
+    t.end = PartialEnd::complete;
+  else if (f[3] == "table-full")
+    t.end = PartialEnd::tableFull;
+  else if (f[3] == "incomplete")
+    t.end = PartialEnd::incomplete;
+  else
+    return false;
+  return true;
+}
+
+std::string headerDifference(std::string_view first, std::string_view other) {
+  const std::vector<std::string_view> a = fields(first);
+  const std::vector<std::string_view> b = fields(other);
+  for (std::size_t i = 0; i < a.size() || i < b.size(); ++i) {
+    const std::string_view x = i < a.size() ? a[i] : std::string_view("(nothing)");
+    const std::string_view y = i < b.size() ? b[i] : std::string_view("(nothing)");
+    if (x != y) return std::string(y) + " where the first has " + std::string(x);
+  }
+  return {};
+}
+
+}  // namespace lexomat

@@ -1,0 +1,32 @@
+// The command line of the interactive analyser:
+//   lexomat [--unicode] [--capacity N] [FILE]
+// FILE takes the place of the first file-name prompt; --capacity sizes the
+// word table as it does for the listing for scripts; --unicode reads the
+// document as UTF-8 text by today's rules.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lexomat/screens/analyser.h"
+#include "lexomat/words/word_table.h"
+
+namespace lexomat {
+
+struct InteractiveOptions {
+  bool unicode = false;
+  int capacity = kDefaultTableCapacity;  // different words; 0: no limit
+  bool fileGiven = false;
+  std::string file;
+};
+
+// Reads the arguments after the program's name (neither --list nor a lone
+// --help or --version). False, with a one-line message naming what is wrong
+// in *err, when they are not right.
+bool parseInteractiveOptions(const std::vector<std::string>& args, InteractiveOptions& o,
+                             std::string* err);
+
+// The analyser set up as the options ask, before it runs.
+void applyInteractiveOptions(Analyser& a, const InteractiveOptions& o);
+
+}  // namespace lexomat

@@ -1,0 +1,128 @@
+#include "lexomat/screens/results.h"
+
+#include <string>
+
+#include "console/keys.h"
+#include "lexomat/screens/listing_layout.h"
+#include "lexomat/screens/recovery.h"
+#include "lexomat/screens/screen_text.h"
+#include "lexomat/words/recapitalise.h"
+
+namespace lexomat {
+
+namespace {
+
+// The last column a word of each listing column may take without pushing
+// the next entry (or, on the right, the line's end) onward.
+constexpr int kWordLastColumns[3] = {27, 53, 79};
+constexpr char kEsc = static_cast<char>(console::charCode(console::key::Esc));
+
+// One entry of a listing row: the frequency in four positions, two blanks,
+// the word. On a page that fits, a word too long for the rest of the line
+// starts on the next and runs on; on a page that does not fit, it is cut to
+// its column (`cut`).
+void writeEntry(console::Console& con, const WordTable& t, bool unicode, int c, int position,
+                bool cut) {
+  const int e = t.alphaOrder[position];
+  moveToCol(con, kEntryColumns[c]);
+  sayField4(con, static_cast<std::int64_t>(t.wordFreq[e]));
+  say(con, "  ");
+  const std::string& word = t.wordText[e];
+  const std::string shown =
+      cut ? cutToCells(word, kWordLastColumns[c] + 1 - cursorColumn(con), unicode) : std::string();
+  const std::string_view text = cut ? std::string_view(shown) : word;
+  if (unicode)
+    sayUtf8(con, text);
+  else
+    say(con, text);
+}
+
+std::int64_t asShown(std::uint64_t tally) {
+  return static_cast<std::int64_t>(tally);  // never reaches 2^63 words
+}
+
+}  // namespace
+
+void showSummary(Analyser& a) {
+  console::Console& con = *a.con;
+  normalColours(con);
+  clearWholeScreen(con);
+  locateAt(con, 5, 20);
+  say(con, "TOTAL NUMBER OF WORDS IN DOCUMENT: ");
+  sayNumber(con, asShown(a.words.wordTable.totalWords));
+  newLine(con);
+  newLine(con);
+  locateAt(con, 8, 24);
+  say(con, "NUMBER OF DIFFERENT WORDS: ");
+  sayNumber(con, a.words.wordTable.uniqueWords);
+  locateAt(con, 23, 20);
+  promptBar(con, kSummaryPrompt);
+  if (a.problemFlag) showProblemNotice(con);
+  if (a.tableFull) showTableFullLine(con, a.words.wordTable.tableCapacity);
+}
+
+void drawPage(console::Console& con, const WordTable& t, const ListingPage& page, bool unicode) {
+  clearWholeScreen(con);
+  locateAt(con, 23, 3);
+  promptBar(con, kListingHelp);
+  locateAt(con, 1, 1);
+  normalColours(con);
+  // Rows that would scroll the screen would hide words for good (the next
+  // page begins with this page's last row): on such a page alone, every
+  // row takes one line.
+  const bool cut = !pageFits(t, page, unicode);
+  for (int r = page.firstRow; r <= page.lastRow; ++r) {
+    for (int c = 0; c < 3; ++c) writeEntry(con, t, unicode, c, 3 * r - 2 + c, cut);
+    newLine(con);
+  }
+  if (isLastPage(page)) {
+    const int r = page.lastRow + 1;
+    if (3 * r - 2 <= t.uniqueWords) writeEntry(con, t, unicode, 0, 3 * r - 2, cut);
+    if (3 * r - 1 <= t.uniqueWords) {
+      writeEntry(con, t, unicode, 1, 3 * r - 1, cut);
+      newLine(con);
+    }
+  }
+}
+
+void showTotalsBar(console::Console& con, const WordTable& t) {
+  locateAt(con, 23, 3);
+  colours(con, 7, 3);
+  say(con, "\x11");
+  colours(con, 0, 7);
+  say(con, std::string(74, ' '));
+  colours(con, 7, 3);
+  say(con, "\x10");
+  colours(con, 0, 7);
+  locateAt(con, 23, 18);
+  say(con, "Total words: ");
+  sayNumber(con, asShown(t.totalWords));
+  say(con, "         Unique words: ");
+  sayNumber(con, t.uniqueWords);
+  normalColours(con);
+}
+
+void showResults(Analyser& a) {
+  console::Console& con = *a.con;
+  putInOrder(a.words.wordTable);  // a table of any size (--capacity) is hashed
+  recapitalise(a.words.wordTable, a.words.unicode);
+  ringBell(con);
+  ringBell(con);
+  showSummary(a);
+  waitForKey(con);  // any key; which one does not matter
+
+  a.listing = firstPage(a.words.wordTable.uniqueWords);
+  drawPage(con, a.words.wordTable, a.listing, a.words.unicode);
+  for (;;) {
+    const std::string key = waitForKey(con);
+    if (key.empty()) continue;
+    if (key[0] == kEsc) return;
+    if (key == "t" || key == "T") {
+      showTotalsBar(con, a.words.wordTable);
+      continue;
+    }
+    if (turnPage(a.listing, key)) drawPage(con, a.words.wordTable, a.listing, a.words.unicode);
+  }
+}
+
+}  // namespace lexomat

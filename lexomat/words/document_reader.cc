@@ -1,0 +1,245 @@
+#include "lexomat/words/document_reader.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <span>
+
+#include "base/io.h"
+#include "lexomat/words/unicode_text.h"
+
+namespace lexomat {
+
+bool wouldWait(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  int n;
+  do n = poll(&p, 1, 0);
+  while (n < 0 && errno == EINTR);
+  return n == 0;
+}
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+// Refills the block, the `keep` unused bytes at its end (the start of a
+// character cut by the block's end) moved to its front first. kNoFailure
+// with more bytes, kInputPastEnd at the file's end.
+FailureCode fillBlock(DocumentReader& r, std::size_t keep = 0) {
+  if (keep > 0) std::memmove(r.block.data(), r.block.data() + r.filled - keep, keep);
+  // Room for at least one byte more than is kept, however small the block.
+  const std::size_t size = std::max(r.blockSize, keep + 1);
+  if (r.block.size() != size) r.block.resize(size);
+  r.next = 0;
+  r.filled = keep;
+  if (r.beforeWait && wouldWait(r.fd)) r.beforeWait();
+  std::size_t got = 0;
+  int error = 0;
+  if (!base::readSome(r.fd, std::span(r.block).subspan(keep), &got, &error)) {
+    r.readError = error;
+    return failureForReadErrno(error);
+  }
+  r.filled = keep + got;
+  return got > 0 ? kNoFailure : kInputPastEnd;
+}
+
+// Makes a byte of the document ready at r.next: the block refilled when it
+// is used up, and the line feed of a CR LF passed even when it arrives with
+// the next block. kNoFailure with a byte ready, kInputPastEnd when the file
+// (or the document, after a Ctrl-Z) is used up, or a read failure.
+FailureCode readyByte(DocumentReader& r) {
+  for (;;) {
+    if (r.next == r.filled) {
+      if (r.ended) return kInputPastEnd;
+      const FailureCode code = fillBlock(r);
+      if (code == kInputPastEnd) {
+        r.ended = true;
+        continue;
+      }
+      if (code != kNoFailure) return code;
+    }
+    if (r.afterCarriageReturn) {
+      r.afterCarriageReturn = false;
+      if (r.block[r.next] == '\n') {
+        ++r.next;
+        continue;
+      }
+    }
+    return kNoFailure;
+  }
+}
+
+// True when bytes follow in the file (after a Ctrl-Z that ended it): in the
+// block, or in a regular file beyond it. A pipe is not read on to find out.
+bool moreFollows(const DocumentReader& r) {
+  if (r.next < r.filled) return true;
+  struct stat st;
+  if (fstat(r.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const off_t at = lseek(r.fd, 0, SEEK_CUR);
+  return at >= 0 && at < st.st_size;
+}
+
+// Notes a valid multi-byte UTF-8 letter in a piece read by the classic
+// rules; once one is seen, nothing more is looked at.
+void noteUtf8Letters(DocumentReader& r, std::string_view piece) {
+  if (r.sawUtf8Letter) return;
+  bool high = false;
+  for (const char c : piece) high |= static_cast<unsigned char>(c) >= 0x80;
+  if (!high) return;
+  char32_t ch;
+  for (std::size_t at = 0; at < piece.size();) {
+    at += decodeAt(piece, at, ch);
+    if (ch >= 0x80 && ch != kInvalidByte && isLetterOrMark(ch)) {
+      r.sawUtf8Letter = true;
+      return;
+    }
+  }
+}
+
+// readPiece by today's rules.
+FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
+  piece.clear();
+  std::size_t chars = 0;
+  for (;;) {
+    const FailureCode ready = readyByte(r);
+    if (ready == kInputPastEnd) return piece.empty() ? kInputPastEnd : kNoFailure;
+    if (ready != kNoFailure) return ready;
+    // ASCII runs at a byte each; a byte above 127 starts a character that
+    // may take up to four.
+    const char* p = r.block.data();
+    while (r.next < r.filled && chars < kPieceLimit) {
+      const auto b = static_cast<unsigned char>(p[r.next]);
+      if (b < 0x80) {
+        if (b == '\r' || b == '\n') break;
+        if (b == 0) {  // dropped, takes no room
+          ++r.next;
+          continue;
+        }
+        // A run of ordinary ASCII at once.
+        std::size_t end = r.next + 1;
+        const std::size_t stop = std::min(r.filled, r.next + (kPieceLimit - chars));
+        while (end < stop) {
+          const auto c = static_cast<unsigned char>(p[end]);
+          if (c >= 0x80 || c == '\r' || c == '\n' || c == 0) break;
+          ++end;
+        }
+        piece.append(p + r.next, end - r.next);
+        chars += end - r.next;
+        r.next = end;
+        continue;
+      }
+      const std::string_view rest(p + r.next, r.filled - r.next);
+      char32_t ch;
+      const std::size_t n = decodeAt(rest, 0, ch);
+      if (ch == kInvalidByte && rest.size() < 4 && !r.ended) {
+        // Perhaps a character cut by the block's end: read on and look again.
+        const FailureCode code = fillBlock(r, rest.size());
+        if (code == kInputPastEnd)
+          r.ended = true;
+        else if (code != kNoFailure)
+          return code;
+        p = r.block.data();
+        continue;
+      }
+      if (isUnicodeLineEnd(ch)) {
+        r.next += n;
+        return kNoFailure;
+      }
+      piece.append(rest.data(), n);
+      r.next += n;
+      ++chars;
+    }
+    if (chars == kPieceLimit) return kNoFailure;  // the line goes on
+    if (r.next == r.filled) continue;
+    r.afterCarriageReturn = r.block[r.next++] == '\r';
+    return kNoFailure;
+  }
+}
+
+}  // namespace
+
+FailureCode openDocument(DocumentReader& r, const std::string& name) {
+  r.openError = 0;
+  if (r.fd >= 0) return kFileAlreadyOpen;
+  if (name.empty()) return kBadFileName;
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    r.openError = errno;
+    return failureForOpenErrno(errno);
+  }
+  // A directory opens for reading on Linux but is no document.
+  struct stat st;
+  FailureCode code = kNoFailure;
+  if (fstat(fd, &st) != 0) {
+    r.openError = errno;
+    code = failureForOpenErrno(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    r.openError = EISDIR;
+    code = kBadFileName;
+  }
+  if (code != kNoFailure) {
+    close(fd);
+    return code;
+  }
+  adoptDocument(r, fd);
+  return kNoFailure;
+}
+
+void adoptDocument(DocumentReader& r, int fd) {
+  r.fd = fd;
+  r.next = r.filled = 0;
+  r.ended = false;
+  r.afterCarriageReturn = false;
+}
+
+void closeDocument(DocumentReader& r) {
+  if (r.fd >= 0) close(r.fd);
+  r.fd = -1;
+}
+
+FailureCode readPiece(DocumentReader& r, std::string& piece) {
+  if (r.unicode) return readUnicodePiece(r, piece);
+  piece.clear();
+  for (;;) {
+    const FailureCode ready = readyByte(r);
+    if (ready == kInputPastEnd) {
+      noteUtf8Letters(r, piece);
+      return piece.empty() ? kInputPastEnd : kNoFailure;
+    }
+    if (ready != kNoFailure) return ready;
+    // Take ordinary characters up to the next byte that needs a decision,
+    // or until the piece is full.
+    const char* p = r.block.data() + r.next;
+    const std::size_t room = kPieceLimit - piece.size();
+    const std::size_t avail = r.filled - r.next;
+    const std::size_t span = avail < room ? avail : room;
+    std::size_t i = 0;
+    while (i < span && p[i] != '\r' && p[i] != '\n' && p[i] != '\0' && p[i] != kCtrlZ) ++i;
+    piece.append(p, i);
+    r.next += i;
+    if (piece.size() == kPieceLimit) {  // the line goes on
+      noteUtf8Letters(r, piece);
+      return kNoFailure;
+    }
+    if (r.next == r.filled) continue;
+    const char c = r.block[r.next++];
+    if (c == '\0') continue;  // dropped, takes no room
+    noteUtf8Letters(r, piece);
+    if (c == kCtrlZ) {
+      // Nothing after a Ctrl-Z belongs to the document.
+      r.ctrlZBeforeEnd = moreFollows(r);
+      r.ended = true;
+      r.next = r.filled;
+      return piece.empty() ? kInputPastEnd : kNoFailure;
+    }
+    r.afterCarriageReturn = c == '\r';
+    return kNoFailure;
+  }
+}
+
+}  // namespace lexomat

@@ -1,0 +1,389 @@
+#include "lexomat/words/fast_extraction.h"
+
+#include <cstring>
+
+#include "lexomat/words/piece_scan.h"
+
+namespace lexomat {
+
+namespace {
+
+// A piece, its stop byte and the eighteen bytes scanText loads past it.
+constexpr std::size_t kRoom = 256 + 32;
+
+// Sets of a piece's character positions, as PieceScan's: bit k % 64 of
+// word k / 64.
+inline bool hasBit(const std::uint64_t* bits, std::size_t k) {
+  return (bits[k >> 6] >> (k & 63) & 1) != 0;
+}
+
+// Word w of the set of positions from..end-1.
+inline std::uint64_t rangeWord(std::size_t w, std::size_t from, std::size_t end) {
+  const std::size_t low = 64 * w;
+  if (end <= low || from >= low + 64) return 0;
+  const std::uint64_t fromOn = from <= low ? ~std::uint64_t{0} : ~std::uint64_t{0} << (from - low);
+  const std::uint64_t beforeEnd =
+      end >= low + 64 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} << (end - low));
+  return fromOn & beforeEnd;
+}
+
+inline void addRange(std::uint64_t* bits, std::size_t from, std::size_t end) {
+  for (std::size_t w = from >> 6; w < 4 && 64 * w < end; ++w) bits[w] |= rangeWord(w, from, end);
+}
+
+// The low n bytes (0-8) of v.
+inline std::uint64_t lowBytes(std::uint64_t v, std::size_t n) {
+  return v & ((std::uint64_t{1} << (4 * n) << (4 * n)) - 1);
+}
+
+// Adds a stripped word to the batch in its stored form, with the state
+// normaliseWord gives it (which may change caseState). `padded`: sixteen
+// bytes may be read from the word's start whatever its length.
+[[gnu::always_inline]] inline void addNormalised(CaseState& caseState, std::string_view w,
+                                                 WordBatch& batch, bool padded) {
+  // All capitals (the second character decides): kept as it stands, with
+  // the state 0 and caseState as it was. Worked out without a branch: such
+  // words come at random.
+  const bool allCapitals = w.size() >= 2 && isCapital(static_cast<unsigned char>(w[1]));
+  const bool capital = isCapital(static_cast<unsigned char>(w[0]));
+  const CaseState next = caseState == kUndecidedWord ? kUndecidedWord
+                         : capital                   ? kProperWord
+                                                     : kCommonWord;
+  caseState = allCapitals ? caseState : next;
+  const CaseState state = allCapitals ? kCommonWord : next;
+  const bool lowerFirst = capital & !allCapitals;
+  if (!padded || w.size() > 16 || std::endian::native != std::endian::little) {
+    addWord(batch, w, lowerFirst, state, padded);
+    return;
+  }
+  // The two keys from two loads, without a branch on the length; A-Z
+  // become a-z by one bit, the first character being the key's top byte.
+  std::uint64_t head;
+  std::uint64_t tail;
+  std::memcpy(&head, w.data(), 8);
+  std::memcpy(&tail, w.data() + 8, 8);
+  const std::size_t n = w.size();
+  const std::size_t inHead = n < 8 ? n : 8;
+  BatchWord& x = batch.words[batch.count++];
+  x.head = __builtin_bswap64(lowBytes(head, inHead)) | (lowerFirst ? std::uint64_t{0x20} << 56 : 0);
+  x.tail = __builtin_bswap64(lowBytes(tail, n - inHead));
+  x.length = static_cast<std::uint32_t>(n);
+  x.text = 0;
+  x.state = state;
+}
+
+// Strips the token p[begin..end) (stripToken's two loops, skipped when both
+// ends may stay); if a word is left, adds it. True when a word was added.
+[[gnu::always_inline]] inline bool deliver(CaseState& caseState, const FastAccept& accept,
+                                           const char* p, std::size_t begin, std::size_t end,
+                                           WordBatch& batch, bool padded) {
+  if (begin == end) return false;
+  // At most one character off each end (a comma, a full stop) is found
+  // without a branch, looking at the two outermost characters of each end
+  // at once; more are stripped one by one. (The character after the token
+  // may be read: it is a blank, a padding byte or a string's terminator.)
+  const auto at = [p](std::size_t k) { return static_cast<unsigned char>(p[k]); };
+  const bool first = accept.atBeginning[at(begin)];
+  const bool second = accept.atBeginning[at(begin + 1)];
+  const bool last = accept.atEnd[at(end - 1)];
+  const bool nextToLast = accept.atEnd[at(end >= begin + 2 ? end - 2 : begin)];
+  const std::size_t from = begin + (first ? 0 : 1);
+  const std::size_t to = end - (last ? 0 : 1);
+  if ((from < to) & (first | second) & (last | nextToLast)) {
+    begin = from;
+    end = to;
+  } else {
+    while (begin < end && !accept.atBeginning[at(begin)]) ++begin;
+    while (end > begin && !accept.atEnd[at(end - 1)]) --end;
+    if (begin == end) return false;
+  }
+  addNormalised(caseState, std::string_view(p + begin, end - begin), batch, padded);
+  return true;
+}
+
+inline bool deliver(FastExtraction& x, const FastAccept& accept, std::string_view token,
+                    WordBatch& batch, bool padded = false) {
+  return deliver(x.caseState, accept, token.data(), 0, token.size(), batch, padded);
+}
+
+// "--" to one blank and then "..." to ". ", leftmost first, as the plain
+// steps do them (each in one pass from the left; see extraction.cc). Both
+// in the same pass, from the first character either can begin with: a dash
+// becomes a blank and an ellipsis keeps its full stop, so neither change
+// can make or undo the other's, and three full stops stand together after
+// the dashes went exactly where they stood before.
+std::size_t replaceDashesAndEllipses(char* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && p[i] != '-' && p[i] != '.') ++i;
+  std::size_t out = i;
+  while (i < n) {
+    if (p[i] == '-' && i + 1 < n && p[i + 1] == '-') {
+      p[out++] = ' ';
+      i += 2;
+    } else if (p[i] == '.' && i + 2 < n && p[i + 1] == '.' && p[i + 2] == '.') {
+      p[out++] = '.';
+      p[out++] = ' ';
+      i += 3;
+    } else {
+      p[out++] = p[i++];
+    }
+  }
+  return out;
+}
+
+std::size_t findSentenceMark(const char* p, std::size_t n, char mark, std::size_t from) {
+  while (from + 2 < n) {
+    const void* at = std::memchr(p + from, mark, n - 2 - from);
+    if (at == nullptr) return n;
+    const std::size_t q = static_cast<std::size_t>(static_cast<const char*>(at) - p);
+    if (p[q + 1] == ' ' && p[q + 2] == ' ') return q;
+    from = q + 1;
+  }
+  return n;
+}
+
+// The sentence-mark phase over the piece in `p` (edited in place); returns
+// the piece's new length.
+// `kinds`: the marks that may be in the piece (bit 0 '.', 1 '?', 2 '!');
+// once a joint has been made, any may be.
+std::size_t takeSentenceStarts(FastExtraction& x, const FastAccept& accept, char* p, std::size_t n,
+                               unsigned kinds, WordBatch& batch) {
+  static constexpr char kMarks[3] = {'.', '?', '!'};
+  for (int m = 0; m < 3; ++m) {
+    if ((kinds & (1u << m)) == 0) continue;
+    const char mark = kMarks[m];
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t q = findSentenceMark(p, n, mark, from);
+      if (q == n) break;
+      std::size_t k = q + 3;
+      while (k < n && !accept.atBeginning[static_cast<unsigned char>(p[k])]) ++k;
+      if (k == n) break;
+      if (isCapital(static_cast<unsigned char>(p[k]))) x.caseState = kUndecidedWord;
+      const void* blank = std::memchr(p + k, ' ', n - k);
+      const std::size_t stop =
+          blank == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(blank) - p);
+      deliver(x, accept, std::string_view(p + q + 3, stop - q - 3), batch, true);
+      std::memmove(p + q, p + stop, n - stop);
+      n -= stop - q;
+      kinds = 7;
+      from = q >= 2 ? q - 2 : 0;
+    }
+  }
+  return n;
+}
+
+// The sentence-mark phase over characters from..end-1 of p without editing
+// them: what the steps take out of the piece is added to `removed`
+// instead. A run taken out always ends before a blank or at the piece's
+// end, so to the token phase it is as good as blanks. `marks`: where each
+// mark begins (as PieceScan's, those too near the end or before `from`
+// not counted), `blanks`: the piece's blanks.
+// The steps search the edited piece, where taking a run out can bring a
+// new mark together across the joint; that needs a mark character or a
+// blank right before the run. Then nothing is delivered, x is left as it
+// was, and false tells the caller to edit the piece itself.
+bool takeSentenceStartsInPlace(FastExtraction& x, const FastAccept& accept, const char* p,
+                               std::size_t from, std::size_t end,
+                               const std::uint64_t (&marks)[3][4], const std::uint64_t* blanks,
+                               std::uint64_t* removed, WordBatch& batch) {
+  const std::size_t words = (end + 63) / 64;
+  const std::size_t lastMark = end >= 2 ? end - 2 : 0;  // a mark begins before it
+  std::uint64_t live[3][4];
+  unsigned kinds = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    const std::uint64_t inPiece = rangeWord(w, from, lastMark);
+    for (std::size_t m = 0; m < 3; ++m) {
+      live[m][w] = marks[m][w] & inPiece;
+      kinds |= live[m][w] != 0 ? 1u << m : 0u;
+    }
+  }
+  const std::size_t countBefore = batch.count;
+  const std::size_t arenaBefore = batch.arena.size();
+  CaseState caseState = x.caseState;
+  for (std::size_t m = 0; m < 3; ++m) {
+    if ((kinds & (1u << m)) == 0) continue;
+    std::uint64_t* const left = live[m];
+    for (;;) {
+      // The first mark not taken out with an earlier token.
+      std::size_t q = end;
+      for (std::size_t w = 0; w < words; ++w) {
+        left[w] &= ~removed[w];
+        if (left[w] != 0) {
+          q = 64 * w + static_cast<std::size_t>(__builtin_ctzll(left[w]));
+          break;
+        }
+      }
+      if (q == end) break;
+      std::size_t k = q + 3;
+      while (k < end &&
+             (hasBit(removed, k) || !accept.atBeginning[static_cast<unsigned char>(p[k])]))
+        ++k;
+      if (k == end) break;
+      if (q > from) {
+        const char before = p[q - 1];
+        if (before == '.' || before == '?' || before == '!' || before == ' ') {
+          batch.count = countBefore;
+          batch.arena.resize(arenaBefore);
+          return false;
+        }
+      }
+      if (isCapital(static_cast<unsigned char>(p[k]))) caseState = kUndecidedWord;
+      std::size_t stop = end;
+      for (std::size_t w = k >> 6; w < words; ++w) {
+        const std::uint64_t gap = (blanks[w] | removed[w]) & rangeWord(w, k, end);
+        if (gap != 0) {
+          stop = 64 * w + static_cast<std::size_t>(__builtin_ctzll(gap));
+          break;
+        }
+      }
+      // The characters from q + 3 to k are stripped from the token's
+      // beginning in any case: the word is the same from k.
+      deliver(caseState, accept, p, k, stop, batch, true);
+      addRange(removed, q, stop);
+    }
+  }
+  x.caseState = caseState;
+  return true;
+}
+
+// The token phase over characters from..end-1 of p, split at `gaps` (its
+// blanks, and what the mark phase took out). The tokens' first and last
+// characters are found as sets, for the whole piece at once.
+void takeTokens(FastExtraction& x, const FastAccept& accept, const char* p,
+                const std::uint64_t* gaps, std::size_t from, std::size_t end, WordBatch& batch) {
+  const std::size_t words = (end + 63) / 64;
+  std::uint64_t chars[5] = {};
+  for (std::size_t w = 0; w < words; ++w) chars[w] = ~gaps[w] & rangeWord(w, from, end);
+  std::uint64_t firsts[4];
+  std::uint64_t lasts[4];
+  for (std::size_t w = 0; w < words; ++w) {
+    const std::uint64_t before = w > 0 ? chars[w - 1] >> 63 : 0;
+    firsts[w] = chars[w] & ~(chars[w] << 1 | before);
+    lasts[w] = chars[w] & ~(chars[w] >> 1 | chars[w + 1] << 63);
+  }
+  CaseState caseState = x.caseState;
+  bool firstWordPending = x.firstWordPending;
+  std::size_t wf = 0;
+  std::size_t wl = 0;
+  std::uint64_t f = words > 0 ? firsts[0] : 0;
+  std::uint64_t l = words > 0 ? lasts[0] : 0;
+  for (;;) {
+    while (f == 0) {
+      if (++wf >= words) {
+        x.caseState = caseState;
+        x.firstWordPending = firstWordPending;
+        return;
+      }
+      f = firsts[wf];
+    }
+    while (l == 0) l = lasts[++wl];  // every token that begins ends
+    const std::size_t first = 64 * wf + static_cast<std::size_t>(__builtin_ctzll(f));
+    const std::size_t last = 64 * wl + static_cast<std::size_t>(__builtin_ctzll(l));
+    f &= f - 1;
+    l &= l - 1;
+    if (deliver(caseState, accept, p, first, last + 1, batch, true) && firstWordPending) {
+      firstWordPending = false;
+      caseState = kCommonWord;
+    }
+  }
+}
+
+}  // namespace
+
+FastAccept fastAccept(const AcceptTable& acceptTable) {
+  FastAccept a;
+  for (int c = 0; c < 256; ++c) {
+    a.atBeginning[c] = acceptTable[c] == 1 || acceptTable[c] == 2;
+    a.atEnd[c] = acceptTable[c] == 1 || acceptTable[c] == 3;
+  }
+  return a;
+}
+
+void extractPiece(FastExtraction& x, const FastAccept& accept, std::string_view piece, bool full,
+                  WordBatch& batch, const PieceScan* scan) {
+  const char* const start = piece.data();
+  if (x.fragmentPending) {
+    if (piece.empty() || piece[0] != ' ') {
+      const std::size_t blank = piece.find(' ');
+      if (blank != std::string_view::npos) {
+        x.carriedFragment.append(piece.substr(0, blank + 1));
+        piece.remove_prefix(blank + 1);
+      } else {
+        x.carriedFragment.append(piece);
+        piece = {};
+        if (full) return;  // the word runs on into the next piece
+      }
+    }
+    x.fragmentPending = false;
+    deliver(x, accept, x.carriedFragment, batch);
+  }
+  if (full && !piece.empty() && piece.back() != ' ') {
+    const std::size_t blank = piece.rfind(' ');
+    const std::size_t cut = blank == std::string_view::npos ? 0 : blank + 1;
+    x.carriedFragment.assign(piece.substr(cut));
+    piece = piece.substr(0, cut);
+    x.fragmentPending = true;
+  }
+  if (piece.empty()) {  // all of it joined to the carried word
+    x.firstWordPending = true;
+    x.caseState = kUndecidedWord;
+    return;
+  }
+
+  // Without a dash or an ellipsis the piece is read where it lies.
+  if (scan != nullptr && !scan->maybeDashOrEllipsis) {
+    const std::size_t from = static_cast<std::size_t>(piece.data() - start);
+    const std::size_t end = from + piece.size();
+    std::uint64_t gaps[4] = {scan->blanks[0], scan->blanks[1], scan->blanks[2], scan->blanks[3]};
+    bool inPlace = true;
+    if (scan->markKinds != 0) {
+      std::uint64_t removed[4] = {};
+      inPlace = takeSentenceStartsInPlace(x, accept, start, from, end, scan->marks, scan->blanks,
+                                          removed, batch);
+      for (std::size_t w = 0; w < 4; ++w) gaps[w] |= removed[w];
+    }
+    if (inPlace) {
+      x.firstWordPending = true;
+      x.caseState = kUndecidedWord;
+      takeTokens(x, accept, start, gaps, from, end, batch);
+      return;
+    }
+  }
+
+  // Otherwise the steps edit a copy of it.
+  char room[kRoom];
+  std::size_t n = piece.size();
+  std::memcpy(room, piece.data(), n);
+  room[n] = '\0';
+  PieceScan s;
+  scanText(s, room, n);
+  if (s.maybeDashOrEllipsis) {
+    n = replaceDashesAndEllipses(room, n);
+    room[n] = '\0';
+    scanText(s, room, n);
+  }
+  std::uint64_t gaps[4] = {s.blanks[0], s.blanks[1], s.blanks[2], s.blanks[3]};
+  if (s.markKinds != 0) {
+    std::uint64_t removed[4] = {};
+    if (takeSentenceStartsInPlace(x, accept, room, 0, n, s.marks, s.blanks, removed, batch)) {
+      for (std::size_t w = 0; w < 4; ++w) gaps[w] |= removed[w];
+    } else {
+      n = takeSentenceStarts(x, accept, room, n, 7, batch);
+      room[n] = '\0';
+      scanText(s, room, n);
+      std::memcpy(gaps, s.blanks, sizeof gaps);
+    }
+  }
+  x.firstWordPending = true;
+  x.caseState = kUndecidedWord;
+  takeTokens(x, accept, room, gaps, 0, n, batch);
+}
+
+void extractHeldFragment(FastExtraction& x, const FastAccept& accept, WordBatch& batch) {
+  if (!x.fragmentPending) return;
+  x.fragmentPending = false;
+  deliver(x, accept, x.carriedFragment, batch);
+}
+
+}  // namespace lexomat

@@ -1,0 +1,23 @@
+// The interactive program's road from the open document to the word table
+// on the fast road (fast_reading.h) instead of the plain steps: the same
+// table (the listing, the totals, the table-full cut at the same word) and
+// the same dots, one per piece read. The design's bisection table becomes
+// a hashed one of the same capacity while the document is read; the
+// results put it in order (putInOrder), which shows it exactly as the
+// bisection table would be shown.
+#pragma once
+
+#include <functional>
+
+#include "lexomat/words/document_reader.h"
+#include "lexomat/words/failure.h"
+#include "lexomat/words/word_path.h"
+
+namespace lexomat {
+
+// As analyseDocument (word_path.h), with the same codes. Today's rules
+// (--unicode), and a table that already holds words, take the plain steps.
+FailureCode analyseDocumentFast(WordPath& w, DocumentReader& document,
+                                const std::function<void()>& afterPiece = {});
+
+}  // namespace lexomat

@@ -1,0 +1,208 @@
+#include "lexomat/words/table_gather.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+namespace lexomat {
+
+namespace {
+
+// An entry of one of the parts, as the sort sees it.
+struct Record {
+  std::uint64_t key;  // its first eight characters, as prefixKey gives them
+  const IndexSlot* slot;
+  std::uint32_t part;
+};
+
+// Records between two splitters of the sample, and buckets per thread:
+// enough that the buckets come out about even whatever the words.
+constexpr std::size_t kSamplesPerBucket = 32;
+constexpr std::size_t kBucketsPerThread = 4;
+
+// Runs job(i) for every i in [0, count), on at most `threads` threads (this
+// one among them), each taking the next i as it comes free. The jobs do not
+// allocate, so nothing throws inside a thread; with fewer threads to be
+// had, fewer do the work.
+template <typename Job>
+void onThreads(int threads, std::size_t count, const Job& job) {
+  std::atomic<std::size_t> next{0};
+  const auto loop = [&] {
+    for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t wanted =
+      std::min(count, static_cast<std::size_t>(std::max(threads, 1))) - (count > 0 ? 1 : 0);
+  try {
+    helpers.reserve(wanted);
+    for (std::size_t i = 0; i < wanted; ++i) helpers.emplace_back(loop);
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  loop();
+  for (std::thread& h : helpers) h.join();
+}
+
+// [begin, end) of chunk c of n things cut into `chunks` nearly equal ones.
+std::size_t chunkStart(std::size_t n, std::size_t chunks, std::size_t c) {
+  return n / chunks * c + std::min(c, n % chunks);
+}
+
+// Puts the records in alphabetical order of their words, by a sample sort:
+// splitters drawn from an even sample cut the records into buckets, which
+// are then sorted side by side. `records` is used as room and left in any
+// order; the result is in `sorted`.
+template <typename Before>
+void sortRecords(std::span<const Record> records, std::span<Record> sorted, int threads,
+                 const Before& before) {
+  const std::size_t n = records.size();
+  // Written before read, like the records: no pass to clear them first.
+  const auto bucketOf = std::make_unique_for_overwrite<std::uint16_t[]>(n);
+  const std::size_t buckets =
+      std::min<std::size_t>(static_cast<std::size_t>(threads) * kBucketsPerThread, 1024);
+  std::vector<Record> sample;
+  sample.reserve(buckets * kSamplesPerBucket);
+  for (std::size_t i = 0; i < buckets * kSamplesPerBucket; ++i)
+    sample.push_back(records[i * n / (buckets * kSamplesPerBucket)]);
+  std::sort(sample.begin(), sample.end(), before);
+  std::vector<Record> splitters;
+  for (std::size_t b = 1; b < buckets; ++b) splitters.push_back(sample[b * kSamplesPerBucket]);
+
+  // Each chunk of the records counts its buckets, then copies its records
+  // to where their buckets begin, after those of the chunks before it.
+  const std::size_t chunks = static_cast<std::size_t>(threads) * kBucketsPerThread;
+  std::vector<std::size_t> count(chunks * buckets, 0);
+  onThreads(threads, chunks, [&](std::size_t c) {
+    for (std::size_t i = chunkStart(n, chunks, c); i < chunkStart(n, chunks, c + 1); ++i) {
+      const std::size_t b = static_cast<std::size_t>(
+          std::upper_bound(splitters.begin(), splitters.end(), records[i], before) -
+          splitters.begin());
+      bucketOf[i] = static_cast<std::uint16_t>(b);
+      ++count[c * buckets + b];
+    }
+  });
+  std::vector<std::size_t> bucketStart(buckets + 1, 0);
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    bucketStart[b] = at;
+    for (std::size_t c = 0; c < chunks; ++c) {
+      const std::size_t here = count[c * buckets + b];
+      count[c * buckets + b] = at;  // now where chunk c's records of b go
+      at += here;
+    }
+  }
+  bucketStart[buckets] = at;
+  onThreads(threads, chunks, [&](std::size_t c) {
+    for (std::size_t i = chunkStart(n, chunks, c); i < chunkStart(n, chunks, c + 1); ++i)
+      sorted[count[c * buckets + bucketOf[i]]++] = records[i];
+  });
+  onThreads(threads, buckets, [&](std::size_t b) {
+    std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
+              sorted.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]), before);
+  });
+}
+
+// Puts entry `entry` into a slot of an index that other threads fill at the
+// same time: the free slot is claimed by its entry number, and no word is
+// in the index twice, so no slot's word is ever compared.
+void claimSlot(WordIndex& index, const IndexSlot& from, std::uint64_t hash, std::uint32_t entry) {
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    IndexSlot& slot = index.slots[i];
+    std::atomic_ref<std::uint32_t> owner(slot.entry);
+    std::uint32_t free = 0;
+    if (owner.load(std::memory_order_relaxed) != 0 ||
+        !owner.compare_exchange_strong(free, entry, std::memory_order_relaxed))
+      continue;
+    slot.head = from.head;
+    slot.tail = from.tail;
+    slot.freq = from.freq;
+    slot.length = from.length;
+    slot.wordCase = from.wordCase;
+    return;
+  }
+}
+
+}  // namespace
+
+void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int threads,
+                  std::size_t sortApartFrom) {
+  threads = std::max(threads, 1);
+  std::size_t words = 0;
+  std::uint64_t totalWords = 0;
+  std::vector<std::size_t> base;
+  for (const WordTable* part : parts) {
+    base.push_back(words);
+    words += static_cast<std::size_t>(part->uniqueWords);
+    totalWords += part->totalWords;
+  }
+  if (words > static_cast<std::size_t>(INT_MAX - 1)) throw std::bad_alloc();
+
+  // Nothing moves before every allocation is made, so that a shortage
+  // leaves the parts and `into` as they were. The records are written
+  // before they are read: the threads that fill them are the first to touch
+  // their pages.
+  const bool apart = threads > 1 && words > 0 && words >= sortApartFrom;
+  auto records = std::make_unique_for_overwrite<Record[]>(words);
+  const auto sortedRoom = std::make_unique_for_overwrite<Record[]>(apart ? words : 0);
+  const std::span<Record> sorted(apart ? sortedRoom.get() : records.get(), words);
+  onThreads(threads, parts.size(), [&](std::size_t p) {
+    std::size_t at = base[p];
+    for (const IndexSlot& slot : parts[p]->index.slots)
+      if (slot.entry != 0) records[at++] = {slot.head, &slot, static_cast<std::uint32_t>(p)};
+  });
+  // No two entries hold equal texts, so this order is strict.
+  const auto before = [&parts](const Record& x, const Record& y) {
+    if (x.key != y.key) return x.key < y.key;
+    return std::string_view(parts[x.part]->wordText[x.slot->entry]) <
+           std::string_view(parts[y.part]->wordText[y.slot->entry]);
+  };
+  if (apart) {
+    sortRecords(std::span<const Record>(records.get(), words), sorted, threads, before);
+    records.reset();  // its room back before the table's is taken
+  } else {
+    std::sort(sorted.begin(), sorted.end(), before);
+  }
+
+  WordTable gathered;
+  gathered.search = TableSearch::hashed;
+  gathered.tableCapacity = INT_MAX;
+  seedIndex(gathered.index, parts.empty() ? into.index.seed : parts[0]->index.seed);
+  reserveEntries(gathered.index, gathered.wordText, words);
+  gathered.wordText.resize(words + 1);
+  gathered.wordFreq.resize(words + 1);
+  gathered.wordCase.resize(words + 1);
+  gathered.alphaOrder.resize(words + 1);
+  gathered.alphaPrefix.resize(words + 1);
+
+  const std::size_t chunks = static_cast<std::size_t>(threads) * kBucketsPerThread;
+  onThreads(threads, chunks, [&](std::size_t c) {
+    for (std::size_t i = chunkStart(words, chunks, c); i < chunkStart(words, chunks, c + 1); ++i) {
+      const Record& r = sorted[i];
+      WordTable& part = *parts[r.part];
+      const std::uint32_t entry = static_cast<std::uint32_t>(i + 1);
+      // The hash value of a long word comes from its text: made before
+      // the text moves.
+      claimSlot(gathered.index, *r.slot, slotHash(part.index, *r.slot, part.wordText), entry);
+      gathered.wordText[entry] = std::move(part.wordText[r.slot->entry]);
+      gathered.wordFreq[entry] = r.slot->freq;
+      gathered.wordCase[entry] = r.slot->wordCase;
+      gathered.alphaOrder[entry] = static_cast<int>(entry);
+      gathered.alphaPrefix[entry] = r.key;
+    }
+  });
+  gathered.index.used = words;
+  gathered.uniqueWords = static_cast<int>(words);
+  gathered.totalWords = totalWords;
+  into = std::move(gathered);
+  // What is left of the parts is their indexes and emptied texts.
+  for (WordTable* part : parts) *part = WordTable{};
+}
+
+}  // namespace lexomat

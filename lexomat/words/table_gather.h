@@ -1,0 +1,29 @@
+// The tables that threads counted apart, each holding words none of the
+// others holds, gathered into one table by several threads at once: the
+// entries sorted in parallel and numbered in alphabetical order, so that
+// putInOrder finds nothing to sort and the listing reads its entries in
+// the order they lie, and the index filled by every thread side by side.
+// On a table of a million words this is the difference between a third of
+// a second on one core and a few hundredths.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "lexomat/words/word_table.h"
+
+namespace lexomat {
+
+// Moves every entry of `parts` (hashed tables sharing one seed, no word in
+// two of them) into `into`, which becomes a hashed table of that seed
+// without a limit: entry k is the k-th word in alphabetical order, its
+// tallies in wordFreq and wordCase as well as in its index slot, and
+// totalWords the parts' sum. The parts are left empty. At most `threads`
+// threads do the work (fewer when no more can be had); below
+// `sortApartFrom` words one of them sorts them all (threads would cost more
+// than they save). May throw std::bad_alloc before anything has moved.
+inline constexpr std::size_t kSortApartFrom = std::size_t{1} << 15;
+void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int threads,
+                  std::size_t sortApartFrom = kSortApartFrom);
+
+}  // namespace lexomat

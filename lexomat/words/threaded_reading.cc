@@ -1,0 +1,578 @@
+#include "lexomat/words/threaded_reading.h"
+
+#include <malloc.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "base/io.h"
+#include "lexomat/words/document_split.h"
+#include "lexomat/words/fast_reading.h"
+
+namespace lexomat {
+
+namespace {
+
+// A part of the document and what is known at its start.
+struct Part {
+  std::vector<char> bytes;  // the part, then 16 readable bytes (readBlock)
+  std::size_t length = 0;
+  FastExtraction start;
+  bool documentEnd = false;  // the document's last part
+  std::uint64_t number = 0;
+  // A limited table: the part counted apart, until its turn to be added.
+  std::unique_ptr<WordTable> table;
+  bool tableFull = false;
+  // Where each slot of `table` has its word in the run's table (nullptr:
+  // not there), so that a part whose words are all known is added without
+  // looking one up. Made when the part is added the long way; valid while
+  // neither index has moved (cleared when `table` is made afresh).
+  std::vector<IndexSlot*> links;
+  const IndexSlot* linkedInto = nullptr;
+  std::size_t linkedIntoSize = 0;
+  // What its reading noted (fast_reading.h).
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
+  bool reachedCtrlZ = false;  // its reading came to the Ctrl-Z that ends it
+};
+
+// A table for counting a part apart: hashed, limited like the whole, with
+// the run's seed.
+std::unique_ptr<WordTable> partTable(int capacity, std::uint64_t seed) {
+  auto t = std::make_unique<WordTable>();
+  t->search = TableSearch::hashed;
+  t->tableCapacity = capacity;
+  seedIndex(t->index, seed);
+  return t;
+}
+
+// Counts one part into `t` from its known start, noting what its reading
+// saw in the part; true when the table was full.
+bool countPart(const AcceptTable& acceptTable, Part& part, WordTable& t,
+               WordBatch* overflow = nullptr, const std::function<void(WordBatch&)>& spill = {}) {
+  auto r = std::make_unique<FastReading>();
+  startReading(*r, acceptTable);
+  r->extraction = part.start;
+  r->overflow = overflow;
+  r->spill = spill;
+  readBlock(*r, part.bytes.data(), part.length, t);
+  if (part.documentEnd)
+    finishReading(*r, t);
+  else
+    flushReading(*r, t);
+  part.sawUtf8Letter = r->sawUtf8Letter;
+  part.ctrlZBeforeEnd = r->ctrlZBeforeEnd;
+  part.reachedCtrlZ = r->ended;
+  return r->tableFull;
+}
+
+// The table without a limit, in shards that workers add their tables to
+// side by side; each word lives in one shard.
+constexpr std::size_t kShards = 64;
+struct Shard {
+  std::mutex lock;
+  WordTable table = [] {
+    WordTable t;
+    t.search = TableSearch::hashed;
+    t.tableCapacity = INT_MAX;
+    return t;
+  }();
+};
+struct ShardedTable {
+  std::array<Shard, kShards> shards;
+  std::uint64_t seed = 0;  // of every shard; a shard takes room once used
+};
+
+// A shard about to take words: its index made at its first use, so that a
+// document of few different words never pays for 64 of them.
+WordTable& shardTable(ShardedTable& sharded, std::size_t s) {
+  WordTable& t = sharded.shards[s].table;
+  if (t.index.slots.empty()) seedIndex(t.index, sharded.seed);
+  return t;
+}
+
+// Adds a worker's table to the shards, one shard at a time. Every table
+// of the run shares one seed, so a word's hash value, made from its slot's
+// keys, picks its shard (by the top bits) and its place within it.
+void addToShards(ShardedTable& sharded, const WordTable& from,
+                 std::vector<std::vector<const IndexSlot*>>& byShard) {
+  byShard.resize(kShards);
+  for (auto& slots : byShard) slots.clear();
+  for (const IndexSlot& slot : from.index.slots)
+    if (slot.entry != 0) byShard[slotHash(from.index, slot, from.wordText) >> 58].push_back(&slot);
+  for (std::size_t s = 0; s < kShards; ++s) {
+    if (byShard[s].empty()) continue;
+    std::lock_guard<std::mutex> hold(sharded.shards[s].lock);
+    WordTable& into = shardTable(sharded, s);
+    for (const IndexSlot* src : byShard[s]) {
+      const std::string& text = from.wordText[src->entry];
+      const WordHash hash{src->head, src->tail, slotHash(from.index, *src, from.wordText),
+                          src->length};
+      if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head, hash.tail,
+                                      hash.length, hash.length <= 16 ? std::string_view() : text)) {
+        slot->freq += src->freq;
+        slot->wordCase = mergeCase(slot->wordCase, src->wordCase);
+      } else {
+        addHashedEntry(into, hash, std::string(text), src->wordCase).freq = src->freq;
+      }
+    }
+  }
+}
+
+// A worker's words on their way to the shards, a batch per shard.
+struct Outgoing {
+  std::array<WordBatch, kShards> toShard;
+  Outgoing() {
+    for (WordBatch& b : toShard) startBatch(b);
+  }
+};
+
+// Sends the overflow's words to their shards (by the top bits of their
+// hash values, which recordBatch made with the run's seed); a shard's batch
+// is counted once it is large enough, or at once with `all`.
+void sendToShards(ShardedTable& sharded, WordBatch& overflow, Outgoing& out, bool all) {
+  const auto count = [&](std::size_t s) {
+    std::lock_guard<std::mutex> hold(sharded.shards[s].lock);
+    recordBatch(shardTable(sharded, s), out.toShard[s]);
+  };
+  for (std::size_t i = 0; i < overflow.count; ++i) {
+    const BatchWord& w = overflow.words[i];
+    const std::size_t s = w.hash >> 58;
+    copyWord(out.toShard[s], overflow, w);
+    if (out.toShard[s].count >= 2 * kBatchWords) count(s);
+  }
+  overflow.count = 0;
+  overflow.arena.clear();
+  if (all)
+    for (std::size_t s = 0; s < kShards; ++s)
+      if (out.toShard[s].count > 0) count(s);
+}
+
+// The bytes read past the last part's cut: the next part's beginning.
+struct Carry {
+  std::vector<char> bytes;
+  std::size_t length = 0;
+  FastExtraction start;
+};
+
+struct Run {
+  int fd = -1;
+  const AcceptTable* acceptTable = nullptr;
+  FastAccept accept;
+  bool limited = false;  // a table with a limit: parts added in order
+  int capacity = INT_MAX;
+  std::size_t partBytes = 0;
+  std::size_t holdBytes = 0;
+  int ownWords = 0;
+  bool keepWords = false;           // a part's table keeps its words for the next part
+  std::uint64_t seed = 0;           // of every table of the run
+  WordTable* table = nullptr;       // the run's (a limited one: parts go in in order)
+  ShardedTable* sharded = nullptr;  // a table without a limit: the shared words
+  const std::function<void(std::uint64_t)>* bytesRead = nullptr;
+
+  // The reading, one worker at a time. There is no reading thread: a
+  // worker that needs a part reads it, so the bytes in memory are the
+  // parts being counted and no thread waits for another to read.
+  std::mutex reading;
+  Carry carry;
+  bool noMoreParts = false;  // the end, a Ctrl-Z, a read error, or held too long
+  bool ctrlZSeen = false;
+  std::uint64_t partsTaken = 0;
+  std::uint64_t total = 0;  // bytes of the parts taken
+  FailureCode code = kInputPastEnd;
+  int readError = 0;
+  bool readAlone = false;  // a part found no place to cut: `held`, read on one thread
+  std::unique_ptr<Part> held;
+  std::atomic<bool> stopping{false};  // the table filled, or memory ran out
+
+  // Adding parts in order (a limited table), and the run's notes. A
+  // counted part waits in `counted` for its turn with its table; the worker
+  // goes on with another part's room, of at most `maxParts`.
+  std::mutex lock;
+  std::condition_variable roomFreed;
+  std::map<std::uint64_t, std::unique_ptr<Part>> counted;
+  std::vector<std::unique_ptr<Part>> spare;
+  std::size_t partsMade = 0;
+  std::size_t maxParts = 0;
+  bool adding = false;  // a worker is adding the counted parts in order
+  std::uint64_t nextToAdd = 0;
+  bool full = false;
+  bool outOfMemory = false;
+  // The notes of the parts that count.
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
+  bool reachedCtrlZ = false;
+};
+
+// Reads up to `want` bytes more into the part: 1, 0 at the end, -1 on a
+// failure (its errno in *error).
+int readMore(int fd, Part& part, std::size_t want, int* error) {
+  if (part.bytes.size() < part.length + want + 16) part.bytes.resize(part.length + want + 16);
+  std::size_t got = 0;
+  if (!base::readSome(fd, {part.bytes.data() + part.length, want}, &got, error)) return -1;
+  part.length += got;
+  return got > 0 ? 1 : 0;
+}
+
+// Reads the next part into `part`: the bytes the last one left over, then
+// a part's worth, cut at the last place where the state is known (read on
+// while there is none). False when there is no part to count.
+bool takePart(Run& run, Part& part) {
+  std::lock_guard<std::mutex> hold(run.reading);
+  if (run.noMoreParts || run.stopping.load()) return false;
+  Carry& carry = run.carry;
+  if (part.bytes.size() < carry.length + run.partBytes + 16)
+    part.bytes.resize(carry.length + run.partBytes + 16);
+  if (carry.length > 0) std::memcpy(part.bytes.data(), carry.bytes.data(), carry.length);
+  part.length = carry.length;
+  part.start = carry.start;
+  part.documentEnd = false;
+  carry.length = 0;
+  // Bytes of the part already looked at for a Ctrl-Z and a place to cut:
+  // a part that grows is not looked at again from its start.
+  std::size_t looked = 0;
+  for (;;) {
+    const std::size_t goal = part.length + run.partBytes;
+    int got = 1;
+    int error = 0;
+    while (part.length < goal && got > 0) got = readMore(run.fd, part, goal - part.length, &error);
+    if (got < 0) {
+      run.readError = error;
+      run.code = failureForReadErrno(error);
+    }
+    // Nothing after a Ctrl-Z counts: this is the last part.
+    run.ctrlZSeen = run.ctrlZSeen ||
+                    std::memchr(part.bytes.data() + looked, 26, part.length - looked) != nullptr;
+    if (got <= 0 || run.ctrlZSeen) {
+      run.noMoreParts = true;
+      part.documentEnd = run.ctrlZSeen || run.code == kInputPastEnd;
+      break;
+    }
+    FastExtraction state;
+    const std::size_t cut = lastSplit(part.bytes.data(), part.length, run.accept, state, looked);
+    if (cut == 0) {
+      looked = part.length;  // no place to cut yet: read on into this part
+      if (part.length < run.holdBytes) continue;
+      // Held long enough: once the parts before it are counted, the rest
+      // is read on one thread from this part's start.
+      run.readAlone = true;
+      run.noMoreParts = true;
+      run.held = std::make_unique<Part>(std::move(part));
+      return false;
+    }
+    carry.length = part.length - cut;
+    if (carry.bytes.size() < carry.length) carry.bytes.resize(carry.length);
+    if (carry.length > 0) std::memcpy(carry.bytes.data(), part.bytes.data() + cut, carry.length);
+    carry.start = state;
+    part.length = cut;
+    break;
+  }
+  part.number = run.partsTaken++;
+  run.total += part.length;
+  if (*run.bytesRead) (*run.bytesRead)(run.total + carry.length);
+  return true;
+}
+
+// Empties a part's table for the next part. Where a word's first
+// occurrence and its repeats meet alike from the undecided state (its
+// mergeCase with any state is that state), the words stay in it, counted
+// 0 times, so that the next part finds most of its words in place instead
+// of storing them again; addTableWithin passes over them. They take room,
+// so a part table that filled, or grew large, is made afresh.
+void emptyPartTable(Part& part, bool keepWords, int capacity, std::uint64_t seed) {
+  std::unique_ptr<WordTable>& t = part.table;
+  if (!t || !keepWords || t->index.slots.size() > (std::size_t{1} << 16)) {
+    t = partTable(capacity, seed);
+    part.links.clear();
+    return;
+  }
+  for (IndexSlot& slot : t->index.slots) {
+    slot.freq = 0;
+    slot.wordCase = kUndecidedWord;
+  }
+  t->totalWords = 0;
+}
+
+// True when the undecided state is neutral to mergeCase, so that a word
+// counted 0 times can wait in a table for its first occurrence.
+bool undecidedIsNeutral() {
+  for (CaseState s : {kCommonWord, kProperWord, kUndecidedWord})
+    if (mergeCase(kUndecidedWord, s) != s) return false;
+  return true;
+}
+
+// Adds a part's table to the run's through its links, when every word the
+// part counted is linked (so none is new and the limit cannot be reached);
+// false, with nothing changed, otherwise.
+bool addLinked(WordTable& t, Part& part) {
+  const WordTable& from = *part.table;
+  const auto& slots = from.index.slots;
+  if (part.links.size() != slots.size() || part.linkedInto != t.index.slots.data() ||
+      part.linkedIntoSize != t.index.slots.size())
+    return false;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].freq == 0) continue;
+    if (part.links[i] == nullptr) return false;
+    // The run's table was last touched by another core: its slots are
+    // fetched ahead, many at once.
+    __builtin_prefetch(part.links[i], 1);
+  }
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].freq == 0) continue;
+    IndexSlot& there = *part.links[i];
+    there.freq += slots[i].freq;
+    there.wordCase = mergeCase(there.wordCase, slots[i].wordCase);
+  }
+  t.totalWords += from.totalWords;
+  return true;
+}
+
+// Links every word of the part's table to its slot in the run's table
+// (the two share one seed, so the hash values come from the slots' keys).
+void linkPart(WordTable& t, Part& part) {
+  const WordTable& from = *part.table;
+  const auto& slots = from.index.slots;
+  part.links.assign(slots.size(), nullptr);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const IndexSlot& slot = slots[i];
+    if (slot.entry == 0) continue;
+    const std::string_view text =
+        slot.length <= 16 ? std::string_view() : std::string_view(from.wordText[slot.entry]);
+    part.links[i] = probeSlot(t.index, t.wordText, slotHash(from.index, slot, from.wordText),
+                              slot.head, slot.tail, slot.length, text);
+  }
+  part.linkedInto = t.index.slots.data();
+  part.linkedIntoSize = t.index.slots.size();
+}
+
+// Hands a part counted apart over, to be added to the run's limited table
+// in its turn: the worker that hands over the next part in order adds it
+// and every counted one after it, the others go on at once. Returns the
+// room for the next part, once there is some; nullptr when the reading
+// stops (the table is full).
+std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part) {
+  std::unique_lock<std::mutex> hold(run.lock);
+  run.counted[part->number] = std::move(part);
+  if (!run.adding) {
+    run.adding = true;
+    for (;;) {
+      const auto it = run.counted.find(run.nextToAdd);
+      if (it == run.counted.end() || run.full || run.outOfMemory) break;
+      std::unique_ptr<Part> next = std::move(it->second);
+      run.counted.erase(it);
+      hold.unlock();
+      // Its turn: no other worker touches the table meanwhile.
+      bool full = false;
+      if (!next->tableFull && addLinked(*run.table, *next)) {
+        // Only words the table knows: added through the links.
+      } else if (!next->tableFull && addTableWithin(*run.table, *next->table, run.capacity)) {
+        linkPart(*run.table, *next);  // added the long way: the next time through links
+      } else {
+        // The table fills inside this part: read it again on the table
+        // itself, so that the same word finds it full.
+        full = countPart(*run.acceptTable, *next, *run.table);
+      }
+      hold.lock();
+      run.sawUtf8Letter |= next->sawUtf8Letter;
+      run.ctrlZBeforeEnd |= next->ctrlZBeforeEnd;
+      run.reachedCtrlZ |= next->reachedCtrlZ;
+      ++run.nextToAdd;
+      run.spare.push_back(std::move(next));
+      if (full) {
+        run.full = true;
+        run.stopping = true;
+      }
+    }
+    run.adding = false;
+    run.roomFreed.notify_all();
+  }
+  run.roomFreed.wait(hold, [&] {
+    return !run.spare.empty() || run.partsMade < run.maxParts || run.full || run.outOfMemory;
+  });
+  if (run.full || run.outOfMemory) return nullptr;
+  if (!run.spare.empty()) {
+    std::unique_ptr<Part> room = std::move(run.spare.back());
+    run.spare.pop_back();
+    return room;
+  }
+  ++run.partsMade;
+  return std::make_unique<Part>();
+}
+
+void work(Run& run) {
+  auto part = std::make_unique<Part>();
+  std::unique_ptr<WordTable> own;
+  std::unique_ptr<Outgoing> outgoing;
+  std::unique_ptr<WordBatch> overflow;
+  std::vector<std::vector<const IndexSlot*>> byShard;
+  try {
+    while (takePart(run, *part)) {
+      if (run.limited) {
+        emptyPartTable(*part, run.keepWords && !part->tableFull, run.capacity, run.seed);
+        part->tableFull = countPart(*run.acceptTable, *part, *part->table);
+        part = handOver(run, std::move(part));
+        if (!part) break;
+        continue;
+      }
+      if (!own) {
+        own = partTable(run.ownWords, run.seed);
+        overflow = std::make_unique<WordBatch>();
+        startBatch(*overflow);
+      }
+      countPart(*run.acceptTable, *part, *own, overflow.get(), [&](WordBatch& b) {
+        // Made at the first word that does not fit: a document of few
+        // different words never needs it.
+        if (!outgoing) outgoing = std::make_unique<Outgoing>();
+        sendToShards(*run.sharded, b, *outgoing, false);
+      });
+      std::lock_guard<std::mutex> hold(run.lock);
+      run.sawUtf8Letter |= part->sawUtf8Letter;
+      run.ctrlZBeforeEnd |= part->ctrlZBeforeEnd;
+      run.reachedCtrlZ |= part->reachedCtrlZ;
+    }
+    if (own) {
+      if (overflow->count > 0 && !outgoing) outgoing = std::make_unique<Outgoing>();
+      if (outgoing) sendToShards(*run.sharded, *overflow, *outgoing, true);
+      addToShards(*run.sharded, *own, byShard);
+      std::lock_guard<std::mutex> hold(run.sharded->shards[0].lock);
+      shardTable(*run.sharded, 0).totalWords += own->totalWords;
+    }
+  } catch (const std::bad_alloc&) {
+    run.stopping = true;
+    std::lock_guard<std::mutex> hold(run.lock);
+    run.outOfMemory = true;
+    run.roomFreed.notify_all();
+  }
+}
+
+// The size of a part: a few MiB in all, between 128 KiB and 1 MiB a part,
+// so that memory does not grow with the number of cores. A limited table's
+// parts are added one after another in turn, so its parts are larger
+// (fewer of them): that step stays short.
+constexpr std::size_t kBytesInFlight = std::size_t{2} << 20;
+constexpr std::size_t kBytesInFlightLimited = std::size_t{5} << 19;  // 2.5 MiB
+// Parts counted apart that may wait for their turn (a limited table)
+// beyond the one each worker holds.
+constexpr std::size_t kPartsWaiting = 3;
+// The C library gives every thread that allocates a heap of its own by
+// default and keeps what each one frees for it: with a few words to count,
+// those heaps were a megabyte of the peak (a third of one thread's whole
+// peak). Two heaps shared by all the workers cost no time measured, also
+// with a million different words, where the workers allocate most.
+constexpr int kWorkerHeaps = 2;
+std::size_t partSize(const ThreadedOptions& options, bool limited) {
+  if (options.partBytes != 0) return std::max<std::size_t>(options.partBytes, 64);
+  const std::size_t each = (limited ? kBytesInFlightLimited : kBytesInFlight) /
+                           static_cast<std::size_t>(options.threads);
+  return std::clamp(each, std::size_t{128} << 10, std::size_t{1} << 20);
+}
+
+// Every shard's entries into `t`, numbered in alphabetical order.
+void gatherShards(ShardedTable& sharded, WordTable& t, const ThreadedOptions& options) {
+  std::vector<WordTable*> tables;
+  for (Shard& shard : sharded.shards) tables.push_back(&shard.table);
+  gatherTables(tables, t, options.threads, options.sortApartFrom);
+}
+
+}  // namespace
+
+int availableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTable& t,
+                                 const ThreadedOptions& options, ReadingNotes* notes,
+                                 const std::function<void(std::uint64_t)>& bytesRead) {
+  if (options.threads <= 1 || !caseRuleIsOrderFree())
+    return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
+  try {
+    Run run;
+    run.fd = fd;
+    run.acceptTable = &acceptTable;
+    run.accept = fastAccept(acceptTable);
+    run.capacity = t.tableCapacity;
+    run.limited = t.tableCapacity != INT_MAX;
+    run.keepWords = undecidedIsNeutral();
+    run.partBytes = partSize(options, run.limited);
+    run.holdBytes = options.holdBytes;
+    run.ownWords = options.ownWords < 1 ? 1 : options.ownWords;
+    run.table = &t;
+    run.bytesRead = &bytesRead;
+    if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
+    run.seed = t.index.seed;
+    std::unique_ptr<ShardedTable> sharded;
+    if (!run.limited) {
+      sharded = std::make_unique<ShardedTable>();
+      sharded->seed = run.seed;
+      for (Shard& shard : sharded->shards) shard.table.index.seed = run.seed;
+      run.sharded = sharded.get();
+      // A table already holding words (several documents) goes in first.
+      std::vector<std::vector<const IndexSlot*>> byShard;
+      if (t.uniqueWords > 0 || t.totalWords > 0) {
+        addToShards(*sharded, t, byShard);
+        shardTable(*sharded, 0).totalWords += t.totalWords;
+      }
+    }
+    // Each worker's part, and a few more for parts waiting for their turn
+    // (a limited table), so that one slow part holds up no other worker.
+    run.partsMade = static_cast<std::size_t>(options.threads);
+    run.maxParts = run.partsMade + kPartsWaiting;
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, kWorkerHeaps);
+#endif
+    std::vector<std::thread> workers;
+    try {
+      workers.reserve(static_cast<std::size_t>(options.threads));
+      for (int i = 0; i < options.threads; ++i) workers.emplace_back(work, std::ref(run));
+    } catch (const std::system_error&) {
+      // Fewer threads to be had: those there are read. None: one reads.
+      if (workers.empty()) return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
+    }
+    for (std::thread& w : workers) w.join();
+    if (run.outOfMemory) return kOutOfMemory;
+    if (notes != nullptr) {
+      notes->readError = run.readError;
+      notes->sawUtf8Letter = run.sawUtf8Letter;
+      // A table that filled before the Ctrl-Z was reached leaves it unread.
+      notes->ctrlZBeforeEnd = run.ctrlZBeforeEnd ||
+                              (run.ctrlZSeen && (!run.full || run.reachedCtrlZ) && moreInFile(fd));
+    }
+    if (!run.limited) gatherShards(*sharded, t, options);
+    if (run.full) return kTableFull;
+    if (run.readAlone) {
+      // Every part before the held one is in the table: go on from its start.
+      const Part& held = *run.held;
+      const ReadingResumed from{held.start, held.bytes.data(), held.length, run.total};
+      ReadingNotes rest;
+      const FailureCode code = resumeDocumentFast(fd, acceptTable, t, from, &rest, bytesRead);
+      if (notes != nullptr) {
+        notes->readError = rest.readError;
+        notes->sawUtf8Letter = notes->sawUtf8Letter || rest.sawUtf8Letter;
+        notes->ctrlZBeforeEnd = rest.ctrlZBeforeEnd;
+      }
+      return code;
+    }
+    return run.code;
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+}
+
+}  // namespace lexomat

@@ -1,0 +1,107 @@
+#include "lexomat/words/word_batch.h"
+
+#include <bit>
+#include <span>
+
+namespace lexomat {
+
+namespace {
+
+// A key turned back into its characters.
+void appendKey(std::string& out, std::uint64_t key, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<char>(key >> (56 - 8 * i)));
+}
+
+}  // namespace
+
+void startBatch(WordBatch& b) {
+  b.count = 0;
+  b.arena.clear();
+  for (CaseState stored : {kCommonWord, kProperWord, kUndecidedWord})
+    for (CaseState incoming : {kCommonWord, kProperWord, kUndecidedWord})
+      b.merged[stored][incoming] = mergeCase(stored, incoming);
+}
+
+std::string batchText(const WordBatch& b, const BatchWord& w) {
+  if (w.length > 16) return b.arena.substr(w.text, w.length);
+  std::string text;
+  text.reserve(w.length);
+  appendKey(text, w.head, w.length < 8 ? w.length : 8);
+  if (w.length > 8) appendKey(text, w.tail, w.length - 8);
+  return text;
+}
+
+void copyWord(WordBatch& to, const WordBatch& from, const BatchWord& w) {
+  BatchWord& x = to.words[to.count++];
+  x = w;
+  if (w.length > 16) {
+    x.text = static_cast<std::uint32_t>(to.arena.size());
+    to.arena.append(from.arena, w.text, w.length);
+  }
+}
+
+RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow, std::size_t* stoppedAt) {
+  if (b.count == 0) return RecordResult::recorded;
+  WordIndex& index = t.index;
+  if (index.slots.empty()) reserveEntry(index, t.wordText);  // the seed
+  std::size_t mask = index.slots.size() - 1;
+  const auto words = std::span(b.words).first(b.count);
+  // shortWordHash with the seed held in a register (the hashes written
+  // could be the seed, as far as the compiler knows).
+  const std::uint64_t seed = index.seed;
+  IndexSlot* const slots = index.slots.data();
+  for (BatchWord& w : words) {
+    w.hash = w.length <= 16
+                 ? hashing::fold(hashing::start(seed, w.head, w.tail, w.length), seed | 1)
+                 : hashWord(index, std::string_view(b.arena).substr(w.text, w.length)).value;
+    __builtin_prefetch(slots + (w.hash & mask), 1);
+  }
+  RecordResult result = RecordResult::recorded;
+  // Kept apart from the table while the slots are written.
+  std::uint64_t counted = 0;
+  for (const BatchWord& w : words) {
+    ++counted;
+    const std::uint8_t length = w.length < 255 ? static_cast<std::uint8_t>(w.length) : 255;
+    const std::string_view longText =
+        w.length > 16 ? std::string_view(b.arena).substr(w.text, w.length) : std::string_view();
+    IndexSlot* found = nullptr;
+    for (std::size_t i = w.hash & mask;; i = (i + 1) & mask) {
+      IndexSlot& slot = index.slots[i];
+      if (slot.entry == 0) break;
+      if (slot.head == w.head && slot.tail == w.tail && slot.length == length &&
+          (w.length <= 16 || t.wordText[slot.entry] == longText)) {
+        found = &slot;
+        break;
+      }
+    }
+    if (found != nullptr) {
+      ++found->freq;
+      found->wordCase = b.merged[found->wordCase][w.state];
+      continue;
+    }
+    if (t.uniqueWords >= t.tableCapacity) {
+      if (overflow != nullptr) {
+        // Counted where the overflow goes, not here.
+        --counted;
+        copyWord(*overflow, b, w);
+        continue;
+      }
+      result = RecordResult::tableFull;
+      if (stoppedAt != nullptr) *stoppedAt = static_cast<std::size_t>(&w - b.words.data());
+      break;
+    }
+    // Counted before it is stored, as recordWord does, should storing it
+    // fail.
+    t.totalWords += counted;
+    counted = 0;
+    const WordHash hash{w.head, w.tail, w.hash, length};
+    addHashedEntry(t, hash, batchText(b, w), w.state);
+    mask = index.slots.size() - 1;  // the index may have grown
+  }
+  t.totalWords += counted;
+  b.count = 0;
+  b.arena.clear();
+  return result;
+}
+
+}  // namespace lexomat

@@ -1,0 +1,109 @@
+#include "lexomat/words/word_index.h"
+
+#include <random>
+
+#include "lexomat/words/word_table.h"
+
+namespace lexomat {
+
+namespace {
+
+constexpr std::size_t kFirstSize = 1024;
+using hashing::fold;
+using hashing::kMultiplier;
+
+std::uint64_t freshSeed() {
+  try {
+    std::random_device device;
+    return std::uint64_t{device()} << 32 | device();
+  } catch (...) {
+    // No entropy source: any fixed value still gives a correct table.
+    return kMultiplier;
+  }
+}
+
+// The free slot where a word of this hash goes.
+template <typename Slots>
+IndexSlot& freeSlot(Slots& slots, const WordHash& hash) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = hash.value & mask;
+  while (slots[i].entry != 0) i = (i + 1) & mask;
+  return slots[i];
+}
+
+}  // namespace
+
+WordHash hashWord(const WordIndex& index, std::string_view word) {
+  const std::size_t n = word.size();
+  WordHash w;
+  w.head = prefixKey(word);
+  w.tail = n > 8 ? prefixKey(word.substr(8)) : 0;
+  w.length = n < 255 ? static_cast<std::uint8_t>(n) : 255;
+  std::uint64_t h = hashing::start(index.seed, w.head, w.tail, n);
+  // Beyond the first sixteen characters, eight at a time.
+  for (std::size_t at = 16; at < n; at += 8) h = fold(h ^ prefixKey(word.substr(at)), kMultiplier);
+  w.value = fold(h, index.seed | 1);
+  return w;
+}
+
+IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts, std::string_view word,
+                    const WordHash& hash) {
+  if (index.slots.empty()) return nullptr;
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t i = hash.value & mask;; i = (i + 1) & mask) {
+    IndexSlot& slot = index.slots[i];
+    if (slot.entry == 0) return nullptr;
+    if (slot.length == hash.length && slot.head == hash.head && slot.tail == hash.tail &&
+        (word.size() <= 16 || texts[slot.entry] == word))
+      return &slot;
+  }
+}
+
+void seedIndex(WordIndex& index, std::uint64_t seed) {
+  index.slots.assign(kFirstSize, IndexSlot{});
+  index.used = 0;
+  index.seed = seed;
+}
+
+void reserveEntries(WordIndex& index, const std::vector<std::string>& texts, std::size_t more) {
+  if (index.slots.empty()) reserveEntry(index, texts);
+  std::size_t size = index.slots.size();
+  while (2 * (index.used + more) > size) size *= 2;
+  if (size == index.slots.size()) return;
+  std::vector<IndexSlot, HugePageAllocator<IndexSlot>> bigger(size, IndexSlot{});
+  for (const IndexSlot& slot : index.slots)
+    if (slot.entry != 0)
+      freeSlot(bigger, WordHash{slot.head, slot.tail, slotHash(index, slot, texts), slot.length}) =
+          slot;
+  index.slots.swap(bigger);
+}
+
+void reserveEntry(WordIndex& index, const std::vector<std::string>& texts) {
+  if (index.slots.empty()) {
+    index.seed = freshSeed();
+    index.slots.assign(kFirstSize, IndexSlot{});
+    return;
+  }
+  if (2 * (index.used + 1) <= index.slots.size()) return;
+  std::vector<IndexSlot, HugePageAllocator<IndexSlot>> bigger(2 * index.slots.size(), IndexSlot{});
+  // A short word's hash from its keys: its text is not read.
+  for (const IndexSlot& slot : index.slots)
+    if (slot.entry != 0)
+      freeSlot(bigger, WordHash{slot.head, slot.tail, slotHash(index, slot, texts), slot.length}) =
+          slot;
+  index.slots.swap(bigger);
+}
+
+IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry, CaseState wordCase) {
+  IndexSlot& slot = freeSlot(index.slots, hash);
+  slot.head = hash.head;
+  slot.tail = hash.tail;
+  slot.freq = 1;
+  slot.entry = static_cast<std::uint32_t>(entry);
+  slot.length = hash.length;
+  slot.wordCase = wordCase;
+  ++index.used;
+  return slot;
+}
+
+}  // namespace lexomat

@@ -1,0 +1,121 @@
+// A hash index from a word's text to its entry, for word tables too large
+// for bisection with an ordered insert: finding a word costs about one probe
+// whatever the table's size, and the alphabetical order is made once, at the
+// end, by sorting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexomat/words/case_treatment.h"
+#include "lexomat/words/huge_pages.h"
+
+namespace lexomat {
+
+// One place of the index, holding all that a repeat of its word changes: a
+// lookup of a known word touches this one cache line and nothing else. A
+// word of at most sixteen characters is told from every other by its first
+// sixteen characters and its length alone, without its stored text.
+struct alignas(32) IndexSlot {
+  std::uint64_t head = 0;   // characters 0-7 as prefixKey gives them
+  std::uint64_t tail = 0;   // characters 8-15, the same way
+  std::uint64_t freq = 0;   // the entry's frequency so far
+  std::uint32_t entry = 0;  // 0: the slot is free
+  std::uint8_t length = 0;  // the word's length, 255 for any longer one
+  CaseState wordCase = kCommonWord;
+};
+
+struct WordIndex {
+  // Open addressing with linear probing; a power of two in size, at most
+  // half full. Probes land anywhere in it: hence the huge pages.
+  std::vector<IndexSlot, HugePageAllocator<IndexSlot>> slots;
+  std::size_t used = 0;
+  // Drawn once per index, so that no fixed document can be made to collide.
+  std::uint64_t seed = 0;
+};
+
+// What the index knows a word by.
+struct WordHash {
+  std::uint64_t head;
+  std::uint64_t tail;
+  std::uint64_t value;
+  std::uint8_t length;
+};
+
+WordHash hashWord(const WordIndex& index, std::string_view word);
+
+namespace hashing {
+inline constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+// One 64-bit multiply folded back on itself: every input bit reaches every
+// output bit in a few steps.
+inline std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+}  // namespace hashing
+
+namespace hashing {
+// The first sixteen characters and the length in one product. Both factors
+// depend on the seed, so no text can make one of them zero (which would
+// give every word of its kind one value) without knowing it.
+inline std::uint64_t start(std::uint64_t seed, std::uint64_t head, std::uint64_t tail,
+                           std::size_t length) {
+  return fold(seed ^ head, (seed >> 32 | seed << 32) ^ kMultiplier ^ tail ^ length);
+}
+}  // namespace hashing
+
+// hashWord's value for a word of at most sixteen characters, from its
+// keys alone (head: characters 0-7, tail: 8-15, as prefixKey gives them;
+// zero past the word's end).
+inline std::uint64_t shortWordHash(const WordIndex& index, std::uint64_t head, std::uint64_t tail,
+                                   std::size_t length) {
+  return hashing::fold(hashing::start(index.seed, head, tail, length), index.seed | 1);
+}
+
+// The slot holding `word` (hash from hashWord), or nullptr. `texts[k]` is
+// entry k's word, consulted only for words of more than sixteen characters.
+IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts, std::string_view word,
+                    const WordHash& hash);
+
+// The slot of the word with these keys and hash value (`longText`: its
+// text, needed only past sixteen characters), or nullptr.
+inline IndexSlot* probeSlot(WordIndex& index, const std::vector<std::string>& texts,
+                            std::uint64_t value, std::uint64_t head, std::uint64_t tail,
+                            std::uint8_t length, std::string_view longText) {
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t i = value & mask;; i = (i + 1) & mask) {
+    IndexSlot& slot = index.slots[i];
+    if (slot.entry == 0) return nullptr;
+    if (slot.head == head && slot.tail == tail && slot.length == length &&
+        (length <= 16 || texts[slot.entry] == longText))
+      return &slot;
+  }
+}
+
+// The hash value of a slot's word, under `index`'s seed.
+inline std::uint64_t slotHash(const WordIndex& index, const IndexSlot& slot,
+                              const std::vector<std::string>& texts) {
+  return slot.length <= 16 ? shortWordHash(index, slot.head, slot.tail, slot.length)
+                           : hashWord(index, texts[slot.entry]).value;
+}
+
+// Starts an empty index with the given seed (instead of a fresh one), so
+// that indexes sharing it give every word the same hash value.
+void seedIndex(WordIndex& index, std::uint64_t seed);
+
+// Makes room for one more entry: draws the seed the first time, and grows
+// the index when it would be more than half full (a word's hash is then
+// made again from its text). May throw std::bad_alloc, leaving the index as
+// it was.
+void reserveEntry(WordIndex& index, const std::vector<std::string>& texts);
+
+// Makes room for `more` entries at once (one growth, however many).
+void reserveEntries(WordIndex& index, const std::vector<std::string>& texts, std::size_t more);
+
+// Adds entry `entry` (not yet in the index) with its frequency 1 and its
+// case state; needs the room reserveEntry made. Does not allocate.
+IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry, CaseState wordCase);
+
+}  // namespace lexomat

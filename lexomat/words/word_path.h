@@ -1,0 +1,40 @@
+// The word path: the road of the document's text into the word table, with
+// no screen. Its state is one value, WordPath, that extraction, case
+// treatment, the table, the listing for scripts and the fuzz targets take
+// alone: the acceptance table it strips by, the extraction state kept from
+// piece to piece, and the word table. analyseDocument reads pieces, hands
+// each to word extraction and delivers the held-back word at the end; the
+// interactive analyser draws a dot per piece, other callers pass what they
+// need, or nothing.
+#pragma once
+
+#include <functional>
+
+#include "lexomat/words/accept_table.h"
+#include "lexomat/words/document_reader.h"
+#include "lexomat/words/extraction.h"
+#include "lexomat/words/failure.h"
+#include "lexomat/words/word_table.h"
+
+namespace lexomat {
+
+struct WordPath {
+  AcceptTable acceptTable{};
+  bool excludeDigits = false;
+  // The document is read as UTF-8 text by today's rules (--unicode), and
+  // the listing shows its words in UTF-8.
+  bool unicode = false;
+  // Word extraction and case treatment across pieces (extraction.h).
+  ExtractionState extraction;
+  // The words tallied so far (word_table.h).
+  WordTable wordTable;
+};
+
+// Reads the open document to its end or to the first failure. Returns the
+// code that ended the reading: kInputPastEnd after the whole document,
+// otherwise the failure (a read error, kTableFull, kOutOfMemory).
+// `afterPiece` runs once for every piece read, empty ones included.
+FailureCode analyseDocument(WordPath& w, DocumentReader& document,
+                            const std::function<void()>& afterPiece = {});
+
+}  // namespace lexomat

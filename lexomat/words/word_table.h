@@ -1,0 +1,133 @@
+// The word table: every different word of the document with its frequency
+// and case state, kept in alphabetical order as the words arrive. Texts stay
+// where they were first stored; the order lives in alphaOrder, a list of
+// entry numbers, so an insertion moves small integers and never a text.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexomat/words/case_treatment.h"
+#include "lexomat/words/word_index.h"
+
+namespace lexomat {
+
+inline constexpr int kDefaultTableCapacity = 2900;
+
+// How recordWord finds a word. Both ways give the same entries, frequencies
+// and case states, and the same order once putInOrder has run: a word's
+// frequency and state depend only on its own occurrences, and the order is
+// strict byte order.
+enum class TableSearch {
+  // Bisection over alphaOrder, kept in order as the words arrive: the
+  // analyser's own table, quick enough for a few thousand words.
+  bisection,
+  // A hash index from text to entry, which keeps the frequencies and case
+  // states while the document is read; putInOrder copies them into
+  // wordFreq and wordCase and sorts alphaOrder, which until then follows
+  // the order of first occurrence. For tables of any size.
+  hashed,
+};
+
+// Entries and positions count from 1; element 0 of each array is unused, so
+// that entry k is wordText[k] and position p is alphaOrder[p].
+struct WordTable {
+  int tableCapacity = kDefaultTableCapacity;
+  std::vector<std::string> wordText{std::string()};
+  std::vector<std::uint64_t> wordFreq{0};
+  std::vector<CaseState> wordCase{kCommonWord};
+  std::vector<int> alphaOrder{0};
+  // The first eight characters of the word at each position, as one number
+  // that orders as the words do: most comparisons of the search are decided
+  // by it without touching a text.
+  std::vector<std::uint64_t> alphaPrefix{0};
+  int uniqueWords = 0;
+  std::uint64_t totalWords = 0;
+  TableSearch search = TableSearch::bisection;
+  WordIndex index;  // used by the hashed search only
+};
+
+// Where bisection left a word: a stored word equal to it, if any, stands at
+// position lo or hi; otherwise it belongs at hi.
+struct SearchBounds {
+  int lo = 0;
+  int hi = 0;
+};
+
+enum class RecordResult {
+  recorded,
+  tableFull,  // the word was counted in totalWords but could not be stored
+};
+
+// The word at alphabetical position p (1..uniqueWords).
+inline const std::string& wordAt(const WordTable& t, int p) { return t.wordText[t.alphaOrder[p]]; }
+
+// The first eight characters of a word (zero-padded), big end first.
+inline std::uint64_t prefixKey(std::string_view word) {
+  const char* p = word.data();
+  const std::size_t n = word.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    // Loaded as a little-endian number, character i in byte i, then turned
+    // round. Short words in two overlapping loads (or three bytes): no loop.
+    std::uint64_t v = 0;
+    if (n >= 8) {
+      std::memcpy(&v, p, 8);
+    } else if (n >= 4) {
+      std::uint32_t head;
+      std::uint32_t tail;
+      std::memcpy(&head, p, 4);
+      std::memcpy(&tail, p + n - 4, 4);
+      v = head | std::uint64_t{tail} << (8 * (n - 4));
+    } else if (n > 0) {
+      v = std::uint64_t{static_cast<unsigned char>(p[0])} |
+          std::uint64_t{static_cast<unsigned char>(p[n / 2])} << (8 * (n / 2)) |
+          std::uint64_t{static_cast<unsigned char>(p[n - 1])} << (8 * (n - 1));
+    }
+    return __builtin_bswap64(v);
+  } else {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      key = key << 8 | (i < n ? static_cast<unsigned char>(p[i]) : 0);
+    return key;
+  }
+}
+
+// Bisection over positions lo..hi (1 <= lo < hi), the mean rounded up, until
+// hi - lo is 0 or 1. Needs wordAt(lo) <= word <= wordAt(hi).
+SearchBounds searchWord(const WordTable& t, std::string_view word, int lo, int hi);
+
+// Tallies one word (non-empty, in its stored form) with the case state that
+// normaliseWord gave it.
+RecordResult recordWord(WordTable& t, std::string_view word, CaseState s);
+
+// Adds a new entry to a hashed table (the word not in it yet, the table not
+// full): `text` is the word, `hash` its hash from the table's index. May
+// throw std::bad_alloc, leaving the table as it was.
+IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text, CaseState s);
+
+// Adds every entry of `from` (either kind) to the hashed table `into`, with
+// its frequency, and its totalWords; states meet by mergeCase, which must
+// then not depend on the order of occurrences (caseRuleIsOrderFree). The
+// capacity of `into` is not looked at.
+void addTable(WordTable& into, const WordTable& from);
+
+// addTable, but only when the words `into` lacks fit within `capacity`
+// different words; otherwise false and `into` as it was. Quickest when
+// both tables are hashed with the same seed.
+bool addTableWithin(WordTable& into, const WordTable& from, int capacity);
+
+// True when folding occurrences' case states with mergeCase gives the same
+// state in any order and grouping, so that tables counted apart can be
+// added up exactly.
+bool caseRuleIsOrderFree();
+
+// Makes a hashed table readable like a bisection one: the tallies written
+// into wordFreq and wordCase, alphaOrder (and alphaPrefix) sorted. A
+// bisection table is always readable. Run it before reading the table.
+void putInOrder(WordTable& t);
+
+}  // namespace lexomat
