@@ -5,7 +5,8 @@
 #
 #   . "$(dirname "$0")/../support/tmux_harness.sh"
 #   harness_init NAME      skips (77) without tmux; sets $tmpdir, the server
-#   start_session ARGS...  new-session -d ARGS on the private server
+#   start_session ARGS...  new-session -d ARGS on a new private server (a
+#                          server started before is ended first)
 #   t ARGS...              any tmux command on the private server
 #   capture [OPTIONS]      the pane into $tmpdir/screen, trailing blanks cut
 #   wait_for ERE           polls until a line of the screen matches ERE
@@ -13,6 +14,8 @@
 #   wait_until WHY CMD...  polls until CMD succeeds, else fails with WHY
 #   wait_file FILE ERE     polls until FILE holds text matching ERE
 #   run LINE               types LINE and Enter
+#   clear_screen           for a shell prompting "$ ": clears the screen and
+#                          waits until it shows the prompt alone
 #   fail MESSAGE           reports MESSAGE and the screen, exits 1
 #
 # Settings a script may change after harness_init: $pane (the target of
@@ -28,9 +31,17 @@ harness_init() {
   command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
   export LANG=C.UTF-8 TERM=xterm-256color
   tmpdir=$(mktemp -d) || { echo "FAIL: cannot make a temporary directory"; exit 1; }
-  # Unique per run, so that tests in parallel never share a server.
-  harness_server="textkit-$1-$$-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')"
-  harness_socket=
+  # Unique per run, so that tests in parallel never share a server; each
+  # start adds a number of its own (see start_session).
+  harness_base="textkit-$1-$$-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')"
+  harness_starts=0
+  harness_server=$harness_base-0
+  # Every server name this script has used, one a line, for the cleanup and
+  # the watcher; and the directory of tmux's sockets, as tmux names it until
+  # a server has said.
+  harness_servers=$tmpdir/harness-servers
+  : >"$harness_servers"
+  harness_sockets=${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)
   harness_hook=
   pane=
   screen_options=
@@ -40,25 +51,60 @@ harness_init() {
 
 harness_on_exit() { harness_hook=$1; }
 
+# Ends every server the script started and forgets them. tmux 3.3a leaves
+# its socket file behind when the server ends.
+harness_end_servers() {
+  [ -s "$harness_servers" ] || return 0
+  while read -r harness_name; do
+    tmux -L "$harness_name" kill-server >/dev/null 2>&1
+    rm -f "$harness_sockets/$harness_name"
+  done <"$harness_servers"
+  : >"$harness_servers"
+}
+
 harness_cleanup() {
-  if [ -z "$harness_socket" ]; then
-    harness_socket=$(t display-message -p '#{socket_path}' 2>/dev/null) || harness_socket=
-  fi
-  t kill-server >/dev/null 2>&1
-  # tmux 3.3a leaves its socket file behind when the server ends.
-  [ -n "$harness_socket" ] && rm -f "$harness_socket"
+  harness_end_servers
   [ -n "$harness_hook" ] && "$harness_hook"
   rm -rf "$tmpdir"
 }
 
 t() { tmux -L "$harness_server" "$@"; }
 
-# Starts a detached session. The socket's path is taken while the server
-# runs, as it may end with its last session, before cleanup can ask.
+# Starts a detached session on a server of its own, then asks the server
+# for its socket: a start has worked when the server answers.
+#
+# Each start takes a server name never used before. A tmux server whose
+# last session has ended (killed, or its program gone) takes a moment to
+# exit, and until it has, its socket still accepts connections: a client
+# that comes then, as the next start with the same name would, is let in
+# and its command never runs ("server exited unexpectedly"). The moment is
+# short on an idle machine and long on a loaded one. So a second start
+# never goes to the first start's server; that server is ended first.
+#
+# A start whose server exits unexpectedly all the same (a cause outside the
+# test) is tried again, twice at most, each time saying why; any other
+# failure is the test's own and fails it with tmux's message.
 start_session() {
-  t -f /dev/null new-session -d "$@" || fail "cannot start tmux"
-  harness_path=$(t display-message -p '#{socket_path}' 2>/dev/null) || harness_path=
-  [ -n "$harness_path" ] && harness_socket=$harness_path
+  harness_end_servers
+  harness_attempt=1
+  while :; do
+    harness_starts=$((harness_starts + 1))
+    harness_server=$harness_base-$harness_starts
+    echo "$harness_server" >>"$harness_servers"
+    if t -f /dev/null new-session -d "$@" 2>"$tmpdir/tmux-start" &&
+      harness_path=$(t display-message -p '#{socket_path}' 2>"$tmpdir/tmux-start"); then
+      break
+    fi
+    harness_why=$(tr '\n' ' ' <"$tmpdir/tmux-start" | sed 's/ *$//')
+    case $harness_why in
+      *"server exited unexpectedly"* | *"lost server"*) ;;
+      *) fail "cannot start tmux: ${harness_why:-no reason given}" ;;
+    esac
+    [ "$harness_attempt" -ge 3 ] && fail "cannot start tmux: $harness_why (3 attempts)"
+    echo "tmux start $harness_attempt of 3 failed: $harness_why; starting again"
+    harness_attempt=$((harness_attempt + 1))
+  done
+  harness_sockets=${harness_path%/*}
   harness_watch
   return 0
 }
@@ -66,15 +112,19 @@ start_session() {
 # A script killed outright (a test's time limit sends SIGKILL) runs no trap,
 # and the server, a daemon, would outlive it holding whatever descriptors it
 # was given. A watcher outside the script's process tree (so that killing
-# the tree spares it) ends the server once the script is gone.
+# the tree spares it) ends the script's servers once the script is gone;
+# after a cleanup their list is gone too and it has nothing to do.
 harness_watching=
 harness_watch() {
   [ -n "$harness_watching" ] && return 0
   harness_watching=1
   ( setsid sh -c '
       while kill -0 "$1" 2>/dev/null; do sleep 1; done
-      tmux -L "$2" kill-server 2>/dev/null
-      [ -n "$3" ] && rm -f "$3"' harness-watch "$$" "$harness_server" "$harness_socket" \
+      [ -f "$2" ] || exit 0
+      while read -r name; do
+        tmux -L "$name" kill-server 2>/dev/null
+        rm -f "$3/$name"
+      done <"$2"' harness-watch "$$" "$harness_servers" "$harness_sockets" \
       </dev/null >/dev/null 2>&1 & )
 }
 
@@ -121,4 +171,13 @@ wait_file() { wait_until "timed out waiting for /$2/ in $1" file_matches "$1" "$
 run() {
   t send-keys -l "$1"
   t send-keys Enter
+}
+
+# A line typed with "clear" in front of it may be read before the shell has
+# cleared the screen, and a wait for what it shows would then match what an
+# earlier command left there; after this, all that shows is new.
+screen_cleared() { capture && [ "$(grep -c . "$tmpdir/screen")" = 1 ] && grep -Eq '^\$ ?$' "$tmpdir/screen"; }
+clear_screen() {
+  run clear
+  wait_until "the screen was not cleared" screen_cleared
 }
