@@ -60,7 +60,8 @@ wait_for '^EXIT=0$'
 same_mode
 
 # ---- SIGTERM: the mode comes back and the program dies of the signal ----
-run "clear; $demo --pid-file $tmpdir/pid; echo EXIT=\$?; stty -g >$tmpdir/after"
+clear_screen
+run "$demo --pid-file $tmpdir/pid; echo EXIT=\$?; stty -g >$tmpdir/after"
 wait_for '^READY'
 wait_until "no process id written" test -s "$tmpdir/pid"
 kill -TERM "$(cat "$tmpdir/pid")" || fail "no process to signal"
@@ -68,17 +69,20 @@ wait_for '^EXIT=143$'
 same_mode
 
 # ---- A crash: the mode comes back before the program dies ----
-run "clear; $demo --crash 2>$tmpdir/crash.log; echo EXIT=\$?; stty -g >$tmpdir/after"
+clear_screen
+run "$demo --crash 2>$tmpdir/crash.log; echo EXIT=\$?; stty -g >$tmpdir/after"
 wait_for '^EXIT=[0-9]+$'
 grep -Eq '^EXIT=(139|134|1)$' "$tmpdir/screen" || fail "a crash that did not end the program"
 same_mode
 
 # ---- Ctrl-C ends it; Ctrl-Z suspends it and fg brings the screen back ----
-run "clear; $demo"
+clear_screen
+run "$demo"
 wait_for '^READY'
 t send-keys C-z
 wait_for 'Stopped'
-run "clear; fg"
+clear_screen
+run "fg"
 wait_for '^READY'
 key_seen=0
 key Down 5000
@@ -90,11 +94,13 @@ same_mode
 
 # ---- A window below 80x25: refused, or a message until it is larger ----
 t resize-window -x 70 -y 20
-run "clear; $demo --fail-small; echo EXIT=\$?"
+clear_screen
+run "$demo --fail-small; echo EXIT=\$?"
 wait_for '^EXIT=1$'
 grep -q 'terminal_demo: the terminal is 70 columns by 20 rows; this program needs at least 80 by 25' \
   "$tmpdir/screen" || fail "message for a small terminal"
-run "clear; $demo"
+clear_screen
+run "$demo"
 wait_for '^Enlarge the window to go on'
 grep -q '^The terminal is 70 columns by 20 rows' "$tmpdir/screen" || fail "message shown in the window"
 t send-keys Up  # cannot be seen, so it is not taken
@@ -106,7 +112,8 @@ t send-keys q
 wait_for '^\$ ?$'
 
 # ---- No colours (TERM=vt100) and no UTF-8 (LANG=C) ----
-run "clear; TERM=vt100 LANG=C $demo"
+clear_screen
+run "TERM=vt100 LANG=C $demo"
 wait_for '^READY'
 [[ "$(sgr_before 'BLUE ON CYAN')" == "" ]] || fail "colour on vt100: $(sgr_before 'BLUE ON CYAN')"
 [[ "$(sgr_before 'BLINKING RED')" == "5 " ]] || fail "mono blink: $(sgr_before 'BLINKING RED')"

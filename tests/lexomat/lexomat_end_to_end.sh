@@ -59,6 +59,7 @@ status=$(cat "$tmpdir/status")
 [ "$status" = 0 ] || fail "lexomat ended with status $status"
 capture
 expect_row 1 "     2  cat                   1  dog                    1  met"
-cursor=$(t display-message -p -t lex '#{cursor_y}')
-[ "$cursor" -ge 23 ] || fail "cursor on row $cursor, above the listing's bar"
+cursor_below_listing() { [ "$(t display-message -p -t lex '#{cursor_y}')" -ge 23 ]; }
+wait_until "cursor on row $(t display-message -p -t lex '#{cursor_y}'), above the listing's bar" \
+  cursor_below_listing
 echo "ok"

@@ -5,10 +5,10 @@
 
 # Row N of the last capture, trailing blanks removed.
 row() { sed -n "$1p" "$tmpdir/screen" | sed 's/ *$//'; }
-expect_row() {
-  got=$(row "$1")
-  [ "$got" = "$2" ] || fail "row $1: '$got', want '$2'"
-}
+row_is() { capture && [ "$(row "$1")" = "$2" ]; }
+# Waits until row N of the screen reads TEXT: when the text a test waited
+# for shows, the terminal may not yet have taken in the rest of the frame.
+expect_row() { wait_until "row $1 never read '$2'" row_is "$1" "$2"; }
 
 through_dialogue() {
   wait_for_text "to bypass introduction"

@@ -19,23 +19,32 @@ s() { screen -S "$session" "$@"; }
 # whichever way the test ends.
 end_session() { s -X quit >/dev/null 2>&1; }
 harness_on_exit end_session
-# The window's text into $tmpdir/window, trailing blanks cut.
+rows=30
+# The window's text into $tmpdir/window, trailing blanks cut. screen writes
+# the hardcopy from its own process, a line for each of the window's rows:
+# one not yet whole fails, and the wait asks for another.
 window() {
   rm -f "$tmpdir/hardcopy"
   s -X hardcopy "$tmpdir/hardcopy" >/dev/null 2>&1
-  for _ in $(seq 100); do [ -s "$tmpdir/hardcopy" ] && break; sleep 0.02; done
-  sleep 0.05  # screen writes it from its own process
-  sed 's/ *$//' "$tmpdir/hardcopy" >"$tmpdir/window" 2>/dev/null
+  [ -f "$tmpdir/hardcopy" ] && [ "$(wc -l <"$tmpdir/hardcopy")" -eq "$rows" ] &&
+    sed 's/ *$//' "$tmpdir/hardcopy" >"$tmpdir/window"
 }
 window_matches() { window && grep -Eq -- "$1" "$tmpdir/window"; }
 wait_window() { wait_until "the window never showed /$1/" window_matches "$1"; }
 stuff() { s -X stuff "$1"; }
 status_is() { wait_window "Count:$1 offset $2 \\($3\\)\$"; }
+# The copy's mark, a blinking "*" on the key line, as the pane shows it
+# (the hardcopy has no attributes).
+esc=$(printf '\033')
+save_marked() {
+  t capture-pane -p -e | grep -Eq "$esc\\[5m($esc\\[[0-9;]*m)*\\*($esc\\[[0-9;]*m)*Sv"
+}
+copy_asked() { wait_until "the copy's mark never showed" save_marked; }
 
 printf '#!/bin/sh\nexec bash --norc --noprofile\n' >"$tmpdir/shell"
 chmod +x "$tmpdir/shell"
 printf 'startup_message off\ndefutf8 on\nhardstatus off\nshell %s\n' "$tmpdir/shell" >"$tmpdir/screenrc"
-start_session -x 100 -y 30 \
+start_session -x 100 -y "$rows" \
   "env -i PATH='$PATH' HOME='$tmpdir' HISTFILE=/dev/null LANG=C.UTF-8 TERM=xterm-256color SCREENDIR='$SCREENDIR' PS1='$ ' screen -c '$tmpdir/screenrc' -S '$session'"
 t set-option -g status off
 wait_until "screen did not start" s -X select 0
@@ -65,7 +74,7 @@ stuff "$(printf '\033[B\033[B\033[C')"
 status_is '  161' 0 ' 2, 1'
 stuff w
 stuff '*'
-sleep 0.2
+copy_asked
 stuff "$(printf '\033')"
 wait_window '^MAIN=0$'
 # The list, then the work area's 24 rows as the window showed them; each
@@ -83,7 +92,7 @@ stuff "seq 200000; bash $tmpdir/show.sh $tmpdir; $scrmeter $tmpdir/out2; echo FA
 "
 status_is '-OFF-' 0 ' 0, 0'
 stuff '*'
-sleep 0.2
+copy_asked
 stuff "$(printf '\033')"
 wait_window '^FAST=0$'
 sed -n 6,29p "$tmpdir/started" | sed 's/漢字/����/' >"$tmpdir/want"

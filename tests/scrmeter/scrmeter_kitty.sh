@@ -39,14 +39,25 @@ wait_window() {
 }
 type_text() { k send-text -- "$1"; }
 status_is() { wait_window "Count:$1 offset $2 \\($3\\)\$"; }
+# Waits until CMD succeeds while process PID runs. A program that ends
+# first cannot run here, and the test is skipped with its log; one that
+# runs on without getting there in 30 seconds fails it.
+wait_started() {  # name, pid, log, cmd...
+  local name=$1 pid=$2 log=$3 until=$(($(date +%s) + 30))
+  shift 3
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null || { echo "$name did not start here: skipped"; cat "$log"; exit 77; }
+    [ "$(date +%s)" -ge "$until" ] && fail "$name runs but was not ready in 30 seconds"
+    sleep 0.05
+  done
+}
 
 # A private X server on the first free display.
 exec 3>"$tmpdir/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmpdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
-for _ in $(seq 100); do [ -s "$tmpdir/display" ] && break; sleep 0.05; done
-[ -s "$tmpdir/display" ] || { echo "Xvfb did not start: skipped"; exit 77; }
+wait_started Xvfb "$xvfb_pid" "$tmpdir/xvfb.log" test -s "$tmpdir/display"
 export DISPLAY=":$(cat "$tmpdir/display")"
 
 printf '#!/bin/sh\nexec bash --norc --noprofile\n' >"$tmpdir/shell"
@@ -57,8 +68,7 @@ env -i PATH="$PATH" HOME="$tmpdir" DISPLAY="$DISPLAY" LANG=C.UTF-8 PS1='$ ' HIST
   -o initial_window_width=100c -o initial_window_height=30c -o enable_audio_bell=no \
   --listen-on "unix:$tmpdir/kitty.sock" "$tmpdir/shell" >"$tmpdir/kitty.log" 2>&1 &
 kitty_pid=$!
-for _ in $(seq 200); do [ -S "$tmpdir/kitty.sock" ] && break; sleep 0.05; done
-[ -S "$tmpdir/kitty.sock" ] || { echo "kitty did not start here: skipped"; cat "$tmpdir/kitty.log"; exit 77; }
+wait_started kitty "$kitty_pid" "$tmpdir/kitty.log" test -S "$tmpdir/kitty.sock"
 wait_window '^\$$'
 
 cp "$(dirname "$0")/earlier_output.sh" "$tmpdir/show.sh"
@@ -74,8 +84,9 @@ cmp -s <(head -29 "$tmpdir/shown.e") <(head -29 "$tmpdir/started.e") ||
   fail "the text on the screen changed at start"
 type_text 'c\x1b[B\x1b[B\x1b[C'
 status_is '  161' 0 ' 2, 1'
+# Keys are taken in order, and kitty shows no blinking, so nothing tells
+# that the "*" was taken: Esc follows at once.
 type_text 'w*'
-sleep 0.2
 type_text '\x1b'
 wait_window '^MAIN=0$'
 { printf '161'; sed -n 6,29p "$tmpdir/shown"; } >"$tmpdir/want"
