@@ -11,6 +11,7 @@
 #include "permutix/byte_runs.h"
 #include "permutix/byte_search.h"
 #include "permutix/compact_delete.h"
+#include "permutix/compress_replace.h"
 #include "permutix/dense_replace.h"
 #include "permutix/output_gather.h"
 
@@ -45,6 +46,8 @@ struct FilterRun {
   bool copyingReady = false;  // and the copying one
   // Deleting, where compactDelete is fast on this processor.
   bool compactReady = false;
+  // A replacement no longer than the search, with the byte compress.
+  bool compressReady = false;
   // The search string is one byte repeated (at least twice): its runs can
   // be followed. Then `repeatedReplace` holds the replacement over and over,
   // enough times to be written from where it lies.
@@ -95,6 +98,10 @@ constexpr size_t kCopyingSpacing = 1024;
 // Deleting, compactDelete is faster than the dense and the copying pass up
 // to about 28 bytes apart (measured); it gives way itself farther apart.
 constexpr size_t kCompactSpacing = 24;
+// A replacement no longer than the search: the byte compress costs the same
+// at any density, less than the other passes, up to where the sparse
+// method's copying nothing between occurrences wins.
+constexpr size_t kCompressSpacing = kCopyingSpacing;
 // Runs of one repeated byte are worth following while occurrences are this
 // close together on average.
 constexpr size_t kRunsSpacing = 64;
@@ -114,7 +121,7 @@ DenseRun compactDeleteStretch(const PreparedSearch& search, const char* hay, siz
 }
 
 // Replaces from `written` on by a dense method (replaceDense,
-// replaceCopying or compactDeleteStretch), for as long as it goes, writing
+// replaceCopying, compressReplace or compactDeleteStretch), for as long as it goes, writing
 // out the staging buffer whenever it fills. Returns 0, or the errno of a
 // failed write.
 int replaceDenseStretch(FilterRun& run, const FilterStreams& streams, const char* block,
@@ -191,7 +198,10 @@ int gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* blo
     if (int error = gatherReplacedRuns(run.out, streams, block, written, run.found.data(), count, n,
                                        run.replaceStr))
       return error;
-    if (run.compactReady && isDense(run.found.data(), count, kCompactSpacing)) {
+    if (run.compressReady && isDense(run.found.data(), count, kCompressSpacing)) {
+      if (int error = replaceDenseStretch(run, streams, block, length, written, compressReplace))
+        return error;
+    } else if (run.compactReady && isDense(run.found.data(), count, kCompactSpacing)) {
       if (int error =
               replaceDenseStretch(run, streams, block, length, written, compactDeleteStretch))
         return error;
@@ -263,6 +273,7 @@ FilterOutcome runFilter(const FilterSettings& settings, const FilterStreams& str
     run.denseReady = canReplaceDense(run.search, run.replaceStr);
     run.copyingReady = canReplaceCopying(run.search, run.replaceStr);
     run.compactReady = run.replaceStr.empty() && compactDeleteIsFast(run.search);
+    run.compressReady = canCompressReplace(run.search, run.replaceStr);
     run.runsReady = run.searchStr.size() >= 2 &&
                     run.searchStr.find_first_not_of(run.searchStr[0]) == std::string_view::npos;
     if (run.runsReady && !run.replaceStr.empty()) {

@@ -12,6 +12,7 @@
 #include "permutix/byte_runs.h"
 #include "permutix/byte_search.h"
 #include "permutix/compact_delete.h"
+#include "permutix/compress_replace.h"
 #include "permutix/dense_replace.h"
 #include "permutix/output_gather.h"
 
@@ -66,6 +67,10 @@ bool vectorSearch() {
 bool dense() { return canReplaceDense(prepareSearch("\r\n"), "\n"); }
 bool copying() { return canReplaceCopying(prepareSearch("\n"), "\r\n"); }
 bool compacting() { return canCompactDelete(prepareSearch("\r\n")); }
+bool compressing() {
+  return canCompressReplace(prepareSearch("\r\n"), "") &&
+         canCompressReplace(prepareSearch("abc"), "Z");
+}
 bool byteMap() { return mapBytesByVector(); }
 bool runEnds() { return findOtherByteByVector(true); }
 bool wideCopies() { return makeOutputGather().wideCopies; }
@@ -75,6 +80,7 @@ const PassCase kPassCases[] = {
     {"dense pass", kAvx2 | kBmi1 | kPopcnt, dense},
     {"copying pass", kAvx2 | kBmi1 | kLzcnt | kPopcnt, copying},
     {"compacting deletion", kAvx2 | kBmi1 | kBmi2 | kPopcnt, compacting},
+    {"byte compress", kAvx2 | kPopcnt | kAvx512Vbmi2, compressing},
     {"byte map", kAvx2 | kPopcnt, byteMap},
     {"ends of runs", kAvx2 | kBmi1 | kPopcnt, runEnds},
     {"wide copies of runs", kAvx2 | kPopcnt, wideCopies},
@@ -97,6 +103,7 @@ TEST(CpuFeatures, ThePortablePathIsAlwaysThere) {
   EXPECT_FALSE(canReplaceDense(prepareSearch("\r\n", false), "\n"));
   EXPECT_FALSE(canReplaceCopying(prepareSearch("\n", false), "\r\n"));
   EXPECT_FALSE(canCompactDelete(prepareSearch("\r\n", false)));
+  EXPECT_FALSE(canCompressReplace(prepareSearch("\r\n", false), ""));
   EXPECT_FALSE(mapBytesByVector(false));
   EXPECT_FALSE(findOtherByteByVector(false));
   EXPECT_FALSE(makeOutputGather(false).wideCopies);
