@@ -9,13 +9,16 @@
 // overlaps are dense (and "aa" meets runs of a); flag 8 folds them onto
 // CR, LF and x, for dense line ends; flag 4 lengthens the search string by
 // 256 bytes, past the length up to which held-back tails are trimmed; flag
-// 16 empties the replacement, for the passes that only delete.
+// 16 empties the replacement, for the passes that only delete. Bits 32 to
+// 128, read as a number, hide one instruction set from the choice of pass,
+// so that every choice some processor makes is run.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "permutix/cpu_features.h"
 #include "permutix/filter.h"
 #include "window_reference.h"
 
@@ -58,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.blockSize = blockSize;
   settings.allowVector = (flags & 1) == 0;
 
+  using namespace permutix;
+  constexpr CpuFeatures kHideable[] = {0, kAvx2, kBmi1, kBmi2, kLzcnt, kPopcnt, kAvx512Vbmi2, 0};
+  const CpuFeatures shown = hideCpuFeatures(kHideable[flags >> 5]);
   const permutix::BufferFilterResult got = permutix::filterBuffer(input, settings, chunk);
+  hideCpuFeatures(shown);
   const permutix::ReferenceResult want = fuzzing::windowReference(input, searchStr, replaceStr);
   FUZZ_CHECK(got.replaceTally == want.replaceTally);
   FUZZ_CHECK(got.output == want.output);
