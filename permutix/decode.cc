@@ -1,5 +1,7 @@
 #include "permutix/decode.h"
 
+#include <limits>
+
 namespace permutix {
 
 namespace {
@@ -104,20 +106,25 @@ int escapeLetterByte(char letter) {
   return -1;
 }
 
-DecodeStatus decodeStrings(std::span<const std::string_view> words, DecodedStrings& decoded) {
-  decoded = DecodedStrings{};
-  decoded.count = 1;
+namespace {
+
+// Decodes the words into `strings`, one string more at each boundary outside
+// a quoted section. More than `most` strings give tooManyStrings as soon as
+// the one too many begins.
+DecodeStatus decodeInto(std::span<const std::string_view> words, size_t most,
+                        std::vector<std::string>& strings) {
+  strings.assign(1, std::string());
   bool inQuote = false;
   for (size_t w = 0; w < words.size(); ++w) {
     if (w > 0) {
       if (inQuote) {
-        decoded.strings[decoded.count - 1] += ' ';
+        strings.back() += ' ';
       } else {
-        if (decoded.count == 3) return DecodeStatus::tooManyStrings;
-        ++decoded.count;
+        if (strings.size() == most) return DecodeStatus::tooManyStrings;
+        strings.emplace_back();
       }
     }
-    std::string& out = decoded.strings[decoded.count - 1];
+    std::string& out = strings.back();
     std::string_view word = words[w];
     size_t pos = 0;
     while (pos < word.size()) {
@@ -125,8 +132,25 @@ DecodeStatus decodeStrings(std::span<const std::string_view> words, DecodedStrin
     }
   }
   if (inQuote) return DecodeStatus::missingQuote;
-  for (std::string& s : decoded.strings) cutAtNul(s);
+  for (std::string& s : strings) cutAtNul(s);
   return DecodeStatus::decoded;
+}
+
+}  // namespace
+
+DecodeStatus decodeStrings(std::span<const std::string_view> words, DecodedStrings& decoded) {
+  decoded = DecodedStrings{};
+  std::vector<std::string> strings;
+  const DecodeStatus status = decodeInto(words, decoded.strings.size(), strings);
+  if (status != DecodeStatus::decoded) return status;
+  decoded.count = static_cast<int>(strings.size());
+  for (size_t i = 0; i < strings.size(); ++i) decoded.strings[i] = std::move(strings[i]);
+  return status;
+}
+
+DecodeStatus decodeStringList(std::span<const std::string_view> words,
+                              std::vector<std::string>& strings) {
+  return decodeInto(words, std::numeric_limits<size_t>::max(), strings);
 }
 
 }  // namespace permutix

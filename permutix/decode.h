@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace permutix {
 
@@ -37,6 +38,11 @@ struct DecodedStrings {
 // one word boundary, so the decoded strings together never hold more bytes
 // than the words joined by single separators.
 DecodeStatus decodeStrings(std::span<const std::string_view> words, DecodedStrings& decoded);
+
+// Decodes the words as decodeStrings does, into as many strings as they
+// hold (never tooManyStrings), for the forms that take several pairs.
+DecodeStatus decodeStringList(std::span<const std::string_view> words,
+                              std::vector<std::string>& strings);
 
 // The byte a backslash and this letter stand for, or -1 when the letter is no
 // escape letter.

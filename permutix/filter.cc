@@ -331,23 +331,8 @@ FilterOutcome runFilter(const FilterSettings& settings, const FilterStreams& str
 BufferFilterResult filterBuffer(std::string_view input, const FilterSettings& settings,
                                 size_t chunk) {
   BufferFilterResult result;
-  size_t at = 0;
-  FilterStreams streams;
-  streams.readInput = [&](char* buffer, size_t capacity) -> ssize_t {
-    size_t take = std::min({capacity, input.size() - at, chunk == 0 ? capacity : chunk});
-    if (take > 0) std::memcpy(buffer, input.data() + at, take);
-    at += take;
-    return static_cast<ssize_t>(take);
-  };
-  streams.writeOutput = [&](const iovec* pieces, int count) -> ssize_t {
-    size_t total = 0;
-    for (int i = 0; i < count; ++i) {
-      result.output.append(static_cast<const char*>(pieces[i].iov_base), pieces[i].iov_len);
-      total += pieces[i].iov_len;
-    }
-    return static_cast<ssize_t>(total);
-  };
-  result.replaceTally = runFilter(settings, streams).replaceTally;
+  result.replaceTally =
+      runFilter(settings, bufferStreams(input, chunk, result.output)).replaceTally;
   return result;
 }
 

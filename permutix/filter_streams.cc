@@ -3,7 +3,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace permutix {
 
@@ -35,6 +38,26 @@ FilterStreams fdStreams(int inputFd, int outputFd) {
       if (put >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return put;
       if (!waitUntilReady(outputFd, POLLOUT)) return -1;
     }
+  };
+  return streams;
+}
+
+FilterStreams bufferStreams(std::string_view input, size_t chunk, std::string& output) {
+  FilterStreams streams;
+  auto at = std::make_shared<size_t>(0);
+  streams.readInput = [input, chunk, at](char* buffer, size_t capacity) -> ssize_t {
+    size_t take = std::min({capacity, input.size() - *at, chunk == 0 ? capacity : chunk});
+    if (take > 0) std::memcpy(buffer, input.data() + *at, take);
+    *at += take;
+    return static_cast<ssize_t>(take);
+  };
+  streams.writeOutput = [&output](const iovec* pieces, int count) -> ssize_t {
+    size_t total = 0;
+    for (int i = 0; i < count; ++i) {
+      output.append(static_cast<const char*>(pieces[i].iov_base), pieces[i].iov_len);
+      total += pieces[i].iov_len;
+    }
+    return static_cast<ssize_t>(total);
   };
   return streams;
 }

@@ -7,6 +7,8 @@
 #include <sys/uio.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace permutix {
 
@@ -22,6 +24,11 @@ struct FilterStreams {
 // Streams over two open file descriptors. A descriptor left in non-blocking
 // mode by whoever started the program is waited on instead of failing.
 FilterStreams fdStreams(int inputFd, int outputFd);
+
+// Streams over memory, for tests and fuzzers: reads take `input` at most
+// `chunk` bytes at a time (0: as much as asked), writes append to `output`.
+// Both must outlive the streams.
+FilterStreams bufferStreams(std::string_view input, size_t chunk, std::string& output);
 
 // Writes all of `text` to `fd`, resuming after interruptions and short
 // writes. Returns 0, or the errno of the failure.

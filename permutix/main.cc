@@ -1,6 +1,8 @@
 // permutix: a binary-safe streaming search-and-replace filter.
 //
 //   permutix SEARCH_STR REPLACE_STR < input > output
+//   permutix --pairs S1 R1 S2 R2 ... < input > output
+//   permutix [--pairs] [--dry-run] --in-place FILE... -- SEARCH_STR REPLACE_STR ...
 #include <unistd.h>
 
 #include <string_view>

@@ -68,7 +68,7 @@ TEST(PermutixHelp, NamesTheVersionThatVersionGives) {
 }
 
 TEST(PermutixHelp, NoLineIsPaddedOrWiderThanATerminal) {
-  std::istringstream lines(permutix::helpText().data());
+  std::istringstream lines{std::string(permutix::helpText())};
   for (std::string line; std::getline(lines, line);) {
     EXPECT_LE(line.size(), 80u) << line;
     EXPECT_TRUE(line.empty() || line.back() != ' ') << "padded: '" << line << "'";
@@ -79,7 +79,7 @@ TEST(PermutixHelp, NoLineIsPaddedOrWiderThanATerminal) {
 // for FILENAME: the file is left whole, NEWFILE gets the result, and the
 // counting form writes nothing but the report.
 TEST(PermutixHelp, ItsExamplesRunInAShellWithoutLosingTheFile) {
-  std::istringstream lines(permutix::helpText().data());
+  std::istringstream lines{std::string(permutix::helpText())};
   std::vector<std::string> examples;
   for (std::string line; std::getline(lines, line);)
     if (line.find(" < FILENAME") != std::string::npos)

@@ -1,5 +1,6 @@
-// permutix's filter done the plain way, one byte at a time through a window
-// of n bytes: slow, but obviously right. The real filter must give exactly
+// permutix's filters done the plain way, one byte at a time (a single pair
+// through a window of n bytes, several pairs each tried at every position):
+// slow, but obviously right. The real filters must give exactly
 // the same output and count on every input; tests and fuzzers compare the
 // two. A header of its own that needs nothing, so the fuzz targets (built
 // without the tests) include it by its path from the source root.
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace permutix {
@@ -69,6 +71,36 @@ inline ReferenceResult referenceFilter(std::string_view input, std::string_view 
     result.output += static_cast<char>(window[0]);
     for (size_t i = 0; i <= n; ++i) window[i] = window[i + 1];
   }
+}
+
+// Several pairs in one pass, the plain way: at each position every pair is
+// tried in the order given, the longest search string that matches there
+// wins (of equal ones the first), and its replacement is written; where none
+// matches, the byte is copied. Strings end at their first NUL; a pair whose
+// search string is empty never matches.
+inline ReferenceResult referencePairs(
+    std::string_view input, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  ReferenceResult result;
+  size_t pos = 0;
+  while (pos < input.size()) {
+    std::string_view best, bestReplace;
+    for (const auto& [search, replace] : pairs) {
+      std::string_view s = std::string_view(search).substr(0, search.find('\0'));
+      if (s.empty() || s.size() <= best.size()) continue;
+      if (input.substr(pos, s.size()) == s) {
+        best = s;
+        bestReplace = std::string_view(replace).substr(0, replace.find('\0'));
+      }
+    }
+    if (best.empty()) {
+      result.output += input[pos++];
+      continue;
+    }
+    result.output += bestReplace;
+    ++result.replaceTally;
+    pos += best.size();
+  }
+  return result;
 }
 
 }  // namespace permutix

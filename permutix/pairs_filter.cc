@@ -1,0 +1,385 @@
+#include "permutix/pairs_filter.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "permutix/output_gather.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace permutix {
+
+namespace {
+
+std::string_view untilNul(std::string_view s) { return s.substr(0, s.find('\0')); }
+
+constexpr size_t kReadAlignment = 64;
+// Bytes readable past a block's end: a candidate's first eight bytes are
+// loaded at once, sixteen positions are scanned at once, and runs are
+// copied in steps of kCopySlack.
+constexpr size_t kBlockSlack = std::max<size_t>(kCopySlack, 16);
+
+// The first bytes told apart by vector compares, sixteen positions at a
+// time; with more of them, each position is looked up in a table.
+constexpr int kMostVectorFirsts = 8;
+
+struct Needle {
+  std::string_view search;
+  std::string_view replace;  // readable kCopySlack bytes past its end
+  uint64_t head = 0;         // the first bytes of `search`, up to eight
+  uint64_t headMask = 0;     // which bytes of a load `head` covers
+};
+
+// The needles that can begin with two given bytes (or with a given byte
+// that ends the input so far), longest first and, of equal lengths, in the
+// order given, so the first that matches at a position is the one that
+// wins there.
+constexpr size_t kRowLength = 257;  // one list per second byte, then all
+constexpr size_t kSecondUnknown = 256;
+
+struct PairsRun {
+  std::vector<Needle> needles;
+  std::vector<std::string> paddedReplaces;
+  std::array<int, 256> rowOf{};     // the row of lists for a first byte, or -1
+  std::vector<uint32_t> listStart;  // rows * kRowLength + 1 entries
+  std::vector<Needle> lists;
+  std::array<bool, 256> isFirst{};
+  size_t longest = 0;
+  std::vector<char> storage;
+  char* readArea = nullptr;
+  size_t heldBack = 0;
+  OutputGather out;
+  uint64_t replaceTally = 0;
+};
+
+uint64_t load64(const char* at) {
+  uint64_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+void preparePairs(PairsRun& run, std::span<const SearchPair> pairs) {
+  for (const SearchPair& pair : pairs) {
+    std::string_view search = untilNul(pair.searchStr);
+    if (search.empty()) continue;
+    run.paddedReplaces.push_back(std::string(untilNul(pair.replaceStr)) +
+                                 std::string(kCopySlack, '\0'));
+    Needle needle;
+    needle.search = search;
+    const size_t headBytes = std::min<size_t>(search.size(), 8);
+    std::memcpy(&needle.head, search.data(), headBytes);
+    needle.headMask = headBytes == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * headBytes)) - 1;
+    run.needles.push_back(needle);
+    run.longest = std::max(run.longest, search.size());
+  }
+  for (size_t i = 0; i < run.needles.size(); ++i) {
+    const std::string& padded = run.paddedReplaces[i];
+    run.needles[i].replace = std::string_view(padded).substr(0, padded.size() - kCopySlack);
+  }
+  std::vector<const Needle*> order;
+  for (const Needle& needle : run.needles) order.push_back(&needle);
+  std::stable_sort(order.begin(), order.end(), [](const Needle* a, const Needle* b) {
+    return a->search.size() > b->search.size();
+  });
+  for (const Needle& needle : run.needles)
+    run.isFirst[static_cast<unsigned char>(needle.search[0])] = true;
+  run.rowOf.fill(-1);
+  int rows = 0;
+  for (int b0 = 0; b0 < 256; ++b0) {
+    if (!run.isFirst[b0]) continue;
+    run.rowOf[b0] = rows++;
+    for (size_t second = 0; second < kRowLength; ++second) {
+      run.listStart.push_back(static_cast<uint32_t>(run.lists.size()));
+      for (const Needle* needle : order) {
+        if (static_cast<unsigned char>(needle->search[0]) != b0) continue;
+        if (second == kSecondUnknown || needle->search.size() == 1 ||
+            static_cast<unsigned char>(needle->search[1]) == second)
+          run.lists.push_back(*needle);
+      }
+    }
+  }
+  run.listStart.push_back(static_cast<uint32_t>(run.lists.size()));
+}
+
+constexpr int kNoMatch = -1;
+constexpr int kUndecided = -2;
+
+// Which needle of `lists` wins at `pos`, kNoMatch, or kUndecided when a
+// needle that could still win runs past the block's end and more input may
+// follow.
+int matchAt(const PairsRun& run, const char* block, size_t pos, size_t length, bool atEnd) {
+  const auto b0 = static_cast<unsigned char>(block[pos]);
+  const size_t second =
+      pos + 1 < length ? static_cast<unsigned char>(block[pos + 1]) : kSecondUnknown;
+  const size_t list = static_cast<size_t>(run.rowOf[b0]) * kRowLength + second;
+  const size_t available = length - pos;
+  const uint64_t loaded = load64(block + pos);
+  for (uint32_t k = run.listStart[list]; k < run.listStart[list + 1]; ++k) {
+    const Needle& needle = run.lists[k];
+    const size_t n = needle.search.size();
+    if (n > available) {
+      if (!atEnd && std::memcmp(block + pos, needle.search.data(), available) == 0)
+        return kUndecided;
+      continue;
+    }
+    if ((loaded & needle.headMask) != needle.head) continue;
+    if (n <= 8 || std::memcmp(block + pos + 8, needle.search.data() + 8, n - 8) == 0)
+      return static_cast<int>(k);
+  }
+  return kNoMatch;
+}
+
+// Candidates sixteen positions at a time, by vector compares: a position
+// whose byte begins a needle of one byte, or begins a longer needle and is
+// followed by a byte that is some needle's second. Only where the bytes
+// compared are few; with more of them, each position is looked up in a table.
+#if defined(__SSE2__)
+struct Candidates {
+  __m128i firsts[kMostVectorFirsts];
+  __m128i seconds[kMostVectorFirsts];
+  __m128i singles[kMostVectorFirsts];
+  int firstCount = 0;
+  int secondCount = 0;  // 0: the second byte is not compared
+  int singleCount = 0;
+  bool vector = false;
+};
+
+// Adds `byte` to `set` unless it is there; false when the set is full.
+bool addByte(__m128i* set, int& count, std::array<bool, 256>& seen, unsigned char byte) {
+  if (seen[byte]) return true;
+  if (count == kMostVectorFirsts) return false;
+  seen[byte] = true;
+  set[count++] = _mm_set1_epi8(static_cast<char>(byte));
+  return true;
+}
+
+Candidates vectorCandidates(const PairsRun& run) {
+  Candidates c;
+  std::array<bool, 256> firstSeen{}, secondSeen{}, singleSeen{};
+  bool secondsFit = true;
+  for (const Needle& needle : run.needles) {
+    const auto b0 = static_cast<unsigned char>(needle.search[0]);
+    if (needle.search.size() == 1) {
+      if (!addByte(c.singles, c.singleCount, singleSeen, b0)) return c;
+      continue;
+    }
+    if (!addByte(c.firsts, c.firstCount, firstSeen, b0)) return c;
+    if (secondsFit)
+      secondsFit = addByte(c.seconds, c.secondCount, secondSeen,
+                           static_cast<unsigned char>(needle.search[1]));
+  }
+  if (!secondsFit) c.secondCount = 0;
+  c.vector = true;
+  return c;
+}
+
+__m128i anyOf(const __m128i* set, int count, __m128i chunk) {
+  __m128i any = _mm_setzero_si128();
+  for (int i = 0; i < count; ++i) any = _mm_or_si128(any, _mm_cmpeq_epi8(chunk, set[i]));
+  return any;
+}
+
+unsigned candidatesIn(const Candidates& c, const char* at) {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i found = anyOf(c.firsts, c.firstCount, chunk);
+  if (c.secondCount > 0) {
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    found = _mm_and_si128(found, anyOf(c.seconds, c.secondCount, next));
+  }
+  found = _mm_or_si128(found, anyOf(c.singles, c.singleCount, chunk));
+  return static_cast<unsigned>(_mm_movemask_epi8(found));
+}
+#else
+struct Candidates {
+  bool vector = false;
+};
+Candidates vectorCandidates(const PairsRun&) { return {}; }
+unsigned candidatesIn(const Candidates&, const char*) { return 0; }
+#endif
+
+// What one pass over a block ends with.
+struct BlockScan {
+  size_t written = 0;   // block[0, written) is gathered
+  size_t holdFrom = 0;  // the bytes from here on wait for more input
+  int error = 0;        // errno of a failed write
+};
+
+// The part of the staging buffer being filled in place: the bytes before
+// each match and its replacement are copied there in steps, with no call,
+// while they are short and there is room.
+struct StagedOutput {
+  char* start = nullptr;
+  char* slot = nullptr;
+  char* end = nullptr;
+};
+
+int openStaging(PairsRun& run, const FilterStreams& streams, StagedOutput& staged) {
+  StagingSpace space = stagingSpace(run.out);
+  if (space.room == 0) {
+    if (int error = flushOutput(run.out, streams)) return error;
+    space = stagingSpace(run.out);
+  }
+  staged = {space.at, space.at, space.at + space.room};
+  return 0;
+}
+
+void closeStaging(PairsRun& run, StagedOutput& staged) {
+  commitStaging(run.out, static_cast<size_t>(staged.slot - staged.start));
+  staged = {};
+}
+
+// Gathers the bytes before a match and its replacement. Returns 0 or the
+// errno of a failed write.
+inline int gatherMatch(PairsRun& run, const FilterStreams& streams, const char* block,
+                       BlockScan& scan, StagedOutput& staged, size_t pos, const Needle& needle) {
+  const size_t before = pos - scan.written;
+  const size_t m = needle.replace.size();
+  ++run.replaceTally;
+  if (before < kCopyBelow && static_cast<size_t>(staged.end - staged.slot) >= before + m) {
+    copyInSteps(staged.slot, block + scan.written, before);
+    staged.slot += before;
+    copyInSteps(staged.slot, needle.replace.data(), m);
+    staged.slot += m;
+    scan.written = pos + needle.search.size();
+    return 0;
+  }
+  closeStaging(run, staged);
+  if (int error = gatherBytes(run.out, streams, block + scan.written, before)) return error;
+  if (int error = gatherBytes(run.out, streams, needle.replace.data(), m)) return error;
+  scan.written = pos + needle.search.size();
+  return openStaging(run, streams, staged);
+}
+
+// Replaces every occurrence in block[0, length) that is settled, gathering
+// the result; at the end of the input everything is settled.
+BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* block, size_t length,
+                    bool atEnd) {
+  BlockScan scan;
+  scan.holdFrom = length;
+  StagedOutput staged;
+  scan.error = openStaging(run, streams, staged);
+  if (scan.error != 0) return scan;
+  // Tries a candidate at `at`: where the scan goes on (past a match, or the
+  // next position), or kStop when it must stop there.
+  constexpr size_t kStop = SIZE_MAX;
+  auto tryAt = [&](size_t at) -> size_t {
+    const int winner = matchAt(run, block, at, length, atEnd);
+    if (winner == kNoMatch) return at + 1;
+    if (winner == kUndecided) {
+      scan.holdFrom = at;
+      return kStop;
+    }
+    scan.error = gatherMatch(run, streams, block, scan, staged, at, run.lists[winner]);
+    return scan.error == 0 ? scan.written : kStop;
+  };
+  const Candidates candidates = vectorCandidates(run);
+  size_t pos = 0;
+  if (candidates.vector) {
+    while (pos < length) {
+      const size_t from = pos;
+      unsigned bits = candidatesIn(candidates, block + from);
+      if (length - from <= 16) {
+        bits &= (1u << (length - from)) - 1;
+        // The last byte's follower is not known yet: it is a candidate by
+        // its own byte.
+        if (run.isFirst[static_cast<unsigned char>(block[length - 1])])
+          bits |= 1u << (length - 1 - from);
+      }
+      pos = from + 16;
+      while (bits != 0) {
+        const size_t at = from + static_cast<size_t>(__builtin_ctz(bits));
+        const size_t next = tryAt(at);
+        if (next == kStop) goto done;
+        if (next >= from + 16) {
+          pos = next;  // past a match that ends beyond these sixteen
+          break;
+        }
+        bits &= ~0u << (next - from);
+      }
+    }
+  } else {
+    while (pos < length) {
+      if (!run.isFirst[static_cast<unsigned char>(block[pos])]) {
+        ++pos;
+        continue;
+      }
+      pos = tryAt(pos);
+      if (pos == kStop) goto done;
+    }
+  }
+done:
+  if (staged.start != nullptr) closeStaging(run, staged);
+  if (scan.error == 0)
+    scan.error = gatherBytes(run.out, streams, block + scan.written, scan.holdFrom - scan.written);
+  return scan;
+}
+
+ssize_t readRetrying(const FilterStreams& streams, char* buffer, size_t capacity) {
+  for (;;) {
+    ssize_t got = streams.readInput(buffer, capacity);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace
+
+FilterOutcome runPairsFilter(const PairsSettings& settings, const FilterStreams& streams) {
+  PairsRun run;
+  preparePairs(run, settings.pairs);
+  const size_t blockSize = std::clamp<size_t>(settings.blockSize, 1, kMaxBlockSize);
+  const size_t mostHeld = run.longest == 0 ? 0 : run.longest - 1;
+  const size_t holdRoom = (mostHeld + kReadAlignment - 1) / kReadAlignment * kReadAlignment;
+  run.storage.resize(kReadAlignment + holdRoom + blockSize + kBlockSlack);
+  char* base = run.storage.data();
+  base += (kReadAlignment - reinterpret_cast<uintptr_t>(base) % kReadAlignment) % kReadAlignment;
+  run.readArea = base + holdRoom;
+  run.out = makeOutputGather();
+
+  FilterOutcome outcome;
+  for (;;) {
+    ssize_t got = readRetrying(streams, run.readArea, blockSize);
+    char* block = run.readArea - run.heldBack;
+    const bool atEnd = got <= 0;
+    const int readError = got < 0 ? (errno != 0 ? errno : EIO) : 0;
+    const size_t length = run.heldBack + (got > 0 ? static_cast<size_t>(got) : 0);
+    // The bytes past the block's end are loaded but never used.
+    std::memset(block + length, 0, kBlockSlack);
+    // With no needle there is nothing to find: everything is settled.
+    BlockScan scan = run.needles.empty() ? BlockScan{0, length, 0}
+                                         : scanBlock(run, streams, block, length, atEnd);
+    if (run.needles.empty()) scan.error = gatherBytes(run.out, streams, block, length);
+    if (scan.error == 0) scan.error = flushOutput(run.out, streams);
+    outcome.replaceTally = run.replaceTally;
+    if (scan.error != 0) {
+      outcome.status = FilterStatus::writeFailed;
+      outcome.errorNumber = scan.error;
+      return outcome;
+    }
+    if (atEnd) {
+      if (readError != 0) {
+        outcome.status = FilterStatus::readFailed;
+        outcome.errorNumber = readError;
+      }
+      return outcome;
+    }
+    run.heldBack = length - scan.holdFrom;
+    std::memmove(run.readArea - run.heldBack, block + scan.holdFrom, run.heldBack);
+  }
+}
+
+BufferFilterResult filterPairsBuffer(std::string_view input, const PairsSettings& settings,
+                                     size_t chunk) {
+  BufferFilterResult result;
+  result.replaceTally =
+      runPairsFilter(settings, bufferStreams(input, chunk, result.output)).replaceTally;
+  return result;
+}
+
+}  // namespace permutix

@@ -1,0 +1,140 @@
+// The pairs filter over buffers: the cases that define which occurrence
+// wins, and a comparison with the plain reference on random inputs and
+// pairs read in every kind of split.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "permutix/pairs_filter.h"
+#include "permutix_reference.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+permutix::BufferFilterResult runPairs(std::string_view input, const Pairs& pairs,
+                                      size_t blockSize = permutix::kDefaultBlockSize,
+                                      size_t chunk = 0) {
+  std::vector<permutix::SearchPair> searchPairs;
+  for (const auto& [search, replace] : pairs) searchPairs.push_back({search, replace});
+  permutix::PairsSettings settings;
+  settings.pairs = searchPairs;
+  settings.blockSize = blockSize;
+  return permutix::filterPairsBuffer(input, settings, chunk);
+}
+
+struct PairsCase {
+  const char* what;
+  Pairs pairs;
+  std::string input;
+  std::string output;
+  uint64_t tally;
+};
+
+void PrintTo(const PairsCase& c, std::ostream* out) { *out << c.what; }
+
+const PairsCase kPairsCases[] = {
+    {"two words swap", {{"cat", "dog"}, {"dog", "cat"}}, "cat dog dogcat", "dog cat catdog", 4},
+    {"the longest wins where several start",
+     {{"a", "1"}, {"abc", "3"}, {"ab", "2"}},
+     "abcabaxa",
+     "321x1",
+     4},
+    {"the leftmost wins over a longer one later", {{"bcd", "X"}, {"ab", "Y"}}, "abcd", "Ycd", 1},
+    {"of equal search strings the first pair", {{"ab", "1"}, {"ab", "2"}}, "abab", "11", 2},
+    {"an empty replacement deletes", {{"\r\n", ""}, {"\f", ""}}, "a\r\nb\fc\r", "abc\r", 2},
+    {"DOS and old Mac line ends in one pass",
+     {{"\r\n", "\n"}, {"\r", "\n"}},
+     "a\r\nb\rc\n\r\r\n",
+     "a\nb\nc\n\n\n",
+     4},
+    {"replacements are never searched again", {{"a", "ab"}, {"b", "a"}}, "aab", "ababa", 3},
+    {"a partial occurrence at the end stays", {{"abc", "X"}, {"bd", "Y"}}, "xab", "xab", 0},
+    {"a long one that fails gives way to a short one",
+     {{"abcdefghij", "L"}, {"a", "s"}},
+     "abcdefghiX abcdefghij",
+     "sbcdefghiX L",
+     2},
+    {"a NUL ends a search string", {{"ab\0cd"s, "X"}, {"c", "Y"}}, "abcd", "XYd", 2},
+    {"an empty search string never matches", {{"", "X"}, {"b", "Y"}}, "abc", "aYc", 1},
+    {"bytes 0 and 255 pass", {{"\xff", "F"}, {"z", "Z"}}, "\0\xff z\0"s, "\0F Z\0"s, 2},
+    {"more first bytes than vector compares take",
+     {{"a", "A"},
+      {"b", "B"},
+      {"c", "C"},
+      {"d", "D"},
+      {"e", "E"},
+      {"f", "F"},
+      {"g", "G"},
+      {"h", "H"},
+      {"i", "I"},
+      {"j", "J"}},
+     "abcdefghijk",
+     "ABCDEFGHIJk",
+     10},
+};
+
+class PairsTable : public testing::TestWithParam<PairsCase> {};
+
+// Each case as one block, and read a byte at a time with blocks of one, so
+// every occurrence is met across a block's end too.
+TEST_P(PairsTable, GivesTheOutputAndTally) {
+  const PairsCase& c = GetParam();
+  for (size_t blockSize : {size_t{1}, size_t{3}, permutix::kDefaultBlockSize}) {
+    auto got = runPairs(c.input, c.pairs, blockSize, 1);
+    EXPECT_EQ(got.output, c.output) << "blocks of " << blockSize;
+    EXPECT_EQ(got.replaceTally, c.tally) << "blocks of " << blockSize;
+  }
+  auto want = permutix::referencePairs(c.input, c.pairs);
+  EXPECT_EQ(want.output, c.output) << "the reference";
+  EXPECT_EQ(want.replaceTally, c.tally) << "the reference";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PairsTable, testing::ValuesIn(kPairsCases));
+
+// One pair through the pairs filter is the single-pair filter.
+TEST(PairsFilter, OnePairAgreesWithTheDesignsFilter) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string input(random() % 300, 'a');
+    for (char& c : input) c = "abc"[random() % 3];
+    std::string search(1 + random() % 4, 'a'), replace(random() % 4, 'x');
+    for (char& c : search) c = "abc"[random() % 3];
+    auto want = permutix::referenceFilter(input, search, replace);
+    auto got = runPairs(input, {{search, replace}}, 1 + random() % 16, random() % 5);
+    ASSERT_EQ(got.output, want.output) << search << " in " << input;
+    ASSERT_EQ(got.replaceTally, want.replaceTally) << search << " in " << input;
+  }
+}
+
+// Random pairs over small alphabets, so that occurrences crowd, overlap,
+// share first bytes and prefixes, and cross block ends; also with as many
+// distinct first bytes as take the table lookup instead of vector compares.
+TEST(PairsFilter, AgreesWithThePlainReference) {
+  std::mt19937 random(2027);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string alphabet = round % 3 == 0 ? "abcdefghijkl\r\n" : "ab\r\n";
+    auto randomString = [&](size_t most) {
+      std::string s(random() % (most + 1), ' ');
+      for (char& c : s) c = alphabet[random() % alphabet.size()];
+      return s;
+    };
+    Pairs pairs(1 + random() % 12);
+    for (auto& [search, replace] : pairs) {
+      search = randomString(round % 10 == 0 ? 20 : 4);
+      replace = randomString(5);
+    }
+    const std::string input = randomString(round % 50 == 0 ? 5000 : 200);
+    const size_t blockSize = round % 4 == 0 ? permutix::kDefaultBlockSize : 1 + random() % 40;
+    auto want = permutix::referencePairs(input, pairs);
+    auto got = runPairs(input, pairs, blockSize, random() % 9);
+    ASSERT_EQ(got.output, want.output) << "round " << round;
+    ASSERT_EQ(got.replaceTally, want.replaceTally) << "round " << round;
+  }
+}
+
+}  // namespace
