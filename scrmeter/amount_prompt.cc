@@ -82,7 +82,7 @@ PromptSave savePromptRow(console::Console& con) {
   for (int c = 0; c < display::screenCols(con); ++c) {
     char32_t ch = U' ';
     console::Attr attr = display::readCell(con, ch, save.row, c);
-    save.cells.push_back(console::Cell{ch, attr});
+    save.cells.push_back(console::Cell{ch, attr, display::readMarks(con)});
   }
   return save;
 }
@@ -91,6 +91,7 @@ void restorePromptRow(console::Console& con, const PromptSave& save) {
   for (int c = 0; c < static_cast<int>(save.cells.size()); ++c) {
     display::setCursor(con, save.row, c);
     display::putCharAttr(con, save.cells[c].ch, save.cells[c].attr, 1);
+    display::putMarks(con, save.cells[c].marks);
   }
 }
 

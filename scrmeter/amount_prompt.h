@@ -36,8 +36,8 @@ std::optional<std::string> nextAnswerLine(AmountInput& in);
 // as a skip rather than wrapping round to a small one.
 std::int16_t parseAmount(std::string_view answer);
 
-// The prompt row's characters and attributes while the prompt is shown: row
-// 23, the row above the key line.
+// The prompt row's characters, their combining marks and attributes while
+// the prompt is shown: row 23, the row above the key line.
 struct PromptSave {
   int row = 0;
   std::vector<console::Cell> cells;

@@ -293,13 +293,21 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+// GNU screen keeps a character with combining marks (é written as e and an
+// accent) as an entry of a table of its own, and a hardcopy gets the low
+// byte of the entry's code, a control byte for the first entries (0x00,
+// 0x01, ...). Such a byte is a cell: dropped, it would move the rest of its
+// row one column to the left. The line end stays a line end, and ESC still
+// begins an escape sequence, which is how colours would come.
+bool isCombinedCell(unsigned char b) { return (b < 0x20 && b != '\n' && b != 0x1B) || b == 0x7F; }
+
 // GNU screen 4 writes only the low byte of each cell's character into a
 // hardcopy, and 0xFF in the right half of a wide one. A byte beyond ASCII,
-// and a byte before such a right half, cannot be turned back into its
-// character: each of those cells becomes U+FFFD, so the columns still line
-// up.
+// a byte before such a right half and a combined cell cannot be turned back
+// into their characters: each of those cells becomes U+FFFD, so the columns
+// still line up.
 std::string hardcopyAsUtf8(std::string_view text) {
-  if (isValidUtf8(text)) return std::string(text);  // a screen that writes UTF-8
+  const bool utf8 = isValidUtf8(text);  // a screen that writes UTF-8
   constexpr const char* kReplacement = "\xEF\xBF\xBD";
   std::string out;
   out.reserve(text.size());
@@ -307,7 +315,7 @@ std::string hardcopyAsUtf8(std::string_view text) {
     auto b = static_cast<unsigned char>(text[i]);
     bool beforeRightHalf =
         b != '\n' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xFF;
-    if (b >= 0x80 || beforeRightHalf)
+    if (isCombinedCell(b) || (!utf8 && (b >= 0x80 || beforeRightHalf)))
       out += kReplacement;
     else
       out += static_cast<char>(b);

@@ -35,10 +35,19 @@ CommandLine parseCommandLine(int argc, char** argv) {
                    arg + "; see --help)");
     }
     if (cl.outName != nullptr)
-      return usage(std::string("only one FILE may be given, not also '") + arg + "' (see --help)");
-    cl.outName = arg;
+      cl.ignored.push_back(arg);
+    else
+      cl.outName = arg;
   }
   return cl;
+}
+
+std::string ignoredArgumentsNote(const CommandLine& cl) {
+  if (cl.ignored.empty()) return {};
+  std::string note = cl.ignored.size() == 1 ? "ignored the argument after FILE:"
+                                            : "ignored the arguments after FILE:";
+  for (const char* arg : cl.ignored) note += std::string(" '") + arg + "'";
+  return note;
 }
 
 }  // namespace scrmeter

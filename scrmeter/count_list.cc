@@ -2,6 +2,7 @@
 
 #include "base/utf8.h"
 #include "console/cp437.h"
+#include "console/marks.h"
 #include "scrmeter/key_line.h"
 #include "scrmeter/screen_access.h"
 
@@ -35,16 +36,19 @@ void markSave(MeterState& s, console::Console& con) {
 }
 
 std::string rowLine(std::span<const console::Cell> cells) {
+  // A blank that carries a mark shows the mark, so it is not a trailing
+  // blank.
+  auto blank = [](const console::Cell& cell) {
+    return cell.ch == console::kWideTail ||
+           (textChar(cell.ch) == U' ' && console::markCount(cell) == 0);
+  };
   int end = static_cast<int>(cells.size());
-  while (end > 0) {
-    char32_t c = cells[end - 1].ch;
-    if (c != console::kWideTail && textChar(c) != U' ') break;
-    --end;
-  }
+  while (end > 0 && blank(cells[end - 1])) --end;
   std::string line;
   for (int c = 0; c < end; ++c) {
     if (cells[c].ch == console::kWideTail) continue;
     base::appendUtf8(line, textChar(cells[c].ch));
+    console::appendMarks(line, cells[c]);
   }
   line += '\n';
   return line;
@@ -58,7 +62,7 @@ std::string captureWorkArea(const Geometry& g, console::Console& con) {
     for (int c = 0; c < g.cols; ++c) {
       char32_t ch = U' ';
       console::Attr attr = display::readCell(con, ch, r, c);
-      rows[r][c] = console::Cell{ch, attr};
+      rows[r][c] = console::Cell{ch, attr, display::readMarks(con)};
     }
   }
   display::setCursor(con, g.keyLine(), 0);
@@ -72,8 +76,11 @@ bool hasOutput(const MeterState& s) { return !s.countList.empty() || s.saveScree
 
 std::string outputText(const MeterState& s, const std::string& screenText) {
   std::string text = s.countList;
-  if (s.saveScreen) text += screenText;
-  return text;
+  if (!s.saveScreen) return text;
+  // Row 0 may begin with a digit, a comma or a minus: on the list's line it
+  // would read as part of the last count.
+  if (!text.empty()) text += '\n';
+  return text + screenText;
 }
 
 }  // namespace scrmeter

@@ -17,17 +17,20 @@ void recordCount(MeterState& s, console::Console& con);
 void markSave(MeterState& s, console::Console& con);
 
 // One row of cells as a line of UTF-8 text: up to its last character that is
-// not a blank, then a line feed. The right halves of wide characters are
-// covered by their left halves.
+// not a blank, then a line feed; each character followed by the combining
+// marks its cell holds. The right halves of wide characters are covered by
+// their left halves.
 std::string rowLine(std::span<const console::Cell> cells);
-// The rows of the work area (24 on 80x25), each read with readCell and made
-// a line; the cursor is left at the start of the key line.
+// The rows of the work area (24 on 80x25), each cell read with readCell and
+// readMarks, each row made a line; the cursor is left at the start of the
+// key line.
 std::string captureWorkArea(const Geometry& g, console::Console& con);
 
 // Whether there is anything to write at exit.
 bool hasOutput(const MeterState& s);
-// The list as recorded, with the screen text (when asked for) right behind
-// it, so that row 0 continues the list's line.
+// The list as recorded; when the screen text is asked for, a line end ends
+// the list (when there is one) and the text follows. Without the text the
+// list has no line end.
 std::string outputText(const MeterState& s, const std::string& screenText);
 
 }  // namespace scrmeter

@@ -40,12 +40,14 @@ constexpr const char* kUsage =
     "--full it covers the whole terminal, as large as it is, and takes a new\n"
     "size of it at the next key.\n"
     "\n"
-    "At the end the recorded counts and the screen's text are written to FILE,\n"
-    "or to standard output without one (also when FILE cannot be written at\n"
-    "the end, so that nothing is lost). A FILE that cannot be made is reported\n"
+    "At the end the recorded counts (comma-separated, on a line of their own\n"
+    "when the screen's text follows) and the screen's text are written to\n"
+    "FILE, or to standard output without one (also when FILE cannot be written\n"
+    "at the end, so that nothing is lost). A FILE that cannot be made is reported\n"
     "before the ruler starts; a FILE whose name begins with \"-\" is given as\n"
-    "./-name. When standard input is not a terminal, each skip takes its\n"
-    "amount from the next line of it.\n"
+    "./-name; arguments after FILE are ignored (named on standard error at the\n"
+    "end). When standard input is not a terminal, each skip takes its amount\n"
+    "from the next line of it.\n"
     "\n"
     "The text already shown is read back inside tmux (with its colours), GNU\n"
     "screen (text only; the colours shown stay) and kitty (with its colours,\n"
@@ -67,6 +69,13 @@ bool terminalSize(int& rows, int& cols) {
 
 void complain(const std::string& message) {
   std::fprintf(stderr, "scrmeter: %s\n", message.c_str());
+}
+
+// The arguments after FILE are named only once the ruler has ended: a line
+// written before would stand on the screen that is being measured.
+void noteIgnoredArguments(const scrmeter::CommandLine& cl) {
+  const std::string note = scrmeter::ignoredArgumentsNote(cl);
+  if (!note.empty()) complain(note);
 }
 
 }  // namespace
@@ -129,6 +138,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     scrmeter::display::handBack(meter->con);
     complain(e.what());
+    noteIgnoredArguments(cl);
     return 1;
   }
   // The cells have been read; the text is written on the restored terminal,
@@ -151,5 +161,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> failures;
   if (!scrmeter::deliverOutput(meter->state, run.screenText, plan, &failures)) status = 1;
   for (const std::string& failure : failures) complain(failure);
+  noteIgnoredArguments(cl);
   return status;
 }

@@ -1,6 +1,7 @@
 #include "scrmeter/screen_access.h"
 
 #include "console/cp437.h"
+#include "console/marks.h"
 #include "console/terminal.h"
 #include "console/text_output.h"
 
@@ -32,6 +33,18 @@ console::Attr readCell(console::Console& con, char32_t& ch, int row, int col) {
   console::Cell cell = console::readCellAtCursor(con);
   ch = cell.ch;
   return cell.attr;
+}
+
+Marks readMarks(const console::Console& con) { return console::readCellAtCursor(con).marks; }
+
+void putMarks(console::Console& con, const Marks& marks) {
+  int row = 0, col = 0;
+  console::getCursor(con, row, col);
+  console::Cell& cell = con.screen.cells[row][col];
+  for (char32_t mark : marks) {
+    if (mark == 0) break;
+    console::addMark(cell, mark);
+  }
 }
 
 void putCharAttr(console::Console& con, char32_t ch, console::Attr attr, int n) {

@@ -6,6 +6,7 @@
 // as display::name, which keeps them apart from the console's own.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,9 +38,21 @@ void getCursor(const console::Console& con, int& row, int& col);
 // Moves the cursor to (row, col), where it stays, and gives back the
 // attribute of that cell; its character is stored in ch.
 console::Attr readCell(console::Console& con, char32_t& ch, int row, int col);
-// n cells from the cursor on get ch in attr; the cursor does not move.
+// The combining marks a cell holds after its character, in their order; 0
+// ends them.
+using Marks = std::array<char32_t, console::kMarksPerCell>;
+// The marks of the cell under the cursor (where readCell leaves it).
+Marks readMarks(const console::Console& con);
+// Draws marks after the character of the cell under the cursor, the one
+// putCharAttr or putChar has just put there; the cursor does not move. A
+// mark that does not belong with that character is dropped, as the console
+// drops it in its text output.
+void putMarks(console::Console& con, const Marks& marks);
+// n cells from the cursor on get ch in attr, without marks; the cursor does
+// not move.
 void putCharAttr(console::Console& con, char32_t ch, console::Attr attr, int n);
-// n cells from the cursor on get ch and keep their attributes.
+// n cells from the cursor on get ch, without marks, and keep their
+// attributes.
 void putChar(console::Console& con, char32_t ch, int n);
 // Each character of text in attr, the i-th at (row, col + i); the cursor is
 // left on the last one written, or where it was for an empty text.

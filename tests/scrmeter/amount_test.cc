@@ -184,5 +184,27 @@ TEST_F(MeterTest, RowComesBackAfterARefusedSkip) {
   expectRowAsBefore(23);
 }
 
+TEST_F(MeterTest, CombiningMarksOnTheRowComeBack) {
+  // "café" with its accent as a mark, a wide character with two marks and
+  // a blank with one, given back by a typed and by a redirected answer.
+  const std::u32string text = U"cafe 漢  ";
+  for (int c = 0; c < static_cast<int>(text.size()); ++c) before.cells[23][c].ch = text[c];
+  before.cells[23][3].marks = {0x0301};
+  before.cells[23][5].marks = {0x0308, 0x0323};
+  before.cells[23][6].ch = console::kWideTail;
+  before.cells[23][8].marks = {0x0301};
+  for (bool typed : {true, false}) {
+    console::adoptScreen(m.con, before);
+    startMeter(m);
+    m.amounts.typed = typed;
+    if (typed)
+      console::scriptText(hb, "2\r");
+    else
+      m.amounts.pending = "2\n";
+    EXPECT_EQ(askAmount(m.con, m.amounts, "Skip +"), 2);
+    expectRowAsBefore(23);
+  }
+}
+
 }  // namespace
 }  // namespace scrmeter::testing

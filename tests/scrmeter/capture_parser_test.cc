@@ -275,6 +275,25 @@ TEST(Hardcopy, LowBytesOfCharactersBeyondAsciiBecomeReplacements) {
   EXPECT_EQ(rowText(s, 24).substr(0, 10), "café 漢 ");
 }
 
+// What GNU screen 4.9 wrote for "café ä é 漢̈ z" with each accent a
+// combining mark: a letter with its marks is a control byte, the low byte of
+// its entry in screen's table of them (0x00, 0x01, ...). Each stays a cell,
+// so that what follows keeps its column, also in text that is UTF-8.
+TEST(Hardcopy, ALetterWithMarksKeepsItsCell) {
+  using namespace std::string_view_literals;
+  struct {
+    std::string_view hardcopy;
+    std::string want;
+  } cases[] = {
+      {"caf\0 \x01 \0 \0\xff z\n"sv, "caf\uFFFD \uFFFD \uFFFD \uFFFD\uFFFD z "},
+      {"caf\0 \x1f \x7f\x1b[1m x\n"sv, "caf\uFFFD \uFFFD \uFFFD x "},
+  };
+  for (const auto& c : cases) {
+    console::Screen s = parseHardcopy(c.hardcopy);
+    EXPECT_EQ(rowText(s, 24).substr(0, c.want.size()), c.want);
+  }
+}
+
 TEST(PcColours, AnsiOrderAndNearest) {
   const int ansiToPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int i = 0; i < 16; ++i) {

@@ -1,5 +1,5 @@
 // The command line as a Linux user types it: a mistyped option is a usage
-// error and never a file name.
+// error and never a file name; arguments after FILE are ignored.
 #include "scrmeter/command_line.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +18,20 @@ CommandLine parse(std::vector<std::string> args) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   CommandLine cl = parseCommandLine(static_cast<int>(args.size()), argv.data());
-  // outName points into args, which ends here: keep a copy for the checks.
+  // outName and ignored point into args, which ends here: keep copies for
+  // the checks.
   static std::string name;
+  static std::vector<std::string> ignored;
   name = cl.outName ? cl.outName : "(none)";
   cl.outName = name.c_str();
+  ignored.assign(cl.ignored.begin(), cl.ignored.end());
+  cl.ignored.clear();
+  for (const std::string& arg : ignored) cl.ignored.push_back(arg.c_str());
   return cl;
+}
+
+std::vector<std::string> ignoredOf(const CommandLine& cl) {
+  return {cl.ignored.begin(), cl.ignored.end()};
 }
 
 TEST(CommandLine, ArgumentsAndWhatTheyMean) {
@@ -31,6 +40,7 @@ TEST(CommandLine, ArgumentsAndWhatTheyMean) {
     Action action;
     bool full;
     std::string outName;
+    std::vector<std::string> ignored = {};
   } cases[] = {
       {{}, Action::run, false, "(none)"},
       {{"out.txt"}, Action::run, false, "out.txt"},
@@ -47,7 +57,16 @@ TEST(CommandLine, ArgumentsAndWhatTheyMean) {
       {{"--ful"}, Action::usageError, false, "(none)"},
       {{"-help"}, Action::usageError, false, "(none)"},
       {{"out.txt", "-v"}, Action::usageError, false, "out.txt"},
-      {{"a", "b"}, Action::usageError, false, "a"},
+      // Arguments after FILE are ignored, options among them still count,
+      // and a mistyped option is still a usage error.
+      {{"a", "b"}, Action::run, false, "a", {"b"}},
+      {{"a", "b", "c"}, Action::run, false, "a", {"b", "c"}},
+      {{"a", "b", "--full"}, Action::run, true, "a", {"b"}},
+      {{"--full", "a", "b"}, Action::run, true, "a", {"b"}},
+      {{"--", "a", "-b"}, Action::run, false, "a", {"-b"}},
+      {{"a", "--", "--full"}, Action::run, false, "a", {"--full"}},
+      {{"a", "b", "-x"}, Action::usageError, false, "a", {"b"}},
+      {{"a", "b", "--help"}, Action::help, false, "a", {"b"}},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -56,6 +75,7 @@ TEST(CommandLine, ArgumentsAndWhatTheyMean) {
     EXPECT_EQ(cl.action, c.action) << shown;
     EXPECT_EQ(cl.full, c.full) << shown;
     EXPECT_EQ(cl.outName, c.outName) << shown;
+    EXPECT_EQ(ignoredOf(cl), c.ignored) << shown;
     EXPECT_EQ(cl.error.empty(), c.action != Action::usageError) << shown;
   }
 }
@@ -65,8 +85,26 @@ TEST(CommandLine, AUsageErrorIsOneLineNamingTheArgument) {
   EXPECT_NE(cl.error.find("'-h'"), std::string::npos) << cl.error;
   EXPECT_NE(cl.error.find("./-h"), std::string::npos) << cl.error;
   EXPECT_EQ(cl.error.find('\n'), std::string::npos) << cl.error;
-  cl = parse({"a", "b"});
-  EXPECT_NE(cl.error.find("'b'"), std::string::npos) << cl.error;
+}
+
+TEST(CommandLine, TheNoteNamesEachIgnoredArgumentOnOneLine) {
+  struct {
+    std::vector<std::string> args;
+    std::string note;
+  } cases[] = {
+      {{}, ""},
+      {{"a"}, ""},
+      {{"--full", "a"}, ""},
+      {{"a", "b"}, "ignored the argument after FILE: 'b'"},
+      {{"a", "b", "--full", "--", "-c d"}, "ignored the arguments after FILE: 'b' '-c d'"},
+      {{"a", ""}, "ignored the argument after FILE: ''"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += " " + a;
+    CommandLine cl = parse(c.args);
+    EXPECT_EQ(ignoredArgumentsNote(cl), c.note) << shown;
+  }
 }
 
 }  // namespace

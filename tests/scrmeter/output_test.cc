@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/keys.h"
 #include "meter_fixture.h"
@@ -79,15 +81,24 @@ TEST(RowLine, TrailingBlanksGoEverythingElseStays) {
   set(3, U"  a  b");
   set(4, std::u32string{U'漢', console::kWideTail, U'z', U'字', console::kWideTail});
   set(5, std::u32string{U'a', 0, U'b', 0x18, U'\n'});  // control codes show as their glyphs
+  // Marks follow their character: "café" with a combining acute, a wide
+  // character with a diaeresis, and a blank with a mark, which is no
+  // trailing blank.
+  set(6, U"cafe 漢  ");
+  screen.cells[6][3].marks = {0x0301};
+  screen.cells[6][5] = console::Cell{U'漢', 0x07, {0x0308, 0x0323}};
+  screen.cells[6][6] = console::Cell{console::kWideTail, 0x07};
+  screen.cells[6][8].marks = {0x0301};
   EXPECT_EQ(rowLine(rowOf(screen, 0)), "ABC\n");
   EXPECT_EQ(rowLine(rowOf(screen, 1)), "\n");
   EXPECT_EQ(rowLine(rowOf(screen, 2)), std::string(79, 'x') + "y\n");
   EXPECT_EQ(rowLine(rowOf(screen, 3)), "  a  b\n");
   EXPECT_EQ(rowLine(rowOf(screen, 4)), "漢z字\n");
   EXPECT_EQ(rowLine(rowOf(screen, 5)), "a b↑◙\n");
+  EXPECT_EQ(rowLine(rowOf(screen, 6)), "cafe\u0301 漢\u0308\u0323  \u0301\n");
 }
 
-TEST_F(MeterTest, ScreenTextIsTheWorkAreaAfterTheListOnOneLine) {
+TEST_F(MeterTest, ScreenTextIsTheWorkAreaOnTheLinesAfterTheList) {
   m.amounts.pending = "100\n";
   MeterRun r = run({keyOf('c'), keyOf('+'), keyOf('w'), keyOf('*'), key::Esc});
   std::string want;
@@ -95,7 +106,7 @@ TEST_F(MeterTest, ScreenTextIsTheWorkAreaAfterTheListOnOneLine) {
     want += "row " + std::to_string(row) + ": the quick brown fox\n";
   want += "row 23: the quick brown fox" + std::string(79 - 27, ' ') + "#\n";
   EXPECT_EQ(r.screenText, want);
-  EXPECT_EQ(outputText(m.state, r.screenText), "100" + want);
+  EXPECT_EQ(outputText(m.state, r.screenText), "100\n" + want);
 }
 
 TEST_F(MeterTest, ListAloneHasNoLineEnd) {
@@ -127,7 +138,7 @@ TEST(WriteOutput, ReplacesAFilesContent) {
   std::string err;
   const long descriptors = openDescriptors();
   EXPECT_TRUE(writeOutput(s, "a\n\nb\n", file.c_str(), &err)) << err;
-  EXPECT_EQ(slurp(file), "1,-2a\n\nb\n");
+  EXPECT_EQ(slurp(file), "1,-2\na\n\nb\n");
   EXPECT_EQ(openDescriptors(), descriptors);  // closed again
 }
 
@@ -298,11 +309,11 @@ TEST(DeliverOutput, ALineEndOnlyWhereTheOutputMeetsATerminal) {
     bool terminal;
     std::string want;
   } cases[] = {
-      {false, false, true, "7,8\n"},       // the shell's prompt on its own line
-      {false, false, false, "7,8"},        // a pipe gets the format exactly
-      {true, false, true, "7,8a\n\nb\n"},  // already ends in a line end
-      {false, true, true, "7,8"},          // a file keeps the format exactly
-      {true, true, true, "7,8a\n\nb\n"},
+      {false, false, true, "7,8\n"},         // the shell's prompt on its own line
+      {false, false, false, "7,8"},          // a pipe gets the format exactly
+      {true, false, true, "7,8\na\n\nb\n"},  // already ends in a line end
+      {false, true, true, "7,8"},            // a file keeps the format exactly
+      {true, true, true, "7,8\na\n\nb\n"},
   };
   for (const auto& c : cases) {
     CapturedOutput out;
@@ -335,6 +346,69 @@ TEST(DeliverOutput, NothingToWriteTouchesNothing) {
   EXPECT_TRUE(failures.empty());
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(out.take(), "");
+}
+
+// The file as a script reads it back, over the screen `seq 101 130` leaves
+// (row 0 begins with a digit) with "café" below it, its accent a combining
+// mark. The list is a line of its own when the copy follows, wherever the
+// output goes; alone, it ends as it always has.
+TEST(OutputFormat, TheListAndTheCopyStayApart) {
+  console::Screen shown = earlierScreen();
+  const std::u32string rows[] = {U"107", U"cafe", U"-12,3"};
+  for (int r = 0; r < console::kRows - 1; ++r)
+    for (int c = 0; c < console::kCols; ++c) {
+      const std::u32string& text = r < 3 ? rows[r] : U"";
+      shown.cells[r][c] = console::Cell{c < static_cast<int>(text.size()) ? text[c] : U' ', 0x07};
+    }
+  shown.cells[1][3].marks = {0x0301};
+  const std::string copy = "107\ncafe\u0301\n-12,3\n" + std::string(21, '\n');
+
+  enum Where { file, pipe, terminal };
+  const std::vector<std::uint16_t> oneCount = {key::Down,  keyOf('c'), key::Right,
+                                               key::Right, key::Right, keyOf('w')};
+  std::vector<std::uint16_t> twoCounts = oneCount;
+  twoCounts.insert(twoCounts.end(), 5, key::Left);
+  twoCounts.push_back(keyOf('W'));
+  const std::vector<std::uint16_t> none;
+  struct {
+    const char* what;
+    const std::vector<std::uint16_t>& keys;
+    bool copy;
+    Where where;
+    std::string want;
+  } cases[] = {
+      {"list alone, FILE", twoCounts, false, file, "3,-2"},
+      {"list alone, pipe", twoCounts, false, pipe, "3,-2"},
+      {"list alone, terminal", twoCounts, false, terminal, "3,-2\n"},
+      {"copy alone, FILE", none, true, file, copy},
+      {"copy alone, pipe", none, true, pipe, copy},
+      {"one count and copy, FILE", oneCount, true, file, "3\n" + copy},
+      {"list and copy, FILE", twoCounts, true, file, "3,-2\n" + copy},
+      {"list and copy, pipe", twoCounts, true, pipe, "3,-2\n" + copy},
+      {"list and copy, terminal", twoCounts, true, terminal, "3,-2\n" + copy},
+  };
+  const TempDir dir("scrmeter-test");
+  for (const auto& c : cases) {
+    auto meter = std::make_unique<Meter>();
+    console::HeadlessBackend& hb = console::useHeadless(meter->con);
+    console::adoptScreen(meter->con, shown);
+    for (std::uint16_t k : c.keys) console::scriptKeys(hb, {k});
+    if (c.copy) console::scriptKeys(hb, {keyOf('*')});
+    console::scriptKeys(hb, {key::Esc});
+    const MeterRun run = runMeter(*meter);
+
+    const fs::path out = dir.path() / "out";
+    CapturedOutput standardOutput;
+    OutputPlan plan;
+    plan.fileName = c.where == file ? out.c_str() : nullptr;
+    plan.standardOutput = standardOutput.fds[1];
+    plan.standardOutputIsTerminal = c.where == terminal;
+    std::vector<std::string> failures;
+    EXPECT_TRUE(deliverOutput(meter->state, run.screenText, plan, &failures)) << c.what;
+    EXPECT_TRUE(failures.empty()) << c.what;
+    const std::string got = c.where == file ? slurp(out) : standardOutput.take();
+    EXPECT_EQ(got, c.want) << c.what;
+  }
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 # coloured text, then the ruler over it. Keys are typed with send-keys and
 # the screen read back with capture-pane. Checks that the text is left alone
 # at start, the moves and the status fields, a skip typed at the prompt with
-# row 23 given back cell for cell, the output file against the printed text,
-# the terminal mode afterwards, an output that cannot be made (before the
-# start) or fails at the end (standard output instead), a usage error,
-# amounts from a redirected standard input, output on the terminal, and a
-# small terminal.
+# row 23 (with a combining mark) given back cell for cell, the output file
+# against the printed text, the list on a line of its own before a copy
+# whose first row begins with digits, the terminal mode afterwards, an
+# output that cannot be made (before the start) or fails at the end
+# (standard output instead), a usage error, arguments after FILE ignored
+# with a note at the end, amounts from a redirected standard input, output
+# on the terminal, and a small terminal.
 set -u
 scrmeter=$1
 cells=$2
@@ -22,13 +24,14 @@ start_shell 100 30
 
 # The earlier program's output: 29 lines, so that after it the cursor stands
 # on the bottom row and the work area is the pane's rows 5-28. The last line
-# (the ruler's row 23) has colours, reverse video and wide characters.
+# (the ruler's row 23) has colours, reverse video, wide characters and a
+# combining mark (the accent of "café").
 cat >"$tmpdir/show.sh" <<'EOF'
 clear
 for i in $(seq 0 27); do
   printf '\e[3%dmline %02d\e[0m text with \e[1mbold\e[0m and 漢字 %s\n' $((i % 8)) "$i" "$(printf '%*s' "$i" '' | tr ' ' .)"
 done
-printf '\e[1;33;44mYELLOW ON BLUE\e[0;31m red \e[7m reversed \e[0;92;45m 漢字 \e[0m plain   \e[38;5;208morange\e[0m\n'
+printf '\e[1;33;44mYELLOW ON BLUE\e[0;31m red \e[7m reversed \e[0;92;45m 漢字 \e[0m plain cafe\xcc\x81 \e[38;5;208morange\e[0m\n'
 while [ ! -e "$1/go" ]; do sleep 0.05; done
 EOF
 
@@ -71,8 +74,10 @@ t send-keys '*' Escape
 ended_with MAIN 0
 cmp -s "$tmpdir/before" "$tmpdir/after" ||
   fail "terminal mode changed: $(cat "$tmpdir/before") -> $(cat "$tmpdir/after")"
-# The list, then the work area's 24 lines as they were shown.
-{ printf '25,79'; sed -n 6,29p "$tmpdir/shown" | sed 's/ *$//'; } >"$tmpdir/want"
+# The list on its own line, then the work area's 24 lines as they were
+# shown, the mark after its letter.
+{ printf '25,79\n'; sed -n 6,29p "$tmpdir/shown" | sed 's/ *$//'; } >"$tmpdir/want"
+grep -q "plain cafe$(printf '\xcc\x81') " "$tmpdir/want" || fail "tmux did not show the mark"
 cmp -s "$tmpdir/want" "$tmpdir/out" || {
   diff "$tmpdir/want" "$tmpdir/out"
   fail "output file"
@@ -95,6 +100,26 @@ run_case USAGE "(cd $tmpdir && exec $scrmeter -h 2>$tmpdir/err)"
 ended_with USAGE 2
 grep -q "^scrmeter: unknown option '-h'" "$tmpdir/err" || fail "usage: $(cat "$tmpdir/err")"
 [[ ! -e "$tmpdir/-h" ]] || fail "a file named -h was made"
+
+# ---- The copy of a screen whose first row begins with digits ----
+# The count 3 and the row 107 stay apart: the list ends with a line end.
+run_case SEQ "seq 101 130; $scrmeter $tmpdir/seq"
+status_is '-OFF-' 0 ' 0, 0'
+t send-keys c Right Right Right w '*' Escape
+ended_with SEQ 0
+{ printf '3\n'; seq 107 130; } >"$tmpdir/want"
+cmp -s "$tmpdir/want" "$tmpdir/seq" || fail "list and copy: $(head -3 "$tmpdir/seq" | cat -A)"
+
+# ---- Arguments after FILE: ignored, and named only once the ruler ends ----
+run_case EXTRA "(cd $tmpdir && exec $scrmeter extra second 'and third' 2>$tmpdir/err)"
+status_is '-OFF-' 0 ' 0, 0'
+grep -q 'ignored' "$tmpdir/screen" && fail "the note stood on the screen being measured"
+t send-keys c Right w Escape
+ended_with EXTRA 0
+[[ "$(cat "$tmpdir/extra")" == "1" ]] || fail "output beside ignored arguments: $(cat -A "$tmpdir/extra")"
+[[ "$(cat "$tmpdir/err")" == "scrmeter: ignored the arguments after FILE: 'second' 'and third'" ]] ||
+  fail "note: $(cat "$tmpdir/err")"
+[[ ! -e "$tmpdir/second" ]] || fail "an ignored argument was made a file"
 
 # ---- A file that fails at the end: the output on standard output ----
 mkdir "$tmpdir/gone"
@@ -148,7 +173,7 @@ cmp -s <(head -29 "$tmpdir/plain-start") <(head -29 "$tmpdir/plain-moved") || fa
 grep -q '^128$' "$tmpdir/plain-moved" || fail "the earlier text is gone"
 t send-keys Escape
 ended_with PLAIN 0
-{ printf '1000'; printf '\n%.0s' $(seq 24); } >"$tmpdir/want"
+{ printf '1000\n'; printf '\n%.0s' $(seq 24); } >"$tmpdir/want"
 cmp -s "$tmpdir/want" "$tmpdir/plain" || fail "copy of unknown cells: $(cat -A "$tmpdir/plain")"
 
 # ---- A terminal smaller than 80x25 ----

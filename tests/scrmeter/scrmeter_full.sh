@@ -45,8 +45,9 @@ t send-keys Right w 1
 status_is '  241' 1 ' 3,  1'
 t send-keys '*' Escape
 ended_with MAIN 0
-# The list, then the 39 rows of the work area, whole, as the shell printed them.
-{ printf '4679,240'; head -39 "$tmpdir/shown" | sed 's/ *$//'; } >"$tmpdir/want"
+# The list on a line of its own, then the 39 rows of the work area, whole,
+# as the shell printed them.
+{ printf '4679,240\n'; head -39 "$tmpdir/shown" | sed 's/ *$//'; } >"$tmpdir/want"
 cmp -s "$tmpdir/want" "$tmpdir/out" || {
   diff "$tmpdir/want" "$tmpdir/out" | head -20
   fail "the copy differs from what the shell printed"

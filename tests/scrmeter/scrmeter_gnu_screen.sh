@@ -62,7 +62,12 @@ t capture-pane -p -e >"$tmpdir/started.e"
 # What the window shows, in UTF-8 (screen's hardcopy keeps only the low
 # byte of each character).
 t capture-pane -p | sed 's/ *$//' >"$tmpdir/started"
-grep -q '^YELLOW ON BLUE 漢字 plain$' "$tmpdir/started" || fail "the earlier text is gone"
+acute=$(printf '\xcc\x81')  # the combining mark over "cafe"'s e
+grep -q "^YELLOW ON BLUE 漢字 plain cafe$acute green\$" "$tmpdir/started" ||
+  fail "the earlier text is gone"
+# What a hardcopy can say of the text: each cell of a character beyond
+# ASCII is U+FFFD, as is a letter with a combining mark, in its own column.
+as_hardcopy() { sed "s/漢字/����/; s/cafe$acute/caf�/"; }
 # Nothing was redrawn: the colours shown are the shell's own.
 grep -q "$(printf '\033')\\[1;33;44mYELLOW ON BLUE" "$tmpdir/started.e" ||
   grep -q "$(printf '\033')\\[1m$(printf '\033')\\[33m$(printf '\033')\\[44mYELLOW ON BLUE" "$tmpdir/started.e" ||
@@ -72,14 +77,22 @@ stuff c
 status_is '    0' 0 ' 0, 0'
 stuff "$(printf '\033[B\033[B\033[C')"
 status_is '  161' 0 ' 2, 1'
+# A skip of 0 borrows row 23 and gives it back: with the cell of the
+# marked letter in its column, so that the text after it stays in place.
+stuff +
+wait_window '^Skip \+$'
+stuff "0$(printf '\r')"
+row23=$(sed -n 29p "$tmpdir/started" | as_hardcopy)
+row23_back() { [ "$(t capture-pane -p | sed 's/ *$//' | sed -n 29p)" = "$row23" ]; }
+wait_until "row 23 never came back as: $row23" row23_back
 stuff w
 stuff '*'
 copy_asked
 stuff "$(printf '\033')"
 wait_window '^MAIN=0$'
-# The list, then the work area's 24 rows as the window showed them; each
-# cell of a character beyond ASCII is U+FFFD, as the hardcopy cannot name it.
-{ printf '161'; sed -n 6,29p "$tmpdir/started" | sed 's/漢字/����/'; } >"$tmpdir/want"
+# The list on its own line, then the work area's 24 rows as the window
+# showed them, as far as the hardcopy can name them.
+{ printf '161\n'; sed -n 6,29p "$tmpdir/started" | as_hardcopy; } >"$tmpdir/want"
 cmp -s "$tmpdir/want" "$tmpdir/out" || {
   diff "$tmpdir/want" "$tmpdir/out" | tail -5
   cat -A "$tmpdir/out" | head -3
@@ -95,7 +108,7 @@ stuff '*'
 copy_asked
 stuff "$(printf '\033')"
 wait_window '^FAST=0$'
-sed -n 6,29p "$tmpdir/started" | sed 's/漢字/����/' >"$tmpdir/want"
+sed -n 6,29p "$tmpdir/started" | as_hardcopy >"$tmpdir/want"
 cmp -s "$tmpdir/want" "$tmpdir/out2" || {
   diff "$tmpdir/want" "$tmpdir/out2" | tail -5
   fail "the copy right after the output differs from the window's text"

@@ -2,9 +2,13 @@
 # scrmeter inside kitty: the window's text and colours are read back with
 # `kitty @ get-text`. kitty runs on a private X server (Xvfb) with remote
 # control allowed; keys are typed with `kitty @ send-text` and the window is
-# read with `kitty @ get-text`. Skipped (77) without kitty or Xvfb.
+# read with `kitty @ get-text`. Checks the text left alone at start, row 23
+# given back after a skip, the copy (the list on a line of its own, the
+# marks after their letters), and --full over the whole window. Skipped (77)
+# without kitty or Xvfb.
 set -u
 scrmeter=$1
+cells=$2  # the ruler's 25 rows of a capture as characters and attribute bytes
 command -v kitty >/dev/null 2>&1 || { echo "kitty is not installed: skipped"; exit 77; }
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
 
@@ -84,14 +88,49 @@ cmp -s <(head -29 "$tmpdir/shown.e") <(head -29 "$tmpdir/started.e") ||
   fail "the text on the screen changed at start"
 type_text 'c\x1b[B\x1b[B\x1b[C'
 status_is '  161' 0 ' 2, 1'
+# A skip of 0 borrows row 23 and gives it back cell for cell: colours,
+# wide characters and the combining mark over "cafe"'s e.
+type_text '+'
+wait_window '^Skip \+$'
+type_text '0\r'
+# Compared as cells: the ruler draws the colours it read in SGR codes of its
+# own.
+"$cells" <"$tmpdir/shown.e" | head -48 >"$tmpdir/shown.cells"
+rows_as_shown() {
+  k get-text --ansi >"$tmpdir/after-skip.e" &&
+    cmp -s "$tmpdir/shown.cells" <("$cells" <"$tmpdir/after-skip.e" | head -48)
+}
+until=$(($(date +%s) + 30))
+until rows_as_shown; do
+  [ "$(date +%s)" -ge "$until" ] && {
+    diff "$tmpdir/shown.cells" <("$cells" <"$tmpdir/after-skip.e" | head -48)
+    fail "row 23 was not given back exactly"
+  }
+  sleep 0.1
+done
 # Keys are taken in order, and kitty shows no blinking, so nothing tells
 # that the "*" was taken: Esc follows at once.
 type_text 'w*'
 type_text '\x1b'
 wait_window '^MAIN=0$'
-{ printf '161'; sed -n 6,29p "$tmpdir/shown"; } >"$tmpdir/want"
+# The list on its own line, then the work area's 24 rows, the mark after
+# its letter.
+{ printf '161\n'; sed -n 6,29p "$tmpdir/shown"; } >"$tmpdir/want"
+grep -q "plain cafe$(printf '\xcc\x81') green$" "$tmpdir/want" || fail "kitty did not show the mark"
 cmp -s "$tmpdir/want" "$tmpdir/out" || {
   diff "$tmpdir/want" "$tmpdir/out" | head
   fail "the copy differs from the window's text"
 }
+
+# ---- The whole window (--full): a negative count, rows that are numbers ----
+# -2899 and the row 13 stay apart: the list ends with a line end.
+type_text "clear; seq 12 41; $scrmeter --full $tmpdir/full; echo FULL=\$?\r"
+# The position field is a column wider: a column beyond 99 needs three.
+status_is '-OFF-' 0 ' 0,  0'
+type_text '\x1b[6~c\x1b[5~w*'
+status_is '-2899' 0 ' 0,  0'
+type_text '\x1b'
+wait_window '^FULL=0$'
+{ printf -- '-2899\n'; seq 13 41; } >"$tmpdir/want"
+cmp -s "$tmpdir/want" "$tmpdir/full" || fail "list and copy with --full: $(head -3 "$tmpdir/full" | cat -A)"
 echo "PASS"

@@ -22,7 +22,7 @@ gate_of() {
 allowed_of() {
   case $1 in
     lexomat) echo 'scanCode|charCode|cp437ToUnicode|displayWidth' ;;
-    scrmeter) echo 'scanCode|charCode|cp437ToUnicode|unicodeToCp437|displayWidth|addMark|pcColourOfAnsi' ;;
+    scrmeter) echo 'scanCode|charCode|cp437ToUnicode|unicodeToCp437|displayWidth|addMark|markCount|appendMarks|pcColourOfAnsi' ;;
   esac
 }
 # The console headers that are screen access.
