@@ -11,14 +11,14 @@
 # writing each block ("reads") and giving it the least pass the workload
 # needs ("floor").
 #
-# usage: bench/permutix.sh            (environment: ROUNDS=9 MEBIBYTES=200
+# usage: bench/permutix.sh            (environment: ROUNDS=21 MEBIBYTES=200
 #                                      PERMUTIX=path/to/permutix
 #                                      BEFORE=path/to/an/earlier/permutix,
 #                                      timed beside it as "before")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rounds=${ROUNDS:-9}
+rounds=${ROUNDS:-21}
 mebibytes=${MEBIBYTES:-200}
 data_dir=bench/data
 text=$data_dir/permutix-${mebibytes}M.txt          # CR-LF every ~70 bytes
@@ -88,9 +88,11 @@ declare -A title=(
   [f]="(f) aa to b in runs of a"
 )
 declare -A input=([a]=$text [a8]=$dense [b]=$text [c]=$text [d]=$text [e]=$text [f]=$runs)
-# The targets: at most this many times cat's time, at least this many times
-# faster than the fastest peer.
-declare -A limit=([a]=1.8 [a8]=3 [b]=1.15 [c]=1.15 [d]=1.15 [e]=2 [f]=5)
+# The targets: at most this many times cat's time, or, for the sparse
+# workloads, the floor's (what any filter reading in permutix's block size
+# pays), and at least this many times faster than the fastest peer.
+declare -A limit=([a]=1.6 [a8]=1.6 [e]=1.6 [f]=5)
+declare -A floor_limit=([b]=1.05 [c]=1.05 [d]=1.05)
 declare -A lead=([a]=10 [a8]=10 [b]=10 [c]=5 [d]=10 [e]=10 [f]=10)
 # KiB: "about 1.5 MiB". A process's peak resident size moves by some 200 KiB
 # from run to run with what the kernel counts (cat itself: 1.6-1.8 MiB).
@@ -283,10 +285,15 @@ for w in "${workloads[@]}"; do
   peak=${memory[$w/permutix]}
   big=${big_memory[$w]}
   most=$(printf '%s\n' "$peak" "$big" | grep -v -- - | sort -n | tail -n 1)
-  echo "${title[$w]}: ${ratio}x cat (at most ${limit[$w]}x: $(verdict "$ratio" "${limit[$w]}" '<=')); ${speedup}x faster than the fastest peer, $fastest (at least ${lead[$w]}x: $(verdict "$speedup" "${lead[$w]}" '>=')); peak ${peak} KiB, ${big} KiB at 1 GiB (at most $memory_limit: $(verdict "${most:-0}" "$memory_limit" '<='))"
-  if [ -n "${median[$w/floor]:-}" ]; then
+  lead_verdict="${speedup}x faster than the fastest peer, $fastest (at least ${lead[$w]}x: $(verdict "$speedup" "${lead[$w]}" '>='))"
+  memory_verdict="peak ${peak} KiB, ${big} KiB at 1 GiB (at most $memory_limit: $(verdict "${most:-0}" "$memory_limit" '<='))"
+  if [ -n "${floor_limit[$w]:-}" ]; then
     reads_ratio=$(awk -v a="${median[$w/reads]}" -v b="${median[$w/cat]}" 'BEGIN { printf "%.2f", a / b }')
     floor_ratio=$(awk -v a="${median[$w/floor]}" -v b="${median[$w/cat]}" 'BEGIN { printf "%.2f", a / b }')
+    over_floor=$(awk -v a="${median[$w/permutix]}" -v b="${median[$w/floor]}" 'BEGIN { printf "%.3f", a / b }')
+    echo "${title[$w]}: ${over_floor}x the floor (at most ${floor_limit[$w]}x: $(verdict "$over_floor" "${floor_limit[$w]}" '<=')), ${ratio}x cat; $lead_verdict; $memory_verdict"
     echo "  the floor at this block size: reads alone ${reads_ratio}x cat, with the least pass ${floor_ratio}x cat"
+  else
+    echo "${title[$w]}: ${ratio}x cat (at most ${limit[$w]}x: $(verdict "$ratio" "${limit[$w]}" '<=')); $lead_verdict; $memory_verdict"
   fi
 done
