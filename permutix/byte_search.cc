@@ -1,5 +1,6 @@
 #include "permutix/byte_search.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -101,21 +102,28 @@ inline bool takeCandidates(const PreparedSearch& search, const char* hay, size_t
 // alone, it is tested first, on its own: half the work of testing them all,
 // which is then done only where it agrees. Once it has agreed in vain in
 // more than one stretch in four since `start`, the probes are tested
-// together (`rareFirst` goes false, kept by the caller).
+// together (`rareFirst` goes false, kept by the caller). The stretches
+// begin up to 31 positions before `pos`, where the first probe's loads are
+// aligned to 32 bytes: a block just read sits in the second-level cache,
+// and loads that split across two of its lines made the search of a rare
+// phrase nearly twice as slow as a compare of each byte.
 template <int Probes>
 __attribute__((target(PERMUTIX_SEARCH_TARGET), always_inline)) inline size_t skipStretchesWithout(
     const VectorProbes& probes, size_t start, size_t pos, size_t last, size_t& inVain,
     bool& rareFirst) {
+  const size_t lead = reinterpret_cast<uintptr_t>(probes.at0 + pos) % 32;
+  const size_t from = pos;
+  if (lead <= pos) pos -= lead;
   while (Probes > 1 && rareFirst) {
     while (pos + 127 <= last && !anyCandidateIn128<1>(probes, pos)) pos += 128;
-    if (pos + 127 > last || anyCandidateIn128<Probes>(probes, pos)) return pos;
+    if (pos + 127 > last || anyCandidateIn128<Probes>(probes, pos)) return std::max(pos, from);
     pos += 128;
     // Eight in vain are allowed at the start, before there is much to
     // judge by.
     if (++inVain * 4 * 128 > pos - start + 8 * 4 * 128) rareFirst = false;
   }
   while (pos + 127 <= last && !anyCandidateIn128<Probes>(probes, pos)) pos += 128;
-  return pos;
+  return std::max(pos, from);
 }
 
 // Tests 64 candidate start positions per step while they all fit, then 32;
