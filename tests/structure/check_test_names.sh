@@ -3,7 +3,9 @@
 # printable ASCII only, no value dumped by GoogleTest ("GetParam() = ...",
 # "16-byte object <...>"), no numbered case of a table test (".../3": give
 # the cases names), and at most 160 characters, since CTest pads every
-# line of its report to the longest name.
+# line of its report to the longest name. Every name starts with its area
+# and a dot (console., lexomat., scrmeter., permutix., ...), so that
+# `ctest -R '^lexomat\.'` selects one program's tests.
 # Usage: check_test_names.sh CTEST BUILD_DIR
 #        check_test_names.sh --names FILE   (one name a line; for its own test)
 set -uo pipefail
@@ -32,6 +34,9 @@ report "names holding a value as GoogleTest prints it (give the case a name)" \
   "$(printf '%s\n' "$names" | grep -a -E 'GetParam\(\)|-byte object')"
 report "numbered cases of a table test (give each case a name)" \
   "$(printf '%s\n' "$names" | grep -a -E '/[0-9]+$')"
+areas='base|console|lexomat|scrmeter|permutix|support|structure|ecosystem|reliability'
+report "names without their area first ($areas, then a dot)" \
+  "$(printf '%s\n' "$names" | grep -a -v -E "^($areas)\.")"
 report "names longer than 160 characters" \
   "$(printf '%s\n' "$names" | awk 'length > 160')"
 

@@ -8,20 +8,23 @@ export LC_ALL=C
 check=${1:?usage: check_test_names_test.sh CHECK_TEST_NAMES.SH}
 status=0
 
-good='Decoder.UnknownSequencesAreDroppedWhole
-Terminals/Sequences.DecodeToOneKey/ctrlPgUp
-Values/Numbers.IntegerAndField/value_minus7
+good='console.Decoder.UnknownSequencesAreDroppedWhole
+console.Terminals/Sequences.DecodeToOneKey/ctrlPgUp
+base.Values/Numbers.IntegerAndField/value_minus7
 permutix.Table/DecodeCaseTest.DecodesAsExpected/a multiple of 256 is a NUL too
-lexomat_end_to_end'
+lexomat.end_to_end'
 "$check" --names <(printf '%s\n' "$good") >/dev/null 2>&1 ||
   { echo "FAIL: readable names refused" >&2; status=1; }
 
 long=$(printf 'Suite.Test/%0150d' 0 | tr 0 x)
-for bad in $'Keys/Sequences.Decode/\x1b[A' \
-           'Items/WriteRules.PlacesTextAndCursor/plain  # GetParam() = 88-byte object <0B-39 16-A0>' \
-           'Values/Numbers.IntegerAndField/72-byte object <00-00 00-00>' \
-           'Values/Numbers.IntegerAndField/3' \
-           "$long"; do
+for bad in $'console.Keys/Sequences.Decode/\x1b[A' \
+           'console.Items/WriteRules.PlacesTextAndCursor/plain  # GetParam() = 88-byte object <0B-39 16-A0>' \
+           'console.Values/Numbers.IntegerAndField/72-byte object <00-00 00-00>' \
+           'console.Values/Numbers.IntegerAndField/3' \
+           'lexomat_end_to_end' \
+           'Decoder.UnknownSequencesAreDroppedWhole' \
+           'lexomatic.list' \
+           "console.$long"; do
   if "$check" --names <(printf '%s\n%s\n' "$good" "$bad") >/dev/null 2>&1; then
     echo "FAIL: passed with: $bad" | cat -v >&2
     status=1
