@@ -114,7 +114,8 @@ constexpr int kUndecided = -2;
 // Which needle of `lists` wins at `pos`, kNoMatch, or kUndecided when a
 // needle that could still win runs past the block's end and more input may
 // follow.
-int matchAt(const PairsRun& run, const char* block, size_t pos, size_t length, bool atEnd) {
+inline __attribute__((always_inline)) int matchAt(const PairsRun& run, const char* block,
+                                                  size_t pos, size_t length, bool atEnd) {
   const auto b0 = static_cast<unsigned char>(block[pos]);
   const size_t second =
       pos + 1 < length ? static_cast<unsigned char>(block[pos + 1]) : kSecondUnknown;
@@ -269,7 +270,7 @@ BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* blo
   // Tries a candidate at `at`: where the scan goes on (past a match, or the
   // next position), or kStop when it must stop there.
   constexpr size_t kStop = SIZE_MAX;
-  auto tryAt = [&](size_t at) -> size_t {
+  auto tryAt = [&](size_t at) __attribute__((always_inline))->size_t {
     const int winner = matchAt(run, block, at, length, atEnd);
     if (winner == kNoMatch) return at + 1;
     if (winner == kUndecided) {
@@ -282,27 +283,24 @@ BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* blo
   const Candidates candidates = vectorCandidates(run);
   size_t pos = 0;
   if (candidates.vector) {
+    // The next candidate from `pos` on, sixteen positions at a time; after
+    // each candidate the search starts again where the scan goes on, which
+    // costs one load and spares the branches of walking a mask.
     while (pos < length) {
-      const size_t from = pos;
-      unsigned bits = candidatesIn(candidates, block + from);
-      if (length - from <= 16) {
-        bits &= (1u << (length - from)) - 1;
+      unsigned bits = candidatesIn(candidates, block + pos);
+      if (length - pos <= 16) {
+        bits &= (1u << (length - pos)) - 1;
         // The last byte's follower is not known yet: it is a candidate by
         // its own byte.
         if (run.isFirst[static_cast<unsigned char>(block[length - 1])])
-          bits |= 1u << (length - 1 - from);
+          bits |= 1u << (length - 1 - pos);
       }
-      pos = from + 16;
-      while (bits != 0) {
-        const size_t at = from + static_cast<size_t>(__builtin_ctz(bits));
-        const size_t next = tryAt(at);
-        if (next == kStop) goto done;
-        if (next >= from + 16) {
-          pos = next;  // past a match that ends beyond these sixteen
-          break;
-        }
-        bits &= ~0u << (next - from);
+      if (bits == 0) {
+        pos += 16;
+        continue;
       }
+      pos = tryAt(pos + static_cast<size_t>(__builtin_ctz(bits)));
+      if (pos == kStop) goto done;
     }
   } else {
     while (pos < length) {
