@@ -66,6 +66,8 @@ permutix 'New York' NYC|New York, New  York\n|NYC, New  York\n|1
 permutix '\"' "'"|say "hi"\n|say 'hi'\n|2
 permutix '\9' ,|a\tb\tc\n|a,b,c\n|2
 permutix '\f' ''|p1\fp2\f|p1p2|2
+permutix --pairs cat dog dog cat|the cat and the dog\n|the dog and the cat\n|2
+permutix --pairs '\r\n' '\n' '\r' '\n'|a\r\nb\rc\n\r\r\n|a\nb\nc\n\n\n|4
 CASES
 
   # The number alone, as the page's two-line example gives it.
@@ -94,16 +96,33 @@ permutix 'a\' X|a\\b|Xb
 permutix '"a' 'b"' X|a b|X
 CASES
 
-  # Editing in place, both ways the page gives: the file ends up filtered.
-  for cmd in "permutix colour color < doc | sponge doc" \
-             "permutix colour color < doc > doc.tmp && mv doc.tmp doc"; do
-    onPageAsCommand "$cmd"
-    case $cmd in *sponge*) command -v sponge >/dev/null ||
-      { echo "sponge is not installed (Debian package moreutils): not run"; continue; } ;; esac
-    printf 'a colour, colours\n' >doc
-    (eval "$cmd") 2>/dev/null
-    [ "$(cat doc)" = 'a color, colors' ] || fail "$cmd: doc holds '$(cat doc)'"
-  done
+  # Editing in place as the page shows it: the files edited, the report on
+  # standard error, and the dry run that changes nothing.
+  cmd="permutix --in-place notes.txt todo.txt -- colour color"
+  onPageAsCommand "$cmd"
+  onPage "notes.txt: 3 replacements"
+  printf 'colour, colours, coloured\n' >notes.txt
+  printf 'nothing\n' >todo.txt
+  (eval "$cmd") </dev/null >out.bin 2>err.txt
+  rc=$?
+  [ "$rc" = 0 ] || fail "$cmd: exit status $rc"
+  [ "$(cat notes.txt)" = 'color, colors, colored' ] || fail "$cmd: notes.txt holds '$(cat notes.txt)'"
+  [ "$(cat err.txt; echo x)" = $'notes.txt: 3 replacements\ntodo.txt: 0 replacements\n\n3 replacements made.x' ] ||
+    fail "$cmd: report '$(cat err.txt)'"
+  [ ! -s out.bin ] || fail "$cmd: wrote to standard output"
+  rm -f notes.txt todo.txt
+  cmd="permutix --dry-run --pairs --in-place *.txt -- cat dog dog cat"
+  onPageAsCommand "$cmd"
+  mkdir dry
+  printf 'cat dog\n' >dry/a.txt
+  printf 'dogs\n' >dry/b.txt
+  (cd dry && eval "$cmd") </dev/null >out.bin 2>err.txt
+  rc=$?
+  [ "$rc" = 0 ] || fail "$cmd: exit status $rc"
+  [ "$(cat dry/a.txt dry/b.txt)" = $'cat dog\ndogs' ] || fail "$cmd: the files changed"
+  [ "$(cat err.txt; echo x)" = $'a.txt: 2 replacements\nb.txt: 1 replacements\n\n3 replacements would be made.x' ] ||
+    fail "$cmd: report '$(cat err.txt)'"
+  rm -rf dry
 
   # The README's examples, each run as it stands there:
   # command @ input file @ its bytes @ output file @ bytes wanted there.
@@ -128,7 +147,8 @@ permutix colour color < in.txt > out.txt@in.txt@colour, colours@out.txt@color, c
 permutix the the < book.txt > /dev/null@book.txt@the other theory@err.txt@\n3 replacements made.
 permutix '\9' ',' < table.tsv > table.csv@table.tsv@a\tb\tc\n@table.csv@a,b,c\n
 permutix '"\n"' N < in.txt > out.txt@in.txt@an\n@out.txt@aN\n
-permutix old new < notes.txt | sponge notes.txt@notes.txt@old, older\n@notes.txt@new, newer\n
+permutix --pairs cat dog dog cat < in.txt > out.txt@in.txt@cat dog\n@out.txt@dog cat\n
+permutix --in-place notes.txt -- old new@notes.txt@old, older\n@notes.txt@new, newer\n
 CASES
   [ "$checked" = "$(wc -l <<<"$examples")" ] ||
     fail "the README shows $(wc -l <<<"$examples") examples, $checked are checked here"
@@ -149,7 +169,9 @@ CASES
   # Exit status 1: help text or missing quote, no input read, nothing on
   # standard output.
   for cmd in "permutix" "permutix -h" "permutix one" "permutix a b c d" \
-             "permutix '' x" "permutix '\\0' x" "permutix '\"open' x"; do
+             "permutix '' x" "permutix '\\0' x" "permutix '\"open' x" \
+             "permutix --pairs a b c" "permutix --in-place -- a b" "permutix --in-place f a b" \
+             "permutix --dry-run a b"; do
     run "$cmd" 'input that must not be read'
     [ "$rc" = 1 ] || fail "$cmd: exit status $rc, wanted 1"
     [ ! -s out.bin ] || fail "$cmd: wrote to standard output"
@@ -157,6 +179,15 @@ CASES
   done
   run "permutix '\"open' x" ''
   [ "$(cat err.txt; echo x)" = $'\nMissing "x' ] || fail "missing quote message '$(cat err.txt)'"
+
+  # Exit status 2 for --in-place: a file that fails, named; the others done.
+  printf 'a\n' >good.txt
+  permutix --in-place missing.txt good.txt -- a b </dev/null >/dev/null 2>err.txt
+  rc=$?
+  [ "$rc" = 2 ] || fail "--in-place with a missing file: exit status $rc, wanted 2"
+  grep -qx 'permutix: missing.txt: No such file or directory' err.txt ||
+    fail "--in-place with a missing file: message '$(cat err.txt)'"
+  [ "$(cat good.txt)" = b ] || fail "--in-place with a missing file: the other file was not edited"
 
   # Exit status 2: a failed write, with the message and without the report.
   if [ -w /dev/full ]; then

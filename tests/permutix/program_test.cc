@@ -162,8 +162,8 @@ TEST(PermutixAskedTexts, HelpAndVersionGoToStandardOutput) {
   const Asked cases[] = {
       {"--help",
        {"Usage: permutix SEARCH REPLACE", "permutix '\\r\\n' '\\n' < dos.txt > unix.txt",
-        "> /dev/null", "Never redirect the output into the file being read", "sponge",
-        "man permutix"}},
+        "> /dev/null", "Never redirect the output into the file being read", "--in-place",
+        "--pairs", "--dry-run", "man permutix"}},
       {"--version", {"permutix (textkit) "}},
   };
   for (const Asked& c : cases) {
