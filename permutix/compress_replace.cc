@@ -1,5 +1,6 @@
 #include "permutix/compress_replace.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "permutix/cpu_features.h"
@@ -31,14 +32,51 @@ __attribute__((target(PERMUTIX_COMPRESS_TARGET), always_inline)) inline uint64_t
   return j == 0 ? starts : starts << j | before >> (64 - j);
 }
 
-// Each step handles the start positions [step, step + 64). The needle is
-// the N bytes the probes compare, so their agreement is exact, and since no
-// occurrence can overlap another, every agreement from `from` on is an
-// occurrence. Byte j < M of each occurrence takes the replacement's byte j,
-// bytes j >= M are dropped; an occurrence that begins in a step reaches
-// into the next by up to N - 1 bytes, whose share the next step takes
-// through `before`. The whole step is one 512-bit register: two 256-bit
-// halves, each compressed and stored on its own, measured 10-25% slower.
+// What a pass carries from one step to the next.
+struct CompressState {
+  size_t written = 0;
+  uint64_t replaced = 0;
+  uint64_t before = 0;  // the occurrences that started in the step before
+};
+
+// One step: the start positions [step, step + 64), of which only those in
+// `inside` count (all but the first step's take every one). The needle is
+// the N bytes compared, so their agreement is exact, and since no
+// occurrence can overlap another, every agreement from the pass's start on
+// is an occurrence. Byte j < M of each occurrence takes the replacement's
+// byte j, bytes j >= M are dropped; an occurrence that begins in a step
+// reaches into the next by up to N - 1 bytes, whose share the next step
+// takes through `before`. The whole step is one 512-bit register: two
+// 256-bit halves, each compressed and stored on its own, measured 10-25%
+// slower.
+template <unsigned N, unsigned M, bool Whole>
+__attribute__((target(PERMUTIX_COMPRESS_TARGET), always_inline)) inline void compressStep(
+    const char* hay, size_t step, uint64_t inside, const __m512i* want, const __m512i* with,
+    char* out, CompressState& state) {
+  __m512i bytes = _mm512_loadu_si512(hay + step);
+  uint64_t starts = _mm512_cmpeq_epi8_mask(bytes, want[0]);
+  for (unsigned j = 1; j < N; ++j)
+    starts &= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(hay + step + j), want[j]);
+  if constexpr (!Whole) starts &= inside;
+  uint64_t drop = 0;
+  for (unsigned j = 0; j < N; ++j) {
+    const uint64_t at = byteOfOccurrences(starts, state.before, j);
+    if (j < M)
+      bytes = _mm512_mask_mov_epi8(bytes, at, with[j]);
+    else
+      drop |= at;
+  }
+  uint64_t keep = ~drop;
+  if constexpr (!Whole) keep &= inside;
+  _mm512_storeu_si512(out + state.written, _mm512_maskz_compress_epi8(keep, bytes));
+  state.written += static_cast<size_t>(__builtin_popcountll(keep));
+  state.replaced += static_cast<uint64_t>(__builtin_popcountll(starts));
+  state.before = starts;
+}
+
+// The pass: a first step that may begin before `from`, then steps two at a
+// time, each pair's room and density checked once, then single steps for
+// what is left.
 template <unsigned N, unsigned M>
 __attribute__((target(PERMUTIX_COMPRESS_TARGET))) DenseRun compressVector(
     const PreparedSearch& search, const char* hay, size_t length, size_t from,
@@ -50,57 +88,57 @@ __attribute__((target(PERMUTIX_COMPRESS_TARGET))) DenseRun compressVector(
   for (unsigned j = 0; j < M; ++j) with[j] = _mm512_set1_epi8(replacement[j]);
   DenseRun result;
   result.consumed = from;
-  size_t written = 0;
-  uint64_t replaced = 0;
-  uint64_t before = 0;
-  size_t windowEnd = from + kWindow;
+  CompressState state;
+  // Steps begin where the loads of the bytes are aligned to 64, so that
+  // fewer of them split across two cache lines; the first step's positions
+  // before `from` are left out of it. A step writes at most 64 bytes; after
+  // it, the N of an occurrence it leaves unfinished still fit.
+  const size_t lead = reinterpret_cast<uintptr_t>(hay + from) % 64;
+  size_t step = lead <= from ? from - lead : from;
+  if (length - step < 64 + N - 1) return result;
+  if (room < 64 + N) {
+    result.outOfRoom = true;
+    return result;
+  }
+  compressStep<N, M, false>(hay, step, ~uint64_t{0} << (from - step), want, with, out, state);
+  step += 64;
+  size_t windowEnd = step + kWindow;
   uint64_t replacedBeforeWindow = 0;
-  size_t step = from;
-  // A step writes at most 64 bytes; after it, the N of an occurrence it
-  // leaves unfinished still fit.
-  for (; length - step >= 64 + N - 1; step += 64) {
-    if (room - written < 64 + N) {
+  bool sparse = false;
+  for (; length - step >= 128 + N - 1 && room - state.written >= 128 + N; step += 128) {
+    if (step >= windowEnd) {
+      if (state.replaced - replacedBeforeWindow < kWindow / kSparsest) {
+        sparse = true;
+        break;
+      }
+      windowEnd += kWindow;
+      replacedBeforeWindow = state.replaced;
+    }
+    compressStep<N, M, true>(hay, step, 0, want, with, out, state);
+    compressStep<N, M, true>(hay, step + 64, 0, want, with, out, state);
+  }
+  for (; !sparse && length - step >= 64 + N - 1; step += 64) {
+    if (room - state.written < 64 + N) {
       result.outOfRoom = true;
       break;
     }
-    if (step >= windowEnd) {
-      if (replaced - replacedBeforeWindow < kWindow / kSparsest) break;
-      windowEnd += kWindow;
-      replacedBeforeWindow = replaced;
-    }
-    __m512i bytes = _mm512_loadu_si512(hay + step);
-    uint64_t starts = _mm512_cmpeq_epi8_mask(bytes, want[0]);
-    for (unsigned j = 1; j < N; ++j)
-      starts &= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(hay + step + j), want[j]);
-    uint64_t drop = 0;
-    for (unsigned j = 0; j < N; ++j) {
-      const uint64_t at = byteOfOccurrences(starts, before, j);
-      if (j < M)
-        bytes = _mm512_mask_mov_epi8(bytes, at, with[j]);
-      else
-        drop |= at;
-    }
-    const uint64_t keep = ~drop;
-    _mm512_storeu_si512(out + written, _mm512_maskz_compress_epi8(keep, bytes));
-    written += static_cast<size_t>(__builtin_popcountll(keep));
-    replaced += static_cast<uint64_t>(__builtin_popcountll(starts));
-    before = starts;
+    compressStep<N, M, true>(hay, step, 0, want, with, out, state);
   }
   // An occurrence that began in the last step taken, k of its bytes there,
   // ends past it: the rest of its replacement is written and its bytes are
   // passed over.
   size_t next = step;
   if constexpr (N >= 2) {
-    const uint64_t unfinished = before >> (64 - (N - 1));
+    const uint64_t unfinished = state.before >> (64 - (N - 1));
     if (unfinished != 0) {
       const unsigned k = N - 1 - static_cast<unsigned>(63 - __builtin_clzll(unfinished));
-      for (unsigned j = k; j < M; ++j) out[written++] = replacement[j];
+      for (unsigned j = k; j < M; ++j) out[state.written++] = replacement[j];
       next += N - k;
     }
   }
   result.consumed = next;
-  result.produced = written;
-  result.replaced = replaced;
+  result.produced = state.written;
+  result.replaced = state.replaced;
   return result;
 }
 #endif
