@@ -1,5 +1,7 @@
-// The command line as a Linux user types it: a mistyped option is a usage
-// error and never a file name; arguments after FILE are ignored.
+// The command line as a Linux user types it, read as GNU programs read
+// theirs: options abbreviated and anywhere, "--" ending them; a mistyped
+// option is a usage error and never a file name; arguments after FILE are
+// ignored.
 #include "scrmeter/command_line.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +56,14 @@ TEST(CommandLine, ArgumentsAndWhatTheyMean) {
       {{"--version"}, Action::version, false, "(none)"},
       {{"-h"}, Action::usageError, false, "(none)"},
       {{"-"}, Action::usageError, false, "(none)"},
-      {{"--ful"}, Action::usageError, false, "(none)"},
       {{"-help"}, Action::usageError, false, "(none)"},
+      {{"--full=yes"}, Action::usageError, false, "(none)"},
+      {{"--fuller"}, Action::usageError, false, "(none)"},
+      // GNU abbreviations: any unambiguous start of an option's name.
+      {{"--ful"}, Action::run, true, "(none)"},
+      {{"--f", "out.txt"}, Action::run, true, "out.txt"},
+      {{"--h"}, Action::help, false, "(none)"},
+      {{"--vers"}, Action::version, false, "(none)"},
       {{"out.txt", "-v"}, Action::usageError, false, "out.txt"},
       // Arguments after FILE are ignored, options among them still count,
       // and a mistyped option is still a usage error.
@@ -81,10 +89,29 @@ TEST(CommandLine, ArgumentsAndWhatTheyMean) {
 }
 
 TEST(CommandLine, AUsageErrorIsOneLineNamingTheArgument) {
-  CommandLine cl = parse({"-h"});
-  EXPECT_NE(cl.error.find("'-h'"), std::string::npos) << cl.error;
-  EXPECT_NE(cl.error.find("./-h"), std::string::npos) << cl.error;
-  EXPECT_EQ(cl.error.find('\n'), std::string::npos) << cl.error;
+  struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"-h"}, "unknown option '-h' (a file of that name is given as ./-h; see --help)"},
+      {{"a", "-xy"}, "unknown option '-xy' (a file of that name is given as ./-xy; see --help)"},
+      {{"--nope"},
+       "unknown option '--nope' (a file of that name is given as ./--nope; see --help)"},
+      {{"--full=1"}, "option '--full' takes no value (see --help)"},
+  };
+  for (const auto& c : cases) {
+    CommandLine cl = parse(c.args);
+    EXPECT_EQ(cl.error, c.error);
+  }
+}
+
+TEST(CommandLine, EachReadingStartsAfresh) {
+  // getopt_long keeps its place between calls; a second command line must
+  // not start where the first one ended.
+  EXPECT_EQ(parse({"a", "b", "c"}).ignored.size(), 2u);
+  CommandLine cl = parse({"--full", "x"});
+  EXPECT_TRUE(cl.full);
+  EXPECT_STREQ(cl.outName, "x");
 }
 
 TEST(CommandLine, TheNoteNamesEachIgnoredArgumentOnOneLine) {

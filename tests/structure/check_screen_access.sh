@@ -2,7 +2,7 @@
 # Each program reaches the screen and the keyboard through one gate of its
 # own: lexomat through lexomat/screens/screen_text (its 1-based helpers),
 # scrmeter through scrmeter/screen_access. No other file of the program but
-# main.cc (the wiring) includes the console's output or terminal headers or
+# the wiring (main.cc, or the program.cc a thin main calls) includes the console's output or terminal headers or
 # calls a console service by name, and none hides the console behind a
 # namespace alias, a using-directive or a using-declaration of a service.
 # The pure helpers (key codes, the character conversions, widths) are no
@@ -34,7 +34,7 @@ check() {  # program, dir; prints each crossing, fails when there is one
   gate=$(gate_of "$program") allowed=$(allowed_of "$program")
   found=0
   for f in $(find "$dir" -type f \( -name '*.cc' -o -name '*.h' \) | sort); do
-    case $(basename "$f") in "$gate.cc" | "$gate.h" | main.cc) continue ;; esac
+    case $(basename "$f") in "$gate.cc" | "$gate.h" | main.cc | program.cc) continue ;; esac
     if grep -nE "#[[:space:]]*include[[:space:]]*[\"<]$headers" "$f"; then
       echo "$f: includes a console screen header; use the program's $gate.h"
       found=1
