@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "occurrence_starts.h"
 #include "permutix/dense_replace.h"
 #include "permutix_reference.h"
 
@@ -18,6 +19,8 @@ namespace {
 using permutix::canCompactDelete;
 using permutix::compactDelete;
 using permutix::DenseRun;
+using permutix::insideAnOccurrence;
+using permutix::occurrenceStarts;
 using permutix::PreparedSearch;
 using permutix::prepareSearch;
 using permutix::referenceFilter;
@@ -25,26 +28,6 @@ using permutix::referenceFilter;
 // The needles the pass takes: one to three bytes, none overlapping itself;
 // "\r\r\n" repeats a byte, so a candidate one byte early must not count.
 const char* const kNeedles[] = {"\n", "\r\n", "abc", "\r\r\n"};
-
-// Where occurrences of `needle` start, leftmost first from `from`.
-std::vector<size_t> occurrenceStarts(const std::string& hay, size_t length,
-                                     const std::string& needle, size_t from) {
-  std::vector<size_t> starts;
-  for (size_t at = from; at + needle.size() <= length;)
-    if (hay.compare(at, needle.size(), needle) == 0) {
-      starts.push_back(at);
-      at += needle.size();
-    } else {
-      ++at;
-    }
-  return starts;
-}
-
-bool insideAnOccurrence(const std::vector<size_t>& starts, size_t n, size_t at) {
-  for (size_t start : starts)
-    if (start < at && at < start + n) return true;
-  return false;
-}
 
 // The two passes that delete where occurrences are a few bytes apart: the
 // compacting one, and the dense one that deletes where pext is slow (on

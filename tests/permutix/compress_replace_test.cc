@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hidden_cpu_features.h"
+#include "occurrence_starts.h"
 #include "permutix_reference.h"
 
 namespace {
@@ -20,6 +21,8 @@ namespace {
 using permutix::canCompressReplace;
 using permutix::compressReplace;
 using permutix::DenseRun;
+using permutix::insideAnOccurrence;
+using permutix::occurrenceStarts;
 using permutix::PreparedSearch;
 using permutix::prepareSearch;
 using permutix::referenceFilter;
@@ -37,25 +40,6 @@ const NeedleCase kNeedles[] = {
     {"abc", {"", "Z", "YZ", "XYZ"}},
     {"\r\r\n", {"", "\n", "\r\n"}},
 };
-
-std::vector<size_t> occurrenceStarts(const std::string& hay, const std::string& needle,
-                                     size_t from) {
-  std::vector<size_t> starts;
-  for (size_t at = from; at + needle.size() <= hay.size();)
-    if (hay.compare(at, needle.size(), needle) == 0) {
-      starts.push_back(at);
-      at += needle.size();
-    } else {
-      ++at;
-    }
-  return starts;
-}
-
-bool insideAnOccurrence(const std::vector<size_t>& starts, size_t n, size_t at) {
-  for (size_t start : starts)
-    if (start < at && at < start + n) return true;
-  return false;
-}
 
 // Runs the pass on input from `from` into an area of `room` bytes and
 // checks all it says against the plain replacement of what it consumed.
@@ -75,7 +59,8 @@ void checkPass(const std::string& needle, const std::string& replacement, const 
   const std::string where = "'" + replacement + "' for '" + needle + "', " + what;
   ASSERT_GE(run.consumed, from) << where;
   ASSERT_LE(run.consumed, input.size()) << where;
-  ASSERT_FALSE(insideAnOccurrence(occurrenceStarts(input, needle, from), n, run.consumed))
+  ASSERT_FALSE(
+      insideAnOccurrence(occurrenceStarts(input, input.size(), needle, from), n, run.consumed))
       << where << ": stopped inside an occurrence, at " << run.consumed;
   ASSERT_LE(run.produced, room) << where;
   auto expected = referenceFilter(input.substr(from, run.consumed - from), needle, replacement);
@@ -137,7 +122,9 @@ TEST_F(CompressReplaceTest, DenseOccurrencesWithAreasThatFill) {
       while (input.size() < size) input += pieces[random() % std::size(pieces)];
       const size_t room = round % 3 == 0 ? random() % 300 : 8192;
       for (size_t from : {size_t{0}, size_t{1}, size_t{2}}) {
-        if (insideAnOccurrence(occurrenceStarts(input, needle, 0), needle.size(), from)) continue;
+        if (insideAnOccurrence(occurrenceStarts(input, input.size(), needle, 0), needle.size(),
+                               from))
+          continue;
         for (const std::string& replacement : c.replacements)
           checkPass(needle, replacement, input, from, room, true,
                     "round " + std::to_string(round) + ", from " + std::to_string(from) +
