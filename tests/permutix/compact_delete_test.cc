@@ -99,22 +99,12 @@ class CompactDeleteTest : public testing::Test {
 // first and last positions and reaching into the next step. The pass
 // starts at every possible place before the first.
 TEST_F(CompactDeleteTest, OccurrencesAtEveryPositionOfAStep) {
-  for (const std::string needle : kNeedles) {
-    for (size_t at = 0; at < 150; ++at) {
-      for (size_t gap : {size_t{0}, size_t{1}, size_t{5}, size_t{64}}) {
-        std::string input(300, 'x');
-        input.replace(at, needle.size(), needle);
-        input.replace(at + needle.size() + gap, needle.size(), needle);
-        for (size_t from : {size_t{0}, size_t{1}, size_t{7}, size_t{32}, size_t{63}, at}) {
-          if (from > at) continue;
-          for (const DeletingPass& pass : kPasses)
-            checkPass(pass, needle, input, from, 4096,
-                      "'" + needle + "' at " + std::to_string(at) + " and " + std::to_string(gap) +
-                          " after, from " + std::to_string(from));
-        }
-      }
-    }
-  }
+  for (const std::string needle : kNeedles)
+    permutix::forTwoOccurrencesInFiller(
+        needle, 150, 300, {0, 1, 7, 32, 63},
+        [&](const std::string& input, size_t from, const std::string& what) {
+          for (const DeletingPass& pass : kPasses) checkPass(pass, needle, input, from, 4096, what);
+        });
 }
 
 // Occurrences a few bytes apart, back to back and in runs of their own
@@ -122,26 +112,12 @@ TEST_F(CompactDeleteTest, OccurrencesAtEveryPositionOfAStep) {
 // point of a step.
 TEST_F(CompactDeleteTest, DenseOccurrencesWithAreasThatFill) {
   std::mt19937 random(13);
-  for (const std::string needle : kNeedles) {
-    const std::string pieces[] = {needle, needle + needle,     "ab",
-                                  "y",    needle.substr(0, 1), needle.substr(needle.size() - 1),
-                                  "\r\r"};
-    for (int round = 0; round < 60; ++round) {
-      std::string input;
-      const size_t size = 100 + random() % 3000;
-      while (input.size() < size) input += pieces[random() % std::size(pieces)];
-      const size_t room = round % 3 == 0 ? 64 + random() % 200 : 8192;
-      for (size_t from : {size_t{0}, size_t{1}, size_t{2}}) {
-        if (insideAnOccurrence(occurrenceStarts(input, input.size(), needle, 0), needle.size(),
-                               from))
-          continue;
-        for (const DeletingPass& pass : kPasses)
-          checkPass(pass, needle, input, from, room,
-                    "'" + needle + "' round " + std::to_string(round) + ", from " +
-                        std::to_string(from) + ", room " + std::to_string(room));
-      }
-    }
-  }
+  for (const std::string needle : kNeedles)
+    permutix::forDenseInputs(
+        needle, random, 64, 200,
+        [&](const std::string& input, size_t from, size_t room, const std::string& what) {
+          for (const DeletingPass& pass : kPasses) checkPass(pass, needle, input, from, room, what);
+        });
 }
 
 // Where occurrences become rare, the pass gives way, so that the filter

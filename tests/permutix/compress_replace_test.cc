@@ -87,23 +87,13 @@ class CompressReplaceTest : public testing::Test {
 // first and last positions and reaching into the next step. The pass
 // starts at every possible place before the first.
 TEST_F(CompressReplaceTest, OccurrencesAtEveryPositionOfAStep) {
-  for (const NeedleCase& c : kNeedles) {
-    const std::string& needle = c.needle;
-    for (size_t at = 0; at < 200; ++at) {
-      for (size_t gap : {size_t{0}, size_t{1}, size_t{5}, size_t{64}}) {
-        std::string input(400, 'x');
-        input.replace(at, needle.size(), needle);
-        input.replace(at + needle.size() + gap, needle.size(), needle);
-        for (size_t from : {size_t{0}, size_t{1}, size_t{7}, size_t{63}, size_t{64}, at}) {
-          if (from > at) continue;
+  for (const NeedleCase& c : kNeedles)
+    permutix::forTwoOccurrencesInFiller(
+        c.needle, 200, 400, {0, 1, 7, 63, 64},
+        [&](const std::string& input, size_t from, const std::string& what) {
           for (const std::string& replacement : c.replacements)
-            checkPass(needle, replacement, input, from, 4096, false,
-                      "at " + std::to_string(at) + " and " + std::to_string(gap) + " after, from " +
-                          std::to_string(from));
-        }
-      }
-    }
-  }
+            checkPass(c.needle, replacement, input, from, 4096, false, what);
+        });
 }
 
 // Occurrences a few bytes apart, back to back and in runs of their own
@@ -111,27 +101,13 @@ TEST_F(CompressReplaceTest, OccurrencesAtEveryPositionOfAStep) {
 // point of a step.
 TEST_F(CompressReplaceTest, DenseOccurrencesWithAreasThatFill) {
   std::mt19937 random(13);
-  for (const NeedleCase& c : kNeedles) {
-    const std::string& needle = c.needle;
-    const std::string pieces[] = {needle, needle + needle,     "ab",
-                                  "y",    needle.substr(0, 1), needle.substr(needle.size() - 1),
-                                  "\r\r"};
-    for (int round = 0; round < 60; ++round) {
-      std::string input;
-      const size_t size = 100 + random() % 3000;
-      while (input.size() < size) input += pieces[random() % std::size(pieces)];
-      const size_t room = round % 3 == 0 ? random() % 300 : 8192;
-      for (size_t from : {size_t{0}, size_t{1}, size_t{2}}) {
-        if (insideAnOccurrence(occurrenceStarts(input, input.size(), needle, 0), needle.size(),
-                               from))
-          continue;
-        for (const std::string& replacement : c.replacements)
-          checkPass(needle, replacement, input, from, room, true,
-                    "round " + std::to_string(round) + ", from " + std::to_string(from) +
-                        ", room " + std::to_string(room));
-      }
-    }
-  }
+  for (const NeedleCase& c : kNeedles)
+    permutix::forDenseInputs(
+        c.needle, random, 0, 300,
+        [&](const std::string& input, size_t from, size_t room, const std::string& what) {
+          for (const std::string& replacement : c.replacements)
+            checkPass(c.needle, replacement, input, from, room, true, what);
+        });
 }
 
 // Where occurrences become rare, the pass gives way, so that the filter
