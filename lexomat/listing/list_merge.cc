@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <queue>
 #include <string_view>
 
 #include "base/io.h"
+#include "lexomat/listing/list_inputs.h"
 #include "lexomat/listing/list_output.h"
 #include "lexomat/listing/list_partial.h"
 #include "lexomat/words/case_treatment.h"
@@ -37,13 +39,21 @@ struct Input {
   // The current word (kept as an owned copy: the buffer moves on).
   std::string word;
   PartialWord current;
-  std::uint64_t wordsRead = 0;
   bool finished = false;  // its last line has been read
-  PartialTotals totals;
+  TableCheck check;
+  // A regular file is checked whole before the merge and then read again
+  // from where it started; a pipe can only be read once.
+  bool regular = false;
+  off_t start = 0;
+  std::uint64_t checkedTotal = 0;  // the total its check found
+  std::uint64_t checkedTotalLine = 0;
 };
 
-std::string shown(const std::string& name) {
-  return name == "-" ? "standard input" : "'" + name + "'";
+constexpr std::uint64_t kMaxCount = UINT64_MAX;
+
+// "'NAME' line N: WHY", as every fault of a table is named.
+std::string atLine(const Input& in, const std::string& why) {
+  return shownName(in.name) + " line " + std::to_string(in.lineNumber) + ": " + why;
 }
 
 // The next line into in.line; false at the end of the input (an error is
@@ -53,13 +63,15 @@ bool nextLine(Input& in, std::string& error, std::uint64_t& bytesRead) {
   for (;;) {
     if (in.next == in.filled) {
       if (in.atEnd) {
-        if (!in.line.empty()) error = shown(in.name) + " ends inside a line";
+        if (!in.line.empty())
+          error = shownName(in.name) + " ends inside line " + std::to_string(in.lineNumber + 1) +
+                  ", with no line end: the table is cut short";
         return false;
       }
       std::size_t n = 0;
       int err = 0;
       if (!base::readSome(in.fd, {in.buffer.get(), kInputBuffer}, &n, &err)) {
-        error = "cannot read " + shown(in.name) + ": " + std::strerror(err);
+        error = "cannot read " + shownName(in.name) + ": " + std::strerror(err);
         return false;
       }
       in.next = 0;
@@ -83,35 +95,33 @@ bool nextLine(Input& in, std::string& error, std::uint64_t& bytesRead) {
   }
 }
 
+// "... ends before its last line": the input ended where a line was due.
+std::string cutShort(const Input& in) {
+  return shownName(in.name) + " ends before its last line (total ...), after line " +
+         std::to_string(in.lineNumber) + ": the table is cut short";
+}
+
 // Moves the input on to its next word, or to its end line. False with an
 // error when the input is not a well-formed partial table.
 bool advance(Input& in, std::string& error, std::uint64_t& bytesRead) {
-  const auto bad = [&](const std::string& why) {
-    error = shown(in.name) + " line " + std::to_string(in.lineNumber) + ": " + why;
-    return false;
-  };
   if (!nextLine(in, error, bytesRead)) {
-    if (error.empty()) error = shown(in.name) + " ends before its last line (total ...)";
+    if (error.empty()) error = cutShort(in);
     return false;
   }
-  PartialWord w;
-  if (parsePartialWord(in.line, w)) {
-    if (in.wordsRead > 0 && !(std::string_view(in.word) < w.word))
-      return bad("the words are not in byte order (or one is repeated)");
-    in.word.assign(w.word);
-    in.current = w;
-    in.current.word = in.word;
-    ++in.wordsRead;
-    return true;
+  std::string why;
+  switch (checkTableLine(in.check, in.line, in.word, in.current, &why)) {
+    case LineKind::word:
+      in.word.assign(in.current.word);
+      in.current.word = in.word;
+      return true;
+    case LineKind::last: break;
+    case LineKind::bad: error = atLine(in, why); return false;
   }
-  if (!parsePartialEnd(in.line, in.totals))
-    return bad("not a word line (FREQUENCY, tab, 0, 1 or 3, tab, WORD) nor the last line");
-  if (in.totals.uniqueWords != in.wordsRead)
-    return bad("the last line says " + std::to_string(in.totals.uniqueWords) +
-               " different words, the table lists " + std::to_string(in.wordsRead));
   in.finished = true;
-  std::string rest;
-  if (nextLine(in, error, bytesRead)) return bad("something follows the last line");
+  if (nextLine(in, error, bytesRead)) {
+    error = atLine(in, "something follows the last line");
+    return false;
+  }
   return error.empty();
 }
 
@@ -121,20 +131,16 @@ void complainTo(const ListStreams& io, const std::string& message) {
   flushOutput(err);
 }
 
-std::uint64_t fileSize(int fd) {
-  struct stat st;
-  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+void closeAll(std::vector<Input>& inputs) {
+  for (Input& in : inputs)
+    if (in.ownsFd) close(in.fd);
 }
 
-}  // namespace
-
-int runMerge(const MergeOptions& m, const ListStreams& io) {
-  std::vector<Input> inputs(m.inputs.size());
-  std::uint64_t knownBytes = 0;
-  std::uint64_t bytesRead = 0;
-  int status = kListDone;
-  // Open them all, and read and compare their first lines, before anything
-  // is written.
+// Opens every input, refuses one given twice, and reads and checks every
+// first line. False once a problem has been reported.
+bool openInputs(const MergeOptions& m, const ListStreams& io, std::vector<Input>& inputs,
+                std::uint64_t& knownBytes, std::uint64_t& bytesRead) {
+  std::vector<InputIdentity> identities;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     Input& in = inputs[i];
     in.name = m.inputs[i];
@@ -146,47 +152,188 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     }
     if (in.fd < 0) {
       const int err = errno;
-      std::string message = "cannot open " + shown(in.name) + ": " + std::strerror(err);
+      std::string message = "cannot open " + shownName(in.name) + ": " + std::strerror(err);
       if (err == EMFILE || err == ENFILE)
         message +=
             " (more partial tables than files may be open at once: merge them in "
             "groups with --merge --partial, then merge the results)";
       complainTo(io, message);
-      for (Input& done : inputs)
-        if (done.ownsFd) close(done.fd);
-      return kListFailed;
+      return false;
     }
-    knownBytes += fileSize(in.fd);
+    identities.push_back(identifyByFd(in.name, in.fd));
+  }
+  if (std::string problem; !checkInputsDiffer(identities, &problem)) {
+    complainTo(io, problem);
+    return false;
+  }
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    Input& in = inputs[i];
+    struct stat st;
+    in.regular = fstat(in.fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (in.regular) {
+      in.start = lseek(in.fd, 0, SEEK_CUR);
+      in.regular = in.start >= 0;
+    }
+    // A regular file is read twice: checked, then merged.
+    if (in.regular) knownBytes += 2 * static_cast<std::uint64_t>(st.st_size - in.start);
     in.buffer.reset(new char[kInputBuffer]);
     std::string error;
     if (!nextLine(in, error, bytesRead) ||
         in.line.compare(0, kPartialFormat.size() + 1, std::string(kPartialFormat) + " ") != 0) {
-      complainTo(io, error.empty() ? shown(in.name) +
+      complainTo(io, error.empty() ? shownName(in.name) +
                                          " is not a partial table (made by "
                                          "lexomat --list --partial)"
                                    : error);
-      for (Input& done : inputs)
-        if (done.ownsFd) close(done.fd);
-      return kListFailed;
+      return false;
     }
     in.header = in.line;
     const std::string expected =
         std::string(kPartialFormat) + " " + std::to_string(kPartialVersion) + " ";
     std::string problem;
     if (in.header.compare(0, expected.size(), expected) != 0)
-      problem = shown(in.name) + " is a partial table of another version of its format (" +
+      problem = shownName(in.name) + " is a partial table of another version of its format (" +
                 in.header.substr(0, in.header.find(' ', kPartialFormat.size() + 1)) +
                 "; this lexomat reads version " + std::to_string(kPartialVersion) + ")";
+    else if (std::string why; !checkPartialHeader(in.header, &why))
+      problem = atLine(in, why);
     else if (i > 0 && in.header != inputs[0].header)
-      problem = shown(in.name) + " was made with other options than " + shown(inputs[0].name) +
-                ": " + headerDifference(inputs[0].header, in.header) +
+      problem = shownName(in.name) + " was made with other options than " +
+                shownName(inputs[0].name) + ": " + headerDifference(inputs[0].header, in.header) +
                 "; partial tables of different options hold different words";
     if (!problem.empty()) {
       complainTo(io, problem);
-      for (Input& done : inputs)
-        if (done.ownsFd) close(done.fd);
-      return kListFailed;
+      return false;
     }
+  }
+  return true;
+}
+
+// Reads a regular file to its end, checking every line as the merge will,
+// then goes back to its first word line. The lines are checked where they
+// lie in large blocks, with no copy but of the last word of each block.
+// The files are then in the page cache, so the merge reads them again from
+// memory.
+bool checkWhole(Input& in, std::string& error, std::uint64_t& bytesRead) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::vector<char> block(kBlock);
+  std::size_t kept = 0;  // the start of a line, carried to the block's front
+  std::string previous;  // the last word of the block before
+  TableCheck check;
+  PartialWord w;
+  std::string why;
+  std::uint64_t lineNumber = in.lineNumber;
+  // What nextLine had read beyond the first line comes first.
+  std::size_t filled = in.filled - in.next;
+  std::memcpy(block.data(), in.buffer.get() + in.next, filled);
+  for (bool atEnd = false;;) {
+    std::string_view lastWord = previous;
+    std::size_t at = 0;
+    for (;;) {
+      const void* lf = std::memchr(block.data() + at, '\n', filled - at);
+      if (lf == nullptr) break;
+      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - block.data());
+      ++lineNumber;
+      const std::string_view line(block.data() + at, end - at);
+      const LineKind kind = checkTableLine(check, line, lastWord, w, &why);
+      if (kind == LineKind::bad) {
+        error = shownName(in.name) + " line " + std::to_string(lineNumber) + ": " + why;
+        return false;
+      }
+      if (kind == LineKind::word) lastWord = w.word;
+      at = end + 1;
+    }
+    if (atEnd) {
+      in.lineNumber = lineNumber;
+      if (at < filled)
+        error = shownName(in.name) + " ends inside line " + std::to_string(lineNumber + 1) +
+                ", with no line end: the table is cut short";
+      else if (!check.finished)
+        error = cutShort(in);
+      if (!error.empty()) return false;
+      break;
+    }
+    previous.assign(lastWord);
+    kept = filled - at;
+    std::memmove(block.data(), block.data() + at, kept);
+    // A line longer than the block makes room for itself.
+    if (kept == block.size()) block.resize(2 * block.size());
+    std::size_t n = 0;
+    int err = 0;
+    if (!base::readSome(in.fd, {block.data() + kept, block.size() - kept}, &n, &err)) {
+      error = "cannot read " + shownName(in.name) + ": " + std::strerror(err);
+      return false;
+    }
+    bytesRead += n;
+    filled = kept + n;
+    atEnd = n == 0;
+  }
+  in.checkedTotal = check.totals.totalWords;
+  in.checkedTotalLine = lineNumber;
+  if (lseek(in.fd, in.start, SEEK_SET) != in.start) {
+    error = "cannot read " + shownName(in.name) + " again: " + std::strerror(errno);
+    return false;
+  }
+  in.next = in.filled = 0;
+  in.atEnd = false;
+  in.lineNumber = 0;
+  if (!nextLine(in, error, bytesRead) || in.line != in.header) {
+    if (error.empty()) error = shownName(in.name) + " changed while it was merged";
+    return false;
+  }
+  return true;
+}
+
+// The sum of the inputs' totals (with `checked`, of the totals the check
+// of the regular files found); false with a message naming the input whose
+// total takes it past what a count holds.
+bool addTotals(const std::vector<Input>& inputs, bool checked, std::uint64_t& total,
+               std::string& error) {
+  total = 0;
+  for (const Input& in : inputs) {
+    if (checked && !in.regular) continue;
+    const std::uint64_t words = checked ? in.checkedTotal : in.check.totals.totalWords;
+    if (__builtin_add_overflow(total, words, &total)) {
+      error = shownName(in.name) + " line " +
+              std::to_string(checked ? in.checkedTotalLine : in.lineNumber) + ": its total of " +
+              std::to_string(words) + " words takes the merged total past " +
+              std::to_string(kMaxCount);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int runMerge(const MergeOptions& m, const ListStreams& io) {
+  std::vector<Input> inputs(m.inputs.size());
+  std::uint64_t knownBytes = 0;
+  std::uint64_t bytesRead = 0;
+  int status = kListDone;
+  // Everything that can be known before the first line is written is
+  // checked first: the inputs open and differ, their first lines agree, and
+  // every regular file is a whole, sound table whose counts add up.
+  if (!openInputs(m, io, inputs, knownBytes, bytesRead)) {
+    if (m.beforeMessages) m.beforeMessages();
+    closeAll(inputs);
+    return kListFailed;
+  }
+  std::string error;
+  for (Input& in : inputs) {
+    if (!in.regular) continue;
+    if (!checkWhole(in, error, bytesRead)) break;
+    if (m.progress) m.progress(bytesRead, knownBytes);
+  }
+  if (std::uint64_t regularTotal = 0; error.empty()) {
+    // Each table's total is at least the sum of its frequencies, so no
+    // merged frequency passes the merged total.
+    addTotals(inputs, true, regularTotal, error);
+  }
+  if (!error.empty()) {
+    if (m.beforeMessages) m.beforeMessages();
+    complainTo(io, error);
+    closeAll(inputs);
+    return kListFailed;
   }
   const bool unicode =
       !inputs.empty() && inputs[0].header.find(" rules=unicode") != std::string::npos;
@@ -199,7 +346,6 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     return c > 0 || (c == 0 && a > b);
   };
   std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heap(later);
-  std::string error;
   for (std::size_t i = 0; i < inputs.size() && error.empty(); ++i)
     if (advance(inputs[i], error, bytesRead) && !inputs[i].finished) heap.push(i);
 
@@ -216,10 +362,14 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     while (!heap.empty() && inputs[heap.top()].word == word) {
       const std::size_t i = heap.top();
       heap.pop();
-      freq += inputs[i].current.freq;
+      // Only a pipe's table can get here unchecked.
+      if (__builtin_add_overflow(freq, inputs[i].current.freq, &freq) && error.empty())
+        error = atLine(inputs[i],
+                       "the merged frequency of its word passes " + std::to_string(kMaxCount));
       state = mergeCase(state, inputs[i].current.wordCase);
       taken.push_back(i);
     }
+    if (!error.empty()) break;
     ++unique;
     if (m.partial) {
       appendPartialWord(out.pending, word, freq, state);
@@ -240,15 +390,17 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
 
   if (m.beforeMessages) m.beforeMessages();
   std::uint64_t total = 0;
+  if (error.empty()) addTotals(inputs, false, total, error);
   PartialEnd end = PartialEnd::complete;
   for (Input& in : inputs) {
-    total += in.totals.totalWords;
-    if (in.totals.end == PartialEnd::tableFull && end == PartialEnd::complete)
+    if (in.check.totals.end == PartialEnd::tableFull && end == PartialEnd::complete)
       end = PartialEnd::tableFull;
-    if (in.totals.end == PartialEnd::incomplete) end = PartialEnd::incomplete;
-    if (in.ownsFd) close(in.fd);
+    if (in.check.totals.end == PartialEnd::incomplete) end = PartialEnd::incomplete;
   }
+  closeAll(inputs);
   if (!error.empty()) {
+    // Only a table read from a pipe (or a file changed while it was
+    // merged) fails this late: what was written stays, and is marked.
     flushOutput(out);
     complainTo(io, error + " (the output is incomplete)");
     return kListFailed;
@@ -267,7 +419,7 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
   if (end == PartialEnd::tableFull) {
     complainTo(io,
                "a partial table was counted into a table that filled up: the result "
-               "covers only the parts read (make them with --capacity 0)");
+               "covers only the parts read (make them without --capacity)");
     return kListTableFull;
   }
   if (end == PartialEnd::incomplete) {

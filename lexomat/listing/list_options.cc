@@ -71,7 +71,7 @@ bool reject(std::string* err, std::string message) {
 bool wantsList(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--") return false;
-    if (arg == "--list" || arg == "--merge") return true;
+    if (arg == "--list" || arg == "--merge" || arg == "--partial") return true;
   }
   return false;
 }
@@ -130,12 +130,17 @@ bool parseListOptions(const std::vector<std::string>& args, ListOptions& o, std:
     }
     if (chars == nullptr) {
       if (!readCapacity(value, o.capacity, err)) return false;
+      o.capacityGiven = true;
       continue;
     }
     if (!checkChars(name, value, err)) return false;
     chars->append(value);
   }
   if (o.help || o.version) return true;
+  if (o.partial && !o.list && !o.merge)
+    return reject(err,
+                  "--partial goes with --list (write a partial table) or --merge (merge into "
+                  "one)");
   if (o.merge) {
     if (o.list) return reject(err, "--list and --merge are two ways of running: give one");
     if (!o.shapingOptions.empty())

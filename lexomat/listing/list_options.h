@@ -29,15 +29,20 @@ struct ListOptions {
   std::string endChars;
   std::string eitherChars;
   bool excludeDigits = false;
-  bool unicode = false;                  // today's text rules (--unicode)
-  int capacity = kDefaultTableCapacity;  // different words; 0: no limit
-  int threads = 0;                       // threads reading the document; 0: one per core
+  bool unicode = false;  // today's text rules (--unicode)
+  // Different words the table holds; 0: no limit. The listing for scripts
+  // holds every word unless --capacity is given (the interactive program
+  // keeps the 2900 of its screens).
+  int capacity = 0;
+  bool capacityGiven = false;
+  int threads = 0;  // threads reading the document; 0: one per core
   bool help = false;
   bool version = false;
 };
 
 // True when the arguments (after the program's name) ask for the listing
-// or for a merge.
+// or for a merge, or name --partial, which only they take (so that its
+// message says where it belongs).
 bool wantsList(const std::vector<std::string>& args);
 
 // Puts message into *err and returns false: how the option readers fail.

@@ -1,6 +1,9 @@
 #include "lexomat/listing/list_partial.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "lexomat/words/accept_table.h"
@@ -98,6 +101,81 @@ bool parsePartialEnd(std::string_view line, PartialTotals& t) {
     t.end = PartialEnd::incomplete;
   else
     return false;
+  return true;
+}
+
+LineKind checkTableLine(TableCheck& c, std::string_view line, std::string_view previous,
+                        PartialWord& w, std::string* why) {
+  const auto bad = [why](std::string message) {
+    *why = std::move(message);
+    return LineKind::bad;
+  };
+  constexpr std::uint64_t kMaxCount = UINT64_MAX;
+  if (c.finished) return bad("something follows the last line");
+  if (parsePartialWord(line, w)) {
+    if (w.word.find('\0') != std::string_view::npos) return bad("the word holds a NUL");
+    if (c.wordsRead > 0 && !(previous < w.word))
+      return bad("the words are not in byte order (or one is repeated)");
+    if (__builtin_add_overflow(c.freqSum, w.freq, &c.freqSum))
+      return bad("the frequencies add up to more than " + std::to_string(kMaxCount));
+    ++c.wordsRead;
+    return LineKind::word;
+  }
+  if (!parsePartialEnd(line, c.totals))
+    return bad("not a word line (FREQUENCY, tab, 0, 1 or 3, tab, WORD) nor the last line");
+  if (c.totals.uniqueWords != c.wordsRead)
+    return bad("the last line says " + std::to_string(c.totals.uniqueWords) +
+               " different words, the table lists " + std::to_string(c.wordsRead) +
+               (c.totals.uniqueWords > c.wordsRead ? ": the table is cut short" : ""));
+  if (c.totals.totalWords < c.freqSum)
+    return bad("the last line says " + std::to_string(c.totals.totalWords) +
+               " words, fewer than its frequencies add up to (" + std::to_string(c.freqSum) + ")");
+  c.finished = true;
+  return LineKind::last;
+}
+
+bool checkPartialHeader(std::string_view header, std::string* err) {
+  const std::vector<std::string_view> f = fields(header);
+  constexpr std::string_view kNames[] = {"begin=", "end=", "either=", "digits=", "rules="};
+  constexpr std::size_t kFirst = 2;  // after the format's name and version
+  if (f.size() != kFirst + std::size(kNames)) {
+    *err = "the first line has " + std::to_string(f.size()) +
+           " fields, where a partial table's has " + std::to_string(kFirst + std::size(kNames));
+    return false;
+  }
+  bool named[256] = {};
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    const std::string_view field = f[kFirst + i];
+    const std::string_view name = kNames[i];
+    if (field.substr(0, name.size()) != name) {
+      *err =
+          "unknown field '" + std::string(field) + "' where " + std::string(name) + "... belongs";
+      return false;
+    }
+    const std::string_view value = field.substr(name.size());
+    const auto unknown = [&](std::string_view allowed) {
+      *err = "unknown value '" + std::string(field) + "' (" + std::string(allowed) + ")";
+      return false;
+    };
+    if (name == "digits=") {
+      if (value != "yes" && value != "no") return unknown("digits=yes or digits=no");
+      continue;
+    }
+    if (name == "rules=") {
+      if (value != "classic" && value != "unicode")
+        return unknown("rules=classic or rules=unicode");
+      continue;
+    }
+    for (const char c : value) {
+      const auto code = static_cast<unsigned char>(c);
+      const bool special = std::find(kSpecialCharCodes.begin(), kSpecialCharCodes.end(), code) !=
+                           kSpecialCharCodes.end();
+      if (!special || named[code])
+        return unknown(special ? "a special character named twice"
+                               : "only the special characters may be named");
+      named[code] = true;
+    }
+  }
   return true;
 }
 

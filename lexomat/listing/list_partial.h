@@ -61,6 +61,29 @@ struct PartialTotals {
 };
 bool parsePartialEnd(std::string_view line, PartialTotals& t);
 
+// The running check of a table's lines after its first: each word line
+// well-formed, its word free of NUL and after the one before in byte order,
+// the frequencies' sum within a count; the last line's numbers matching
+// the word lines.
+struct TableCheck {
+  std::uint64_t wordsRead = 0;
+  std::uint64_t freqSum = 0;
+  bool finished = false;  // the last line has been read
+  PartialTotals totals;   // from the last line
+};
+enum class LineKind { word, last, bad };
+// Checks one line; `previous` is the word of the word line before it (any
+// text before the first). A word line is read into w; for a bad line, *why
+// says what is wrong.
+LineKind checkTableLine(TableCheck& c, std::string_view line, std::string_view previous,
+                        PartialWord& w, std::string* why);
+
+// Checks the fields of a first line after the format's name and version:
+// begin=, end=, either= with special characters, each named once; digits=
+// yes or no; rules= classic or unicode. False with a message naming the
+// field when one is unknown.
+bool checkPartialHeader(std::string_view header, std::string* err);
+
 // Where two first lines differ, as a message names it ("digits=no" against
 // "digits=yes"), or an empty text when they agree; `first` must be a
 // first line of this format.

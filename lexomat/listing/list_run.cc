@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lexomat/listing/list_inputs.h"
 #include "lexomat/listing/list_merge.h"
 #include "lexomat/listing/list_options.h"
 #include "lexomat/listing/list_output.h"
@@ -30,11 +31,6 @@ void complain(const ListStreams& io, const std::string& message) {
   OutputStream err{io.err, {}, 0};
   putText(err, "lexomat: " + message + "\n");
   flushOutput(err);  // nowhere left to report a failure of this one
-}
-
-// The file as messages name it.
-std::string shownName(const std::string& file) {
-  return file == "-" ? "standard input" : "'" + file + "'";
 }
 
 // Opens the document as named; kListDone, or the failure already reported.
@@ -111,11 +107,19 @@ FailureCode readOne(WordPath& w, DocumentReader& document, const ListOptions& o,
 }
 
 int listDocuments(const ListOptions& o, const ListStreams& io) {
+  // A file given twice is refused before anything is read.
+  std::vector<InputIdentity> identities;
+  for (const std::string& file : o.files) identities.push_back(identifyByName(file, io.in));
+  if (std::string problem; !checkInputsDiffer(identities, &problem)) {
+    complain(io, problem);
+    return kListFailed;
+  }
   WordPath w;
   DocumentReader document;
   applyListOptions(w, o);
   int status = kListDone;
   FailureCode stop = kInputPastEnd;
+  std::string stoppedIn;  // the file in which reading stopped short
   bool sawUtf8Letter = false;
   bool ctrlZBeforeEnd = false;
   bool anyOpened = false;
@@ -161,6 +165,7 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
     if (code == kInputPastEnd) continue;
     if (code == kTableFull || code == kOutOfMemory) {
       stop = code;
+      stoppedIn = file;
       break;
     }
     endProgress(progress);
@@ -204,15 +209,15 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
 
   if (stop == kTableFull) {
     complain(io, "the table is full at " + std::to_string(w.wordTable.tableCapacity) +
-                     " different words: the listing covers only the part of "
-                     "the document read before the next new word "
-                     "(--capacity raises the limit)");
+                     " different words, in " + shownName(stoppedIn) +
+                     ": the listing covers only the part of the documents read before the "
+                     "next new word (a larger --capacity raises the limit; without "
+                     "--capacity there is none)");
     return kListTableFull;
   }
   if (stop == kOutOfMemory) {
-    complain(io,
-             "out of memory: the listing covers only the part of the "
-             "document read");
+    complain(io, "out of memory in " + shownName(stoppedIn) +
+                     ": the listing covers only the part of the documents read");
     return kListFailed;
   }
   return status;

@@ -25,7 +25,8 @@ inline constexpr const char* kUsage =
     "as a document of its own.\n"
     "\n"
     "  --unicode       read the document as UTF-8 text of today (below)\n"
-    "  --capacity N    hold N different words instead of 2900 (0: no limit)\n"
+    "  --capacity N    hold N different words (0: no limit); on the terminal\n"
+    "                  2900 unless given, with --list no limit unless given\n"
     "  --list          analyse FILE with no screen, for scripts\n"
     "  --begin CHARS   keep these special characters at the beginning of words\n"
     "  --end CHARS     keep these special characters at the end of words\n"
@@ -51,7 +52,8 @@ inline constexpr const char* kUsage =
     "separate words, and Ctrl-Z is an ordinary character.\n"
     "\n"
     "Exit status with --list: 0 the whole document was analysed; 1 it could\n"
-    "not be read, or the listing could not be written; 2 a usage error;\n"
-    "3 the table was full, and the listing covers the part read.\n";
+    "not be read, or the listing could not be written, or (--merge) a\n"
+    "partial table was refused; 2 a usage error; 3 the table that\n"
+    "--capacity N gave was full, and the listing covers the part read.\n";
 
 }  // namespace lexomat

@@ -37,11 +37,11 @@ awk 'BEGIN {
   }
 }'
 
-"$bin" --list --capacity 0 corpus/*.txt >whole 2>whole.err || fail "--list over the corpus: status $?"
+"$bin" --list corpus/*.txt >whole 2>whole.err || fail "--list over the corpus: status $?"
 [ -s whole ] || fail "--list over the corpus listed nothing"
 
 # The partial tables, made by GNU parallel in local jobs, merged.
-parallel -j8 "'$bin'" --list --partial --capacity 0 {} '>' {/}.part ::: corpus/*.txt ||
+parallel -j8 "'$bin'" --list --partial {} '>' {/}.part ::: corpus/*.txt ||
   fail "parallel: status $?"
 [ "$(ls ./*.part | wc -l)" = 1000 ] || fail "parallel made $(ls ./*.part | wc -l) partial tables"
 "$bin" --merge ./*.part >merged 2>merged.err || fail "--merge: status $?"
@@ -56,7 +56,7 @@ cmp -s whole tree || fail "merging the merged groups differs from --list"
 
 # Several files in one --list, one of them missing: named, the others
 # counted, status 1.
-"$bin" --list --capacity 0 corpus/doc0000.txt missing.txt corpus/doc0001.txt >two 2>two.err
+"$bin" --list corpus/doc0000.txt missing.txt corpus/doc0001.txt >two 2>two.err
 [ $? = 1 ] || fail "a missing file among several: status not 1"
 grep -q "missing.txt" two.err || fail "the missing file is not named: $(cat two.err)"
 "$bin" --merge doc0000.txt.part doc0001.txt.part >pair 2>/dev/null

@@ -102,6 +102,8 @@ done <<'CASES'
 --list --no-digits=yes doc.txt|option '--no-digits' takes no value
 --list|--list needs a FILE
 --list --merge doc.txt|--list and --merge are two ways of running
+--partial doc.txt|--partial goes with --list
+--partial --capacity 0 doc.txt|--partial goes with --list
 CASES
 
 # Failures to read: nothing listed, the file and the error named.
@@ -166,13 +168,37 @@ while IFS='|' read -r file options status listed total different; do
   fi
 done <<'CASES'
 2900.txt||0|2900|2900|2900
-2901.txt||3|2900|2901|2900
+2901.txt||0|2901|2901|2901
+5000.txt||0|5000|5000|5000
 2901.txt|--capacity 2900|3|2900|2901|2900
 4001.txt|--capacity 4000|3|4000|4001|4000
 4001.txt|--capacity 4001|0|4001|4001|4001
 5000.txt|--capacity 0|0|5000|5000|5000
 5000.txt|--capacity=0 --no-digits|0|1|5000|1
 CASES
+# The notice names the file in which the table filled: here the second.
+words 3 >3.txt
+run --list --capacity 4 3.txt 5000.txt 2901.txt
+[ "$rc" = 3 ] || fail "a table filled in the second file: exit status $rc, wanted 3"
+tail -n 1 err | grep -q "^lexomat: the table is full at 4 different words, in '5000.txt': " ||
+  fail "the notice does not name the file the table filled in: $(tail -n 1 err)"
+
+# A file given twice, under one name or two, would be counted twice:
+# refused before anything is read. args | what the message names.
+ln -s 2900.txt link.txt
+while IFS='|' read -r args says; do
+  [ -n "$args" ] || continue
+  input=doc.txt
+  eval "run $args"
+  expect_error 1 "$says" "$args"
+done <<'CASES'
+--list doc.txt 3.txt doc.txt|'doc.txt' is given twice: its words would be counted twice
+--list 2900.txt ./link.txt|'./link.txt' is the same file as '2900.txt'
+--list - -|standard input is given twice
+--list doc.txt -|standard input is the same file as 'doc.txt'
+CASES
+input=/dev/null
+
 # Reading stops at the word that does not fit: the repeat of "a" after it
 # is not counted.
 printf 'a b c a d e f a g\n' >small.txt

@@ -177,7 +177,8 @@ TEST(ListAgreement, ScriptsGetTheInteractiveListing) {
        true,
        {"--begin", "[", "--either=!"},
        {300, 4000, 12, 6, false}},
-      {"the table full", {}, true, {}, {40000, 40000, 12, 8, false}},
+      // The listing holds every word unless told the screens' capacity.
+      {"the table full", {}, true, {"--capacity", "2900"}, {40000, 40000, 12, 8, false}},
   };
   std::mt19937 rng(19);
   for (const Case& c : cases) {
