@@ -182,13 +182,16 @@ FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable
       total += from.length;
       if (bytesRead) bytesRead(total);
     }
-    // Sixteen bytes more, so words can be loaded whole (readBlock).
-    std::unique_ptr<char[]> block(new char[kReadSize + 16]());
+    // Sixteen bytes more, so words can be loaded whole (readBlock); only
+    // those past what a read brought are cleared, not the whole block for
+    // each document, which a document of a few kilobytes paid for in time.
+    const auto block = std::make_unique_for_overwrite<char[]>(kReadSize + 16);
     while (!r->ended && !r->tableFull) {
       std::size_t n = 0;
       int err = 0;
       if (base::readSome(fd, {block.get(), kReadSize}, &n, &err)) {
         if (n == 0) break;
+        std::memset(block.get() + n, 0, 16);
         readBlock(*r, block.get(), n, t);
         total += n;
         if (bytesRead) bytesRead(total);

@@ -1,5 +1,6 @@
 #include "lexomat/words/fast_word_path.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -24,14 +25,16 @@ FailureCode analyseDocumentFast(WordPath& w, DocumentReader& d,
     auto r = std::make_unique<FastReading>();
     startReading(*r, w.acceptTable);
     r->afterPiece = afterPiece;
-    // Sixteen bytes more, so words can be loaded whole (readBlock).
-    std::unique_ptr<char[]> block(new char[kReadSize + 16]());
+    // Sixteen bytes more, so words can be loaded whole (readBlock); only
+    // those past what a read brought are cleared.
+    const auto block = std::make_unique_for_overwrite<char[]>(kReadSize + 16);
     while (!r->ended && !r->tableFull) {
       if (d.beforeWait && wouldWait(d.fd)) d.beforeWait();
       std::size_t n = 0;
       int err = 0;
       if (base::readSome(d.fd, {block.get(), kReadSize}, &n, &err)) {
         if (n == 0) break;
+        std::memset(block.get() + n, 0, 16);
         readBlock(*r, block.get(), n, t);
         continue;
       }

@@ -27,15 +27,24 @@ constexpr std::size_t kSamplesPerBucket = 32;
 constexpr std::size_t kBucketsPerThread = 4;
 
 // Runs job(i) for every i in [0, count), on at most `threads` threads (this
-// one among them), each taking the next i as it comes free. The jobs do not
-// allocate, so nothing throws inside a thread; with fewer threads to be
-// had, fewer do the work.
+// one among them, or the team's while this one waits), each taking the next
+// i as it comes free. The jobs do not allocate, so nothing throws inside a
+// thread; with fewer threads to be had, fewer do the work.
 template <typename Job>
-void onThreads(int threads, std::size_t count, const Job& job) {
+void onThreads(int threads, WorkerTeam* team, std::size_t count, const Job& job) {
   std::atomic<std::size_t> next{0};
   const auto loop = [&] {
     for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
   };
+  if (team != nullptr) {
+    const std::size_t n = std::min({count, static_cast<std::size_t>(std::max(threads, 1)),
+                                    static_cast<std::size_t>(team->size())});
+    if (n > 1)
+      team->run(static_cast<int>(n), loop);
+    else
+      loop();
+    return;
+  }
   std::vector<std::thread> helpers;
   const std::size_t wanted =
       std::min(count, static_cast<std::size_t>(std::max(threads, 1))) - (count > 0 ? 1 : 0);
@@ -60,7 +69,7 @@ std::size_t chunkStart(std::size_t n, std::size_t chunks, std::size_t c) {
 // order; the result is in `sorted`.
 template <typename Before>
 void sortRecords(std::span<const Record> records, std::span<Record> sorted, int threads,
-                 const Before& before) {
+                 WorkerTeam* team, const Before& before) {
   const std::size_t n = records.size();
   // Written before read, like the records: no pass to clear them first.
   const auto bucketOf = std::make_unique_for_overwrite<std::uint16_t[]>(n);
@@ -78,7 +87,7 @@ void sortRecords(std::span<const Record> records, std::span<Record> sorted, int 
   // to where their buckets begin, after those of the chunks before it.
   const std::size_t chunks = static_cast<std::size_t>(threads) * kBucketsPerThread;
   std::vector<std::size_t> count(chunks * buckets, 0);
-  onThreads(threads, chunks, [&](std::size_t c) {
+  onThreads(threads, team, chunks, [&](std::size_t c) {
     for (std::size_t i = chunkStart(n, chunks, c); i < chunkStart(n, chunks, c + 1); ++i) {
       const std::size_t b = static_cast<std::size_t>(
           std::upper_bound(splitters.begin(), splitters.end(), records[i], before) -
@@ -98,11 +107,11 @@ void sortRecords(std::span<const Record> records, std::span<Record> sorted, int 
     }
   }
   bucketStart[buckets] = at;
-  onThreads(threads, chunks, [&](std::size_t c) {
+  onThreads(threads, team, chunks, [&](std::size_t c) {
     for (std::size_t i = chunkStart(n, chunks, c); i < chunkStart(n, chunks, c + 1); ++i)
       sorted[count[c * buckets + bucketOf[i]]++] = records[i];
   });
-  onThreads(threads, buckets, [&](std::size_t b) {
+  onThreads(threads, team, buckets, [&](std::size_t b) {
     std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
               sorted.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]), before);
   });
@@ -132,7 +141,7 @@ void claimSlot(WordIndex& index, const IndexSlot& from, std::uint64_t hash, std:
 }  // namespace
 
 void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int threads,
-                  std::size_t sortApartFrom) {
+                  std::size_t sortApartFrom, WorkerTeam* team) {
   threads = std::max(threads, 1);
   std::size_t words = 0;
   std::uint64_t totalWords = 0;
@@ -152,7 +161,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   auto records = std::make_unique_for_overwrite<Record[]>(words);
   const auto sortedRoom = std::make_unique_for_overwrite<Record[]>(apart ? words : 0);
   const std::span<Record> sorted(apart ? sortedRoom.get() : records.get(), words);
-  onThreads(threads, parts.size(), [&](std::size_t p) {
+  onThreads(threads, team, parts.size(), [&](std::size_t p) {
     std::size_t at = base[p];
     for (const IndexSlot& slot : parts[p]->index.slots)
       if (slot.entry != 0) records[at++] = {slot.head, &slot, static_cast<std::uint32_t>(p)};
@@ -164,7 +173,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
            std::string_view(parts[y.part]->wordText[y.slot->entry]);
   };
   if (apart) {
-    sortRecords(std::span<const Record>(records.get(), words), sorted, threads, before);
+    sortRecords(std::span<const Record>(records.get(), words), sorted, threads, team, before);
     records.reset();  // its room back before the table's is taken
   } else {
     std::sort(sorted.begin(), sorted.end(), before);
@@ -182,7 +191,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   gathered.alphaPrefix.resize(words + 1);
 
   const std::size_t chunks = static_cast<std::size_t>(threads) * kBucketsPerThread;
-  onThreads(threads, chunks, [&](std::size_t c) {
+  onThreads(threads, team, chunks, [&](std::size_t c) {
     for (std::size_t i = chunkStart(words, chunks, c); i < chunkStart(words, chunks, c + 1); ++i) {
       const Record& r = sorted[i];
       WordTable& part = *parts[r.part];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lexomat/words/word_table.h"
+#include "lexomat/words/worker_team.h"
 
 namespace lexomat {
 
@@ -21,9 +22,10 @@ namespace lexomat {
 // totalWords the parts' sum. The parts are left empty. At most `threads`
 // threads do the work (fewer when no more can be had); below
 // `sortApartFrom` words one of them sorts them all (threads would cost more
-// than they save). May throw std::bad_alloc before anything has moved.
+// than they save). The threads are the team's when there is one, else
+// started for the work. May throw std::bad_alloc before anything has moved.
 inline constexpr std::size_t kSortApartFrom = std::size_t{1} << 15;
 void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int threads,
-                  std::size_t sortApartFrom = kSortApartFrom);
+                  std::size_t sortApartFrom = kSortApartFrom, WorkerTeam* team = nullptr);
 
 }  // namespace lexomat

@@ -482,7 +482,7 @@ std::size_t partSize(const ThreadedOptions& options, bool limited) {
 void gatherShards(ShardedTable& sharded, WordTable& t, const ThreadedOptions& options) {
   std::vector<WordTable*> tables;
   for (Shard& shard : sharded.shards) tables.push_back(&shard.table);
-  gatherTables(tables, t, options.threads, options.sortApartFrom);
+  gatherTables(tables, t, options.threads, options.sortApartFrom, options.team);
 }
 
 }  // namespace
@@ -537,15 +537,21 @@ FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTab
 #ifdef M_ARENA_MAX
     mallopt(M_ARENA_MAX, kWorkerHeaps);
 #endif
-    std::vector<std::thread> workers;
-    try {
-      workers.reserve(static_cast<std::size_t>(options.threads));
-      for (int i = 0; i < options.threads; ++i) workers.emplace_back(work, std::ref(run));
-    } catch (const std::system_error&) {
-      // Fewer threads to be had: those there are read. None: one reads.
-      if (workers.empty()) return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
+    if (options.team != nullptr) {
+      const int count = std::min(options.threads, options.team->size());
+      if (count == 0) return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
+      options.team->run(count, [&run] { work(run); });
+    } else {
+      std::vector<std::thread> workers;
+      try {
+        workers.reserve(static_cast<std::size_t>(options.threads));
+        for (int i = 0; i < options.threads; ++i) workers.emplace_back(work, std::ref(run));
+      } catch (const std::system_error&) {
+        // Fewer threads to be had: those there are read. None: one reads.
+        if (workers.empty()) return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
+      }
+      for (std::thread& w : workers) w.join();
     }
-    for (std::thread& w : workers) w.join();
     if (run.outOfMemory) return kOutOfMemory;
     if (notes != nullptr) {
       notes->readError = run.readError;

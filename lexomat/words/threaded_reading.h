@@ -20,6 +20,7 @@
 #include "lexomat/words/fast_reading.h"
 #include "lexomat/words/table_gather.h"
 #include "lexomat/words/word_table.h"
+#include "lexomat/words/worker_team.h"
 
 namespace lexomat {
 
@@ -41,6 +42,9 @@ struct ThreadedOptions {
   // A table without a limit: from this many different words on, the
   // threads sort the final table side by side (table_gather.h).
   std::size_t sortApartFrom = kSortApartFrom;
+  // Threads kept between readings (worker_team.h), of which `threads` at
+  // most do the work; none: the reading starts its own.
+  WorkerTeam* team = nullptr;
 };
 
 // Reads the descriptor to its end into the hashed table `t`, as
