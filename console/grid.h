@@ -12,7 +12,11 @@ namespace console {
 template <typename T>
 class Grid {
  public:
-  Grid(int rows, int cols, const T& fill = T{})
+  // Every value T{}, made once (a screen's cells are made for every
+  // capture and every frame).
+  Grid(int rows, int cols)
+      : rows_(std::max(rows, 1)), cols_(std::max(cols, 1)), data_(new T[size()]()) {}
+  Grid(int rows, int cols, const T& fill)
       : rows_(std::max(rows, 1)), cols_(std::max(cols, 1)), data_(new T[size()]) {
     std::fill(data_.get(), data_.get() + size(), fill);
   }

@@ -11,14 +11,11 @@ inline constexpr console::Attr kBlankAttr = 0x07;  // light grey on black
 
 // A screen of rows x cols blanks, each marked as known (read from the
 // terminal, so the ruler may draw over it) or not.
+// A screen's cells start as these blanks.
+static_assert(console::Cell{} == console::Cell{U' ', kBlankAttr});
 inline console::Screen blankScreen(int rows, int cols, bool known) {
   console::Screen screen(rows, cols);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      screen.cells[r][c] = console::Cell{U' ', kBlankAttr};
-      screen.known[r][c] = known;
-    }
-  }
+  if (known) screen.known.fill(true);
   return screen;
 }
 
