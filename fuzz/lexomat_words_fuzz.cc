@@ -4,13 +4,17 @@
 // Input layout: eleven header bytes, then the document. Header: [0] flags
 // (1: digits excluded, 2: a small table), [1] the small table's capacity,
 // [2] the read block size, [3..10] the chooser's choice for each of the 29
-// special characters, two bits each. Under each rule set (the classic rules
-// and today's, --unicode) the document is read three times: in blocks of the
-// header's size, in the program's own, and into the hashed table of the
-// listing for scripts; all three must give the same table.
+// special characters, two bits each. Under one rule set (the classic rules,
+// or today's, --unicode, in the target built with LEXOMAT_FUZZ_UNICODE) the
+// document is read three times: in blocks of the header's size, in one
+// block as the program's own holds it, and into the hashed table of the
+// listing for scripts; all three must give the same table. The two rule
+// sets are two targets, each at twice the inputs a second of one target
+// doing both.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,6 +43,12 @@ int memoryDocument(std::string_view bytes) {
   FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
   return fd;
 }
+
+#ifdef LEXOMAT_FUZZ_UNICODE
+constexpr bool kUnicode = true;
+#else
+constexpr bool kUnicode = false;
+#endif
 
 struct Run {
   lexomat::WordPath a;
@@ -136,24 +146,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < kHeader) return 0;
   const std::string_view document(reinterpret_cast<const char*>(data) + kHeader, size - kHeader);
 
-  for (const bool unicode : {false, true}) {
-    Run small;
-    analyse(small, data, document, unicode, 1 + data[2] % 64);
-    checkTable(small);
+  Run small;
+  analyse(small, data, document, kUnicode, 1 + data[2] % 64);
+  checkTable(small);
 
-    // Read in the program's own blocks, and again into the hashed table that
-    // the listing for scripts uses: the same entries, tallies and order.
-    for (const lexomat::TableSearch search :
-         {lexomat::TableSearch::bisection, lexomat::TableSearch::hashed}) {
-      Run whole;
-      analyse(whole, data, document, unicode, lexomat::DocumentReader().blockSize, search);
-      FUZZ_CHECK(whole.code == small.code);
-      const lexomat::WordTable& s = small.a.wordTable;
-      const lexomat::WordTable& w = whole.a.wordTable;
-      FUZZ_CHECK(s.totalWords == w.totalWords && s.uniqueWords == w.uniqueWords);
-      FUZZ_CHECK(s.wordText == w.wordText && s.wordFreq == w.wordFreq && s.wordCase == w.wordCase &&
-                 s.alphaOrder == w.alphaOrder && s.alphaPrefix == w.alphaPrefix);
-    }
+  // Read in one block, as the program's own holds any document the fuzzer
+  // makes (a block of its full size would be made and cleared for each
+  // reading, half the time of the target), and again into the hashed table
+  // that the listing for scripts uses: the same entries, tallies and order.
+  const std::size_t oneBlock = std::min(lexomat::DocumentReader().blockSize, document.size() + 1);
+  for (const lexomat::TableSearch search :
+       {lexomat::TableSearch::bisection, lexomat::TableSearch::hashed}) {
+    Run whole;
+    analyse(whole, data, document, kUnicode, oneBlock, search);
+    FUZZ_CHECK(whole.code == small.code);
+    const lexomat::WordTable& s = small.a.wordTable;
+    const lexomat::WordTable& w = whole.a.wordTable;
+    FUZZ_CHECK(s.totalWords == w.totalWords && s.uniqueWords == w.uniqueWords);
+    FUZZ_CHECK(s.wordText == w.wordText && s.wordFreq == w.wordFreq && s.wordCase == w.wordCase &&
+               s.alphaOrder == w.alphaOrder && s.alphaPrefix == w.alphaPrefix);
   }
   return 0;
 }

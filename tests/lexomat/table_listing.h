@@ -3,6 +3,7 @@
 // its frequency and case state.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -62,6 +63,13 @@ inline AcceptTable acceptTableWith(std::string_view chosen, bool excludeDigits) 
   return accept;
 }
 
+// The reader's block for `doc`: the program's own, or less where that
+// holds the whole document all the same (a block is made for each
+// document, and a fuzz target reads thousands a second).
+inline std::size_t blockFor(std::string_view doc) {
+  return std::min(DocumentReader().blockSize, doc.size() + 1);
+}
+
 // The plain road: readPiece, processPiece, the bisection table (or the
 // hashed one).
 inline TableListing plainListing(std::string_view doc, const AcceptTable& accept, int capacity,
@@ -71,6 +79,7 @@ inline TableListing plainListing(std::string_view doc, const AcceptTable& accept
   w.wordTable.tableCapacity = capacity;
   w.wordTable.search = search;
   DocumentReader document;
+  document.blockSize = blockFor(doc);
   adoptDocument(document, memoryDocument(doc));
   const FailureCode code = analyseDocument(w, document);
   closeDocument(document);
@@ -108,11 +117,13 @@ inline TableListing fastListing(std::string_view doc, const AcceptTable& accept,
   return l;
 }
 
-// The threaded road: `threads` workers over parts of about `partBytes`.
+// The threaded road: `threads` workers over parts of about `partBytes`
+// (the team's threads, when there is one).
 inline TableListing threadedListing(std::string_view doc, const AcceptTable& accept, int capacity,
                                     int threads, std::size_t partBytes, int ownWords = 1 << 15,
                                     std::size_t holdBytes = std::size_t{64} << 20,
-                                    std::size_t sortApartFrom = kSortApartFrom) {
+                                    std::size_t sortApartFrom = kSortApartFrom,
+                                    WorkerTeam* team = nullptr) {
   WordTable t;
   t.tableCapacity = capacity;
   t.search = TableSearch::hashed;
@@ -123,6 +134,7 @@ inline TableListing threadedListing(std::string_view doc, const AcceptTable& acc
   options.ownWords = ownWords;
   options.holdBytes = holdBytes;
   options.sortApartFrom = sortApartFrom;
+  options.team = team;
   ReadingNotes notes;
   const FailureCode code = readDocumentThreaded(fd, accept, t, options, &notes);
   close(fd);
