@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "lexomat/screens/listing_order.h"
 #include "lexomat/screens/paging.h"
 #include "lexomat/words/accept_table.h"
 #include "lexomat/words/document_reader.h"
@@ -45,8 +46,11 @@ struct Analyser {
   bool problemFlag = false;
   // The problem was the word table being full (the summary says so).
   bool tableFull = false;
-  // The listing page on show (paging.h).
+  // The listing page on show (paging.h), the order it is in, and the entry
+  // shown highlighted (found by /, or kept in view by F; 0 for none).
   ListingPage listing;
+  ListingOrder listingOrder;
+  int highlighted = 0;
 };
 
 }  // namespace lexomat

@@ -92,13 +92,13 @@ void advanceOver(LayoutCursor& c, std::string_view text, bool utf8, long stopRow
   }
 }
 
-bool pageFits(const WordTable& t, const ListingPage& page, bool utf8) {
+bool pageFits(const WordTable& t, std::span<const int> listed, const ListingPage& page, bool utf8) {
   // Counting a long word's lines stops below the last line that may be
   // written: the page does not fit whatever follows.
   const long stopRow = kListingLines;
   LayoutCursor c;
   auto entry = [&](int column, int position) {  // column from 1
-    const int e = t.alphaOrder[position];
+    const int e = listed[static_cast<std::size_t>(position)];
     advanceEntry(c, column - 1, t.wordFreq[e], t.wordText[e], utf8, stopRow);
   };
   for (int r = page.firstRow; r <= page.lastRow; ++r) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,8 +53,11 @@ void advanceOver(LayoutCursor& c, std::string_view text, bool utf8, long stopRow
 
 // True when rows firstRow..lastRow of the page (with the remainder row on
 // the last page) take at most kListingLines lines as the listing writes
-// them.
-bool pageFits(const WordTable& t, const ListingPage& page, bool utf8);
+// them: the entry at position p is listed[p] (by default alphaOrder).
+bool pageFits(const WordTable& t, std::span<const int> listed, const ListingPage& page, bool utf8);
+inline bool pageFits(const WordTable& t, const ListingPage& page, bool utf8) {
+  return pageFits(t, t.alphaOrder, page, utf8);
+}
 
 // The word as shown in `cells` cells at most: whole when it fits, otherwise
 // as many of its graphemes (a letter with its marks and vowel signs) as

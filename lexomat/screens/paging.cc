@@ -17,6 +17,15 @@ constexpr unsigned char kScanCtrlPgDn = console::scanCode(console::key::CtrlPgDn
 constexpr unsigned char kScanHome = console::scanCode(console::key::Home);
 constexpr unsigned char kScanEnd = console::scanCode(console::key::End);
 
+// From a page that is not the last one: the last page starts on the grid of
+// the pages PgDn reaches, widened to a full page when it would hold only
+// zero or one new rows.
+void turnToLast(ListingPage& p) {
+  p.lastRow = p.fullRows;
+  const int m = p.fullRows % kPageStep;
+  p.firstRow = m >= 2 ? p.fullRows - m + 1 : p.fullRows - kPageStep;
+}
+
 }  // namespace
 
 ListingPage firstPage(int uniqueWords) {
@@ -24,6 +33,22 @@ ListingPage firstPage(int uniqueWords) {
   p.fullRows = uniqueWords / 3;
   p.firstRow = 1;
   p.lastRow = std::min(kPageRows, p.fullRows);
+  return p;
+}
+
+ListingPage lastPage(int uniqueWords) {
+  ListingPage p = firstPage(uniqueWords);
+  if (!isLastPage(p)) turnToLast(p);
+  return p;
+}
+
+ListingPage pageFrom(int uniqueWords, int position) {
+  ListingPage p = firstPage(uniqueWords);
+  if (position < 1 || position > uniqueWords) return lastPage(uniqueWords);
+  const int row = (position - 1) / 3 + 1;
+  if (row > p.fullRows) return lastPage(uniqueWords);
+  p.firstRow = row;
+  p.lastRow = std::min(row + kPageStep, p.fullRows);
   return p;
 }
 
@@ -40,11 +65,7 @@ bool turnPage(ListingPage& p, std::string_view key) {
     return true;
   }
   if (scan == kScanCtrlPgDn && !isLastPage(p)) {
-    // The last page starts on the grid of the pages PgDn reaches, widened to
-    // a full page when it would hold only zero or one new rows.
-    p.lastRow = p.fullRows;
-    const int m = p.fullRows % kPageStep;
-    p.firstRow = m >= 2 ? p.fullRows - m + 1 : p.fullRows - kPageStep;
+    turnToLast(p);
     return true;
   }
   if (scan == kScanPgUp && p.lastRow > kPageRows) {

@@ -22,6 +22,14 @@ struct ListingPage {
 
 // The first page of a listing of uniqueWords words.
 ListingPage firstPage(int uniqueWords);
+// The last page, as Ctrl-PgDn reaches it (the first page when it is the
+// only one).
+ListingPage lastPage(int uniqueWords);
+// The page whose first complete row holds listing position `position`
+// (from 1): that row and the 19 after it, or fewer when the listing ends
+// first. The last page when no complete row holds it (the remainder row, a
+// position past the listing, 0 for none).
+ListingPage pageFrom(int uniqueWords, int position);
 
 // True on the last page: it alone shows the remainder row.
 inline bool isLastPage(const ListingPage& p) { return p.lastRow == p.fullRows; }

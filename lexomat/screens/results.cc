@@ -1,11 +1,15 @@
 #include "lexomat/screens/results.h"
 
+#include <optional>
 #include <string>
 
 #include "console/keys.h"
+#include "lexomat/screens/find_prompt.h"
 #include "lexomat/screens/listing_layout.h"
+#include "lexomat/screens/listing_order.h"
 #include "lexomat/screens/recovery.h"
 #include "lexomat/screens/screen_text.h"
+#include "lexomat/screens/word_find.h"
 #include "lexomat/words/recapitalise.h"
 
 namespace lexomat {
@@ -16,15 +20,38 @@ namespace {
 // the next entry (or, on the right, the line's end) onward.
 constexpr int kWordLastColumns[3] = {27, 53, 79};
 constexpr char kEsc = static_cast<char>(console::charCode(console::key::Esc));
+// The entry found (or kept in view by F): bright white on blue.
+constexpr int kHighlightFg = 15;
+constexpr int kHighlightBg = 1;
+
+// The listing's keys besides Esc and the paging keys, either case alike.
+enum class ListingCommand { none, totals, find, switchOrder };
+struct ListingKey {
+  std::string_view key;
+  ListingCommand command;
+};
+constexpr ListingKey kListingKeys[] = {
+    {"t", ListingCommand::totals},      {"T", ListingCommand::totals},
+    {"/", ListingCommand::find},        {"f", ListingCommand::switchOrder},
+    {"F", ListingCommand::switchOrder},
+};
+
+ListingCommand commandOf(std::string_view key) {
+  for (const ListingKey& k : kListingKeys)
+    if (k.key == key) return k.command;
+  return ListingCommand::none;
+}
 
 // One entry of a listing row: the frequency in four positions, two blanks,
 // the word. On a page that fits, a word too long for the rest of the line
 // starts on the next and runs on; on a page that does not fit, it is cut to
 // its column (`cut`).
-void writeEntry(console::Console& con, const WordTable& t, bool unicode, int c, int position,
-                bool cut) {
-  const int e = t.alphaOrder[position];
+void writeEntry(console::Console& con, const WordTable& t, const ListingShown& how, bool unicode,
+                int c, int position, bool cut) {
+  const int e = how.listed[static_cast<std::size_t>(position)];
   moveToCol(con, kEntryColumns[c]);
+  const bool highlighted = e == how.highlighted;
+  if (highlighted) colours(con, kHighlightFg, kHighlightBg);
   sayField4(con, static_cast<std::int64_t>(t.wordFreq[e]));
   say(con, "  ");
   const std::string& word = t.wordText[e];
@@ -35,6 +62,7 @@ void writeEntry(console::Console& con, const WordTable& t, bool unicode, int c, 
     sayUtf8(con, text);
   else
     say(con, text);
+  if (highlighted) normalColours(con);
 }
 
 std::int64_t asShown(std::uint64_t tally) {
@@ -61,28 +89,34 @@ void showSummary(Analyser& a) {
   if (a.tableFull) showTableFullLine(con, a.words.wordTable.tableCapacity);
 }
 
-void drawPage(console::Console& con, const WordTable& t, const ListingPage& page, bool unicode) {
+void drawPage(console::Console& con, const WordTable& t, const ListingPage& page, bool unicode,
+              const ListingShown& shown) {
   clearWholeScreen(con);
   locateAt(con, 23, 3);
   promptBar(con, kListingHelp);
+  drawOrderKeys(con, shown.order);
   locateAt(con, 1, 1);
   normalColours(con);
   // Rows that would scroll the screen would hide words for good (the next
   // page begins with this page's last row): on such a page alone, every
   // row takes one line.
-  const bool cut = !pageFits(t, page, unicode);
+  const bool cut = !pageFits(t, shown.listed, page, unicode);
   for (int r = page.firstRow; r <= page.lastRow; ++r) {
-    for (int c = 0; c < 3; ++c) writeEntry(con, t, unicode, c, 3 * r - 2 + c, cut);
+    for (int c = 0; c < 3; ++c) writeEntry(con, t, shown, unicode, c, 3 * r - 2 + c, cut);
     newLine(con);
   }
   if (isLastPage(page)) {
     const int r = page.lastRow + 1;
-    if (3 * r - 2 <= t.uniqueWords) writeEntry(con, t, unicode, 0, 3 * r - 2, cut);
+    if (3 * r - 2 <= t.uniqueWords) writeEntry(con, t, shown, unicode, 0, 3 * r - 2, cut);
     if (3 * r - 1 <= t.uniqueWords) {
-      writeEntry(con, t, unicode, 1, 3 * r - 1, cut);
+      writeEntry(con, t, shown, unicode, 1, 3 * r - 1, cut);
       newLine(con);
     }
   }
+}
+
+void drawPage(console::Console& con, const WordTable& t, const ListingPage& page, bool unicode) {
+  drawPage(con, t, page, unicode, ListingShown{t.alphaOrder, WordOrder::alphabetical, 0});
 }
 
 void showTotalsBar(console::Console& con, const WordTable& t) {
@@ -102,6 +136,42 @@ void showTotalsBar(console::Console& con, const WordTable& t) {
   normalColours(con);
 }
 
+void drawListing(Analyser& a) {
+  const WordTable& t = a.words.wordTable;
+  drawPage(*a.con, t, a.listing, a.words.unicode,
+           ListingShown{listedEntries(t, a.listingOrder), a.listingOrder.order, a.highlighted});
+}
+
+void findWord(Analyser& a) {
+  const std::optional<std::string> typed = askFindWord(*a.con, a.words.unicode);
+  if (!typed) {
+    drawOrderKeys(*a.con, a.listingOrder.order);  // the page as it was
+    return;
+  }
+  const WordTable& t = a.words.wordTable;
+  const int entry = findEntry(t, *typed, a.words.unicode);
+  const int position =
+      entry == 0 ? 0 : positionOf(listedEntries(t, a.listingOrder), t.uniqueWords, entry);
+  a.listing = pageFrom(t.uniqueWords, position);
+  a.highlighted = entry;
+  drawListing(a);
+}
+
+void switchListingOrder(Analyser& a) {
+  const WordTable& t = a.words.wordTable;
+  // The entry at the top left stays in view: the new page begins with its
+  // row in the other order.
+  const int topLeft = 3 * a.listing.firstRow - 2;
+  const int kept = topLeft <= t.uniqueWords ? listedEntries(t, a.listingOrder)[topLeft] : 0;
+  switchOrder(t, a.listingOrder);
+  if (kept != 0) {
+    a.listing =
+        pageFrom(t.uniqueWords, positionOf(listedEntries(t, a.listingOrder), t.uniqueWords, kept));
+    a.highlighted = kept;
+  }
+  drawListing(a);
+}
+
 void showResults(Analyser& a) {
   console::Console& con = *a.con;
   putInOrder(a.words.wordTable);  // a table of any size (--capacity) is hashed
@@ -111,17 +181,22 @@ void showResults(Analyser& a) {
   showSummary(a);
   waitForKey(con);  // any key; which one does not matter
 
-  a.listing = firstPage(a.words.wordTable.uniqueWords);
-  drawPage(con, a.words.wordTable, a.listing, a.words.unicode);
+  const WordTable& t = a.words.wordTable;
+  a.listing = firstPage(t.uniqueWords);
+  a.listingOrder = ListingOrder{};
+  a.highlighted = 0;
+  drawListing(a);
   for (;;) {
     const std::string key = waitForKey(con);
     if (key.empty()) continue;
     if (key[0] == kEsc) return;
-    if (key == "t" || key == "T") {
-      showTotalsBar(con, a.words.wordTable);
-      continue;
+    switch (commandOf(key)) {
+      case ListingCommand::totals: showTotalsBar(con, t); continue;
+      case ListingCommand::find: findWord(a); continue;
+      case ListingCommand::switchOrder: switchListingOrder(a); continue;
+      case ListingCommand::none: break;
     }
-    if (turnPage(a.listing, key)) drawPage(con, a.words.wordTable, a.listing, a.words.unicode);
+    if (turnPage(a.listing, key)) drawListing(a);
   }
 }
 

@@ -26,7 +26,7 @@ reverse=7
 
 # The words of the listing: each entry on a row is a frequency and a word.
 listed_words() {
-  grep -v 'Use PgDn' "$tmpdir/screen" |
+  grep -v -e 'Use PgDn' -e 'to find a word' "$tmpdir/screen" |
     awk '{ for (i = 2; i <= NF; i += 2) print $i }' | LC_ALL=C sort | tr '\n' ' '
 }
 
