@@ -137,5 +137,76 @@ TEST(Paging, OnlyExtendedKeysPage) {
   EXPECT_FALSE(turnPage(p, std::string("\0\x48", 2)));  // Up arrow
 }
 
+// The page / and F turn to: the row of the position first, or the last page
+// when no complete row holds it.
+TEST(Paging, PageFromTheRowOfAPosition) {
+  struct FromCase {
+    const char* name;
+    int uniqueWords;
+    int position;
+    int firstRow;
+    int lastRow;
+  };
+  const std::vector<FromCase> cases = {
+      {"first word", 152, 1, 1, 20},
+      {"third word: still the first row", 152, 3, 1, 20},
+      {"fourth word: the second row", 152, 4, 2, 21},
+      {"a middle row", 152, 75, 25, 44},
+      {"the last page's grid row", 152, 115, 39, 50},
+      {"a row near the end: the listing ends first", 152, 142, 48, 50},
+      {"the last complete row", 152, 150, 50, 50},
+      {"the remainder row: the last page", 152, 151, 39, 50},
+      {"the remainder row's second word", 152, 152, 39, 50},
+      {"nothing found: the last page", 152, 0, 39, 50},
+      {"past the listing: the last page", 152, 153, 39, 50},
+      {"a negative position", 152, -4, 39, 50},
+      {"one page of rows", 60, 59, 20, 20},
+      {"a widened last page", 114, 0, 19, 38},
+      {"no complete row", 2, 1, 1, 0},
+      {"no word", 0, 0, 1, 0},
+      {"no word, a position", 0, 1, 1, 0},
+      {"3,000,000 words: the first", 3000000, 1, 1, 20},
+      {"3,000,000 words: a middle one", 3000000, 1500000, 500000, 500019},
+      {"3,000,000 words: the last", 3000000, 3000000, 1000000, 1000000},
+      {"3,000,000 words: none", 3000000, 0, 999990, 1000000},
+      {"3,000,001 words: the remainder", 3000001, 3000001, 999990, 1000000},
+  };
+  for (const FromCase& c : cases) {
+    const ListingPage p = pageFrom(c.uniqueWords, c.position);
+    EXPECT_EQ(p.fullRows, c.uniqueWords / 3) << c.name;
+    EXPECT_EQ(p.firstRow, c.firstRow) << c.name;
+    EXPECT_EQ(p.lastRow, c.lastRow) << c.name;
+  }
+}
+
+// lastPage is the page End reaches, for every size of listing.
+TEST(Paging, LastPageIsWhereEndGoes) {
+  for (const int words : {0, 1, 2, 3, 59, 60, 61, 63, 114, 117, 150, 152, 2900, 3000000}) {
+    ListingPage byKey = firstPage(words);
+    turnPage(byKey, kEnd);
+    const ListingPage last = lastPage(words);
+    EXPECT_EQ(last.firstRow, byKey.firstRow) << words;
+    EXPECT_EQ(last.lastRow, byKey.lastRow) << words;
+    EXPECT_TRUE(isLastPage(last)) << words;
+  }
+}
+
+// From a page that / or F turned to, the paging keys go on from that page.
+TEST(Paging, KeysGoOnFromAFoundPage) {
+  ListingPage p = pageFrom(152, 75);  // rows 25-44
+  EXPECT_TRUE(turnPage(p, kPgDn));
+  EXPECT_EQ(p.firstRow, 44);
+  EXPECT_EQ(p.lastRow, 50);
+  p = pageFrom(152, 75);
+  EXPECT_TRUE(turnPage(p, kPgUp));
+  EXPECT_EQ(p.firstRow, 6);
+  EXPECT_EQ(p.lastRow, 25);
+  p = pageFrom(152, 142);  // rows 48-50, the last page
+  EXPECT_FALSE(turnPage(p, kEnd));
+  EXPECT_TRUE(turnPage(p, kHome));
+  EXPECT_EQ(p.firstRow, 1);
+  EXPECT_EQ(p.lastRow, 20);
+}
+
 }  // namespace
 }  // namespace lexomat
