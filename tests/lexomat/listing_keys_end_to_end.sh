@@ -27,6 +27,13 @@ awk 'BEGIN {
 
 # A listing row as the screen shows it: three entries of frequency and word.
 listing_row() { printf '  %4d  %-19s%4d  %-20s%4d  %s' "$@"; }
+# / and WORD at the question; Enter, or the key given.
+find_word() {
+  t send-keys -t lex /
+  wait_for_text "Find word:"
+  t send-keys -t lex -l "$1"
+  t send-keys -t lex "${2:-Enter}"
+}
 
 start_session -s lex -x 100 -y 30 \
   "env TERM=tmux-256color LANG=C.UTF-8 \"$bin\" \"$tmpdir/doc.txt\"; echo \$? > \"$tmpdir/status\"; exec sleep 300"
@@ -59,26 +66,17 @@ sed -n 1p "$tmpdir/screen" | grep -Eq "44m( |$(printf '\033')\[[0-9;]*m)*4  w098
   fail "w098 is highlighted too"
 
 # A word that is not there: the first word after it (w1005 -> w101).
-t send-keys -t lex /
-wait_for_text "Find word:"
-t send-keys -t lex -l w1005
-t send-keys -t lex Enter
+find_word w1005
 expect_row 1 "$(listing_row 2 w101 3 w102 4 w103)"
 
 # Past the last word: the last page as End shows it (rows 58-60), w179 in
 # its remainder row.
-t send-keys -t lex /
-wait_for_text "Find word:"
-t send-keys -t lex -l zzz
-t send-keys -t lex Enter
+find_word zzz
 expect_row 1 "$(listing_row 1 w170 2 w171 3 w172)"
 expect_row 4 "     5  w179"
 
 # Esc leaves the page as it was.
-t send-keys -t lex /
-wait_for_text "Find word:"
-t send-keys -t lex -l w0
-t send-keys -t lex Escape
+find_word w0 Escape
 expect_row 24 "   Alphabetical order.  / to find a word; F for frequency order"
 expect_row 1 "$(listing_row 1 w170 2 w171 3 w172)"
 
@@ -94,10 +92,7 @@ t send-keys -t lex Home
 expect_row 1 "$(listing_row 50 the 5 w004 5 w009)"
 # / works in this order too: w007, the second word seen three times, is the
 # 75th, after the 36 seen five times and the 36 seen four times.
-t send-keys -t lex /
-wait_for_text "Find word:"
-t send-keys -t lex -l w007
-t send-keys -t lex Enter
+find_word w007
 expect_row 1 "$(listing_row 4 w178 3 w002 3 w007)"
 # F again: the alphabetical order from w178's row.
 t send-keys -t lex F
