@@ -4,7 +4,9 @@
 // the steps that edit it must run; without any, they are skipped).
 #pragma once
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +47,32 @@ inline void noteEdits(PieceScan& s, const char* p, std::size_t k, std::size_t av
   s.markKinds |= 1u << m;
 }
 
+// The look below a byte at a time: the one where the processor has no
+// SSE2 (arm64), and the one the SSE2 look is tested against.
+template <bool findStops>
+inline void scanBytes(PieceScan& s, const char* p, std::size_t limit, std::size_t avail) {
+  for (auto& word : s.blanks) word = 0;
+  for (auto& mark : s.marks)
+    for (auto& word : mark) word = 0;
+  s.markKinds = 0;
+  s.maybeDashOrEllipsis = false;
+  s.highBytes = false;
+  s.stopped = false;
+  std::size_t k = 0;
+  for (; k < limit; ++k) {
+    if (findStops && stops(p[k])) {
+      s.stopped = true;
+      break;
+    }
+    if (p[k] == ' ') s.blanks[k >> 6] |= std::uint64_t{1} << (k & 63);
+    if (static_cast<unsigned char>(p[k]) >= 0x80) s.highBytes = true;
+    noteEdits(s, p, k, avail);
+  }
+  s.length = k;
+  s.maybeEdited = s.maybeDashOrEllipsis || s.markKinds != 0;
+}
+
+#if defined(__SSE2__)
 // The look at a piece: `findStops`: it ends at the first stop byte (in
 // its block), else at `limit` characters (taken out of its block, no stop
 // byte in it). Sixteen-byte loads reach up to `avail` bytes from p.
@@ -126,6 +154,12 @@ inline void scan(PieceScan& s, const char* p, std::size_t limit, std::size_t ava
   }
   finish(limit, false);
 }
+#else
+template <bool findStops>
+inline void scan(PieceScan& s, const char* p, std::size_t limit, std::size_t avail) {
+  scanBytes<findStops>(s, p, limit, avail);
+}
+#endif
 }  // namespace scanning
 
 // Scans the piece that begins at p, with `avail` bytes readable from p.
