@@ -47,7 +47,8 @@ TEST(WorkerTeam, ARunTakesThatManyThreadsAtOnceAndWaitsForThemAll) {
   std::set<std::thread::id> seenOverAll;
   // count asked | threads that take the job
   const std::vector<std::pair<int, std::size_t>> cases = {{1, 1}, {6, 6}, {3, 3}, {9, 6}, {2, 2}};
-  for (const auto& [asked, taken] : cases) {
+  for (const auto& [asked, count] : cases) {
+    const std::size_t taken = count;  // a lambda may not name a binding (clang 14)
     for (int round = 0; round < 50; ++round) {
       Meeting m;
       std::atomic<int> finished{0};
