@@ -297,3 +297,130 @@ for w in "${workloads[@]}"; do
     echo "${title[$w]}: ${ratio}x cat (at most ${limit[$w]}x: $(verdict "$ratio" "${limit[$w]}" '<=')); $lead_verdict; $memory_verdict"
   fi
 done
+
+# --- several pairs in one pass, and files edited in place --------------------
+# A block of its own: --pairs with eight pairs against one pair, and
+# --in-place against sed -i, perl -pi and sd, on the first PAIRS_MEBIBYTES
+# (default 64) of the text. The pairs are the eight most frequent words of
+# the text, each between blanks, to another word; a swap-safe peer must do
+# them in one pass too (perl's and python's alternations do; sed's eight
+# expressions run one after another, which differs where two such words
+# follow each other, and is timed beside them as a peer all the same).
+# Edits in place are timed on a fresh copy each run (the copy not timed);
+# permutix also flushes the file and its directory to disk, which the peers
+# do not.
+
+pairs_and_in_place() {
+  local mib=${PAIRS_MEBIBYTES:-64}
+  ((mib <= mebibytes)) || mib=$mebibytes
+  local file=$data_dir/permutix-pairs-${mib}M.txt
+  [ -f "$file" ] && [ "$(stat -c %s "$file")" -eq $((mib * 1024 * 1024)) ] ||
+    head -c $((mib * 1024 * 1024)) "$text" >"$file"
+  local words=(the of and to a in is you) others=(one off plus unto an into was thee)
+  local pairs=() sed_script="" perl_map="" py_map=""
+  for i in "${!words[@]}"; do
+    pairs+=(" ${words[$i]} " " ${others[$i]} ")
+    sed_script+="s/ ${words[$i]} / ${others[$i]} /g;"
+    perl_map+="\"${words[$i]}\"=>\"${others[$i]}\","
+    py_map+="b'${words[$i]}':b'${others[$i]}',"
+  done
+  local alternation
+  alternation=$(IFS='|'; echo "${words[*]}")
+  local perl_pairs="BEGIN { %h = ($perl_map) } s/ ($alternation) / \$h{\$1} /g"
+  local py_pairs="import re, sys; m = {$py_map}; d = sys.stdin.buffer.read(); sys.stdout.buffer.write(re.sub(rb' ($alternation) ', lambda x: b' ' + m[x.group(1)] + b' ', d))"
+
+  # name -> command, for standard input to standard output
+  declare -A pair_cmd=(
+    [one]="$PERMUTIX ' the ' ' one '"
+    [pairs1]="$PERMUTIX --pairs ' the ' ' one '"
+    [pairs8]="$PERMUTIX --pairs$(printf " '%s'" "${pairs[@]}")"
+    [sed8]="sed '$sed_script'"
+    [perl8]="perl -pe '$perl_pairs'"
+    [python8]="$python -c \"$py_pairs\""
+  )
+  local pair_tools=(one pairs1 pairs8 sed8 perl8 python8)
+  declare -A pair_title=(
+    [one]="permutix, one pair" [pairs1]="--pairs, one pair" [pairs8]="--pairs, eight pairs"
+    [sed8]="sed, eight s///" [perl8]="perl, one alternation" [python8]="python re, one pass"
+  )
+
+  say "pairs: checking that --pairs and python's one pass agree"
+  mine=$(eval "${pair_cmd[pairs8]}" <"$file" 2>/dev/null | md5sum)
+  theirs=$(eval "${pair_cmd[python8]}" <"$file" 2>/dev/null | md5sum)
+  [ "$mine" = "$theirs" ] || { say "--pairs and python disagree"; exit 1; }
+
+  # name -> command editing the file named at its end
+  declare -A edit_cmd=(
+    [permutix]="$PERMUTIX --in-place \"\$target\" -- ' the ' ' one '"
+    [permutix8]="$PERMUTIX --pairs --in-place \"\$target\"$(printf " '%s'" -- "${pairs[@]}")"
+    [sed]="sed -i 's/ the / one /g' \"\$target\""
+    [perl]="perl -pi -e 's/ the / one /g' \"\$target\""
+  )
+  local edit_tools=(permutix permutix8 sed perl)
+  [ "$have_sd" = 1 ] && { edit_cmd[sd]="sd -s ' the ' ' one ' \"\$target\""; edit_tools+=(sd); }
+  declare -A edit_title=(
+    [permutix]="permutix --in-place" [permutix8]="--in-place, eight pairs" [sed]="sed -i"
+    [perl]="perl -pi" [sd]="sd"
+  )
+  local target=$data_dir/permutix-edit.txt
+
+  declare -A t=()
+  say "pairs and in place: $rounds rounds on $mib MiB"
+  for ((round = 1; round <= rounds; round++)); do
+    local n=${#pair_tools[@]}
+    for ((k = 0; k < n; k++)); do
+      local tool=${pair_tools[$(((k + round) % n))]}
+      start=$(now_us)
+      eval "${pair_cmd[$tool]}" <"$file" >/dev/null 2>&1
+      end=$(now_us)
+      t[p/$tool]+="$((end - start)) "
+    done
+    n=${#edit_tools[@]}
+    for ((k = 0; k < n; k++)); do
+      local tool=${edit_tools[$(((k + round) % n))]}
+      cp "$file" "$target"
+      start=$(now_us)
+      eval "${edit_cmd[$tool]}" </dev/null >/dev/null 2>&1
+      end=$(now_us)
+      t[e/$tool]+="$((end - start)) "
+    done
+  done
+
+  echo
+  echo "several pairs in one pass: $mib MiB of the text, output to /dev/null; medians of $rounds interleaved runs"
+  printf '%-26s %10s %10s %10s %12s\n' tool "median ms" "x 1 pair" "peak KiB" "1 GiB KiB"
+  local one_ms
+  one_ms=$(median_ms "${t[p/one]}")
+  declare -A ms=()
+  for tool in "${pair_tools[@]}"; do
+    ms[$tool]=$(median_ms "${t[p/$tool]}")
+    local ratio peak big="" out
+    ratio=$(awk -v a="${ms[$tool]}" -v b="$one_ms" 'BEGIN { printf "%.2f", a / b }')
+    peak=$(eval "peak_kib \"\$file\" ${pair_cmd[$tool]}")
+    if [ "$tool" = pairs8 ] && [ -x /usr/bin/time ]; then
+      out=$(mktemp)
+      { for ((i = 0; i * mib < 1024 + mib; i++)); do cat "$file"; done; } 2>/dev/null |
+        head -c $((1024 * 1024 * 1024)) |
+        eval "/usr/bin/time -f %M -o \"\$out\" ${pair_cmd[$tool]}" >/dev/null 2>&1 || true
+      big=$(tail -n 1 "$out")
+      rm -f "$out"
+      pairs8_big=$big pairs8_peak=$peak
+    fi
+    printf '%-26s %10s %10s %10s %12s\n' "${pair_title[$tool]}" "${ms[$tool]}" "$ratio" "$peak" "$big"
+  done
+
+  echo
+  echo "files edited in place: $mib MiB of the text, ' the ' to ' one ' (and the eight pairs); medians of $rounds interleaved runs"
+  printf '%-26s %10s\n' tool "median ms"
+  for tool in "${edit_tools[@]}"; do
+    printf '%-26s %10s\n' "${edit_title[$tool]}" "$(median_ms "${t[e/$tool]}")"
+  done
+  rm -f "$target"
+
+  echo
+  echo "targets (pairs)"
+  local over
+  over=$(awk -v a="${ms[pairs8]}" -v b="$one_ms" 'BEGIN { printf "%.2f", a / b }')
+  echo "eight pairs: ${over}x one pair (at most 2x: $(verdict "$over" 2 '<=')); peak ${pairs8_peak} KiB, ${pairs8_big} KiB at 1 GiB (at most $memory_limit: $(verdict "$(printf '%s\n' "$pairs8_peak" "$pairs8_big" | grep -v -- - | sort -n | tail -n 1)" "$memory_limit" '<='))"
+}
+pairs_and_in_place

@@ -21,10 +21,11 @@ namespace {
 std::string_view untilNul(std::string_view s) { return s.substr(0, s.find('\0')); }
 
 constexpr size_t kReadAlignment = 64;
-// Bytes readable past a block's end: a candidate's first eight bytes are
-// loaded at once, sixteen positions are scanned at once, and runs are
-// copied in steps of kCopySlack.
-constexpr size_t kBlockSlack = std::max<size_t>(kCopySlack, 16);
+
+// Bytes readable past a block's end: 64 positions are scanned at once, each
+// compared with its follower too, a candidate's first eight bytes are loaded
+// at once, and runs are copied in steps of kCopySlack.
+constexpr size_t kBlockSlack = 64 + 16 + 16;
 
 // The first bytes told apart by vector compares, sixteen positions at a
 // time; with more of them, each position is looked up in a table.
@@ -37,19 +38,29 @@ struct Needle {
   uint64_t headMask = 0;     // which bytes of a load `head` covers
 };
 
-// The needles that can begin with two given bytes (or with a given byte
-// that ends the input so far), longest first and, of equal lengths, in the
-// order given, so the first that matches at a position is the one that
-// wins there.
-constexpr size_t kRowLength = 257;  // one list per second byte, then all
-constexpr size_t kSecondUnknown = 256;
+// The needles a position may begin are looked up by the first bytes there,
+// as many as the shortest needle has (up to four), hashed: one list per
+// hash, most often of a single needle. Near the block's end, where fewer
+// bytes are known, by the first byte alone. Each list is longest first and,
+// of equal lengths, in the order given, so the first that matches at a
+// position is the one that wins there.
+constexpr int kHashBits = 10;
+constexpr size_t kHashLists = size_t{1} << kHashBits;
+
+uint32_t prefixHash(uint64_t prefix) {
+  return static_cast<uint32_t>((prefix * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+}
 
 struct PairsRun {
   std::vector<Needle> needles;
   std::vector<std::string> paddedReplaces;
-  std::array<int, 256> rowOf{};     // the row of lists for a first byte, or -1
-  std::vector<uint32_t> listStart;  // rows * kRowLength + 1 entries
+  // Lists 0 to kHashLists - 1 by hash, then one for each first byte
+  // (firstList[b]) in listStart[list], listStart[list + 1] of `lists`.
+  std::vector<uint32_t> listStart;
   std::vector<Needle> lists;
+  std::array<uint32_t, 256> firstList{};
+  size_t prefixLength = 0;  // the bytes hashed
+  uint64_t prefixMask = 0;
   std::array<bool, 256> isFirst{};
   size_t longest = 0;
   std::vector<char> storage;
@@ -90,20 +101,21 @@ void preparePairs(PairsRun& run, std::span<const SearchPair> pairs) {
   });
   for (const Needle& needle : run.needles)
     run.isFirst[static_cast<unsigned char>(needle.search[0])] = true;
-  run.rowOf.fill(-1);
-  int rows = 0;
+  size_t shortest = 4;
+  for (const Needle& needle : run.needles) shortest = std::min(shortest, needle.search.size());
+  run.prefixLength = shortest;
+  run.prefixMask = shortest == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * shortest);
+  auto addList = [&](auto belongs) {
+    run.listStart.push_back(static_cast<uint32_t>(run.lists.size()));
+    for (const Needle* needle : order)
+      if (belongs(*needle)) run.lists.push_back(*needle);
+  };
+  for (uint32_t hash = 0; hash < kHashLists; ++hash)
+    addList([&](const Needle& needle) { return prefixHash(needle.head & run.prefixMask) == hash; });
   for (int b0 = 0; b0 < 256; ++b0) {
-    if (!run.isFirst[b0]) continue;
-    run.rowOf[b0] = rows++;
-    for (size_t second = 0; second < kRowLength; ++second) {
-      run.listStart.push_back(static_cast<uint32_t>(run.lists.size()));
-      for (const Needle* needle : order) {
-        if (static_cast<unsigned char>(needle->search[0]) != b0) continue;
-        if (second == kSecondUnknown || needle->search.size() == 1 ||
-            static_cast<unsigned char>(needle->search[1]) == second)
-          run.lists.push_back(*needle);
-      }
-    }
+    run.firstList[static_cast<size_t>(b0)] = static_cast<uint32_t>(run.listStart.size());
+    addList(
+        [&](const Needle& needle) { return static_cast<unsigned char>(needle.search[0]) == b0; });
   }
   run.listStart.push_back(static_cast<uint32_t>(run.lists.size()));
 }
@@ -111,19 +123,35 @@ void preparePairs(PairsRun& run, std::span<const SearchPair> pairs) {
 constexpr int kNoMatch = -1;
 constexpr int kUndecided = -2;
 
+// The lookup tables of a run, as plain pointers held in registers through
+// a block's scan: the output's stores through char pointers would otherwise
+// make every table be found again from the run after each of them.
+struct NeedleIndex {
+  const uint32_t* firstList;
+  const uint32_t* listStart;
+  const Needle* lists;
+  size_t prefixLength;
+  uint64_t prefixMask;
+};
+
+NeedleIndex needleIndex(const PairsRun& run) {
+  return {run.firstList.data(), run.listStart.data(), run.lists.data(), run.prefixLength,
+          run.prefixMask};
+}
+
 // Which needle of `lists` wins at `pos`, kNoMatch, or kUndecided when a
 // needle that could still win runs past the block's end and more input may
 // follow.
-inline __attribute__((always_inline)) int matchAt(const PairsRun& run, const char* block,
-                                                  size_t pos, size_t length, bool atEnd) {
-  const auto b0 = static_cast<unsigned char>(block[pos]);
-  const size_t second =
-      pos + 1 < length ? static_cast<unsigned char>(block[pos + 1]) : kSecondUnknown;
-  const size_t list = static_cast<size_t>(run.rowOf[b0]) * kRowLength + second;
+inline __attribute__((always_inline)) int matchAt(NeedleIndex index, const char* block, size_t pos,
+                                                  size_t length, bool atEnd) {
   const size_t available = length - pos;
   const uint64_t loaded = load64(block + pos);
-  for (uint32_t k = run.listStart[list]; k < run.listStart[list + 1]; ++k) {
-    const Needle& needle = run.lists[k];
+  const size_t list = available >= index.prefixLength
+                          ? prefixHash(loaded & index.prefixMask)
+                          : index.firstList[static_cast<unsigned char>(block[pos])];
+  const uint32_t last = index.listStart[list + 1];
+  for (uint32_t k = index.listStart[list]; k < last; ++k) {
+    const Needle& needle = index.lists[k];
     const size_t n = needle.search.size();
     if (n > available) {
       if (!atEnd && std::memcmp(block + pos, needle.search.data(), available) == 0)
@@ -236,25 +264,15 @@ void closeStaging(PairsRun& run, StagedOutput& staged) {
   staged = {};
 }
 
-// Gathers the bytes before a match and its replacement. Returns 0 or the
-// errno of a failed write.
-inline int gatherMatch(PairsRun& run, const FilterStreams& streams, const char* block,
-                       BlockScan& scan, StagedOutput& staged, size_t pos, const Needle& needle) {
-  const size_t before = pos - scan.written;
-  const size_t m = needle.replace.size();
-  ++run.replaceTally;
-  if (before < kCopyBelow && static_cast<size_t>(staged.end - staged.slot) >= before + m) {
-    copyInSteps(staged.slot, block + scan.written, before);
-    staged.slot += before;
-    copyInSteps(staged.slot, needle.replace.data(), m);
-    staged.slot += m;
-    scan.written = pos + needle.search.size();
-    return 0;
-  }
+// Gathers the bytes before a match and its replacement the general way: a
+// long run referenced where it lies, a full staging buffer written out.
+// Returns 0 or the errno of a failed write.
+int gatherMatchSlowly(PairsRun& run, const FilterStreams& streams, const char* before,
+                      size_t beforeLength, const Needle& needle, StagedOutput& staged) {
   closeStaging(run, staged);
-  if (int error = gatherBytes(run.out, streams, block + scan.written, before)) return error;
-  if (int error = gatherBytes(run.out, streams, needle.replace.data(), m)) return error;
-  scan.written = pos + needle.search.size();
+  if (int error = gatherBytes(run.out, streams, before, beforeLength)) return error;
+  if (int error = gatherBytes(run.out, streams, needle.replace.data(), needle.replace.size()))
+    return error;
   return openStaging(run, streams, staged);
 }
 
@@ -267,40 +285,67 @@ BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* blo
   StagedOutput staged;
   scan.error = openStaging(run, streams, staged);
   if (scan.error != 0) return scan;
+  const NeedleIndex index = needleIndex(run);
+  // Kept in registers: the next byte to gather, the replacements made, and
+  // where the next copy into the staging buffer goes.
+  size_t written = 0;
+  uint64_t tally = 0;
+  char* slot = staged.slot;
   // Tries a candidate at `at`: where the scan goes on (past a match, or the
   // next position), or kStop when it must stop there.
   constexpr size_t kStop = SIZE_MAX;
   auto tryAt = [&](size_t at) __attribute__((always_inline))->size_t {
-    const int winner = matchAt(run, block, at, length, atEnd);
+    const int winner = matchAt(index, block, at, length, atEnd);
     if (winner == kNoMatch) return at + 1;
     if (winner == kUndecided) {
       scan.holdFrom = at;
       return kStop;
     }
-    scan.error = gatherMatch(run, streams, block, scan, staged, at, run.lists[winner]);
-    return scan.error == 0 ? scan.written : kStop;
+    const Needle& needle = index.lists[winner];
+    const size_t before = at - written;
+    const size_t m = needle.replace.size();
+    ++tally;
+    if (before < kCopyBelow && static_cast<size_t>(staged.end - slot) >= before + m) {
+      copyInSteps(slot, block + written, before);
+      copyInSteps(slot + before, needle.replace.data(), m);
+      slot += before + m;
+    } else {
+      staged.slot = slot;
+      scan.error = gatherMatchSlowly(run, streams, block + written, before, needle, staged);
+      slot = staged.slot;
+      if (scan.error != 0) return kStop;
+    }
+    written = at + needle.search.size();
+    return written;
   };
   const Candidates candidates = vectorCandidates(run);
   size_t pos = 0;
   if (candidates.vector) {
-    // The next candidate from `pos` on, sixteen positions at a time; after
-    // each candidate the search starts again where the scan goes on, which
-    // costs one load and spares the branches of walking a mask.
+    // The candidates of 64 positions at a time as the bits of one mask,
+    // taken in turn; those a match covers are dropped from it.
     while (pos < length) {
-      unsigned bits = candidatesIn(candidates, block + pos);
-      if (length - pos <= 16) {
-        bits &= (1u << (length - pos)) - 1;
+      uint64_t bits = 0;
+      for (size_t step = 0; step < 64; step += 16)
+        bits |= uint64_t{candidatesIn(candidates, block + pos + step)} << step;
+      if (length - pos <= 64) {
+        bits &= length - pos == 64 ? ~uint64_t{0} : (uint64_t{1} << (length - pos)) - 1;
         // The last byte's follower is not known yet: it is a candidate by
         // its own byte.
         if (run.isFirst[static_cast<unsigned char>(block[length - 1])])
-          bits |= 1u << (length - 1 - pos);
+          bits |= uint64_t{1} << (length - 1 - pos);
       }
-      if (bits == 0) {
-        pos += 16;
-        continue;
+      size_t next = pos + 64;
+      while (bits != 0) {
+        const size_t at = pos + static_cast<size_t>(__builtin_ctzll(bits));
+        const size_t after = tryAt(at);
+        if (after == kStop) goto done;
+        if (after >= pos + 64) {
+          next = after;  // past a match that ends beyond these 64
+          break;
+        }
+        bits &= ~uint64_t{0} << (after - pos);
       }
-      pos = tryAt(pos + static_cast<size_t>(__builtin_ctz(bits)));
-      if (pos == kStop) goto done;
+      pos = next;
     }
   } else {
     while (pos < length) {
@@ -309,11 +354,16 @@ BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* blo
         continue;
       }
       pos = tryAt(pos);
-      if (pos == kStop) goto done;
+      if (pos == kStop) break;
     }
   }
 done:
-  if (staged.start != nullptr) closeStaging(run, staged);
+  run.replaceTally += tally;
+  scan.written = written;
+  if (staged.start != nullptr) {
+    staged.slot = slot;
+    closeStaging(run, staged);
+  }
   if (scan.error == 0)
     scan.error = gatherBytes(run.out, streams, block + scan.written, scan.holdFrom - scan.written);
   return scan;
