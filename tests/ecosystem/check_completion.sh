@@ -43,10 +43,10 @@ offers() {
 }
 
 # The options a program's --help names (for permutix, whose help text
-# describes its strings, the two it has).
+# describes its strings, the two it has and its three leading words).
 helpOptions() {
   case $1 in
-    permutix) printf '%s\n' --help --version ;;
+    permutix) printf '%s\n' --dry-run --help --in-place --pairs --version ;;
     *) "$bin/$1" --help 2>/dev/null | grep -oE -- '--[a-z][a-z0-9-]*' | LC_ALL=C sort -u ;;
   esac
 }
@@ -115,7 +115,13 @@ scrmeter res                    # results.out
 scrmeter --he                   # --help
 scrmeter --v                    # --version
 permutix ''                     # 
-permutix --                     # --help|--version
+permutix --                     # @options
+permutix --pairs --             # --dry-run|--in-place
+permutix --pairs cat --         # 
+permutix --in-place r           # report.txt|results.out
+permutix --in-place --d         # --dry-run
+permutix --in-place re --       # --
+permutix --in-place re -- ''    # 
 permutix --v                    # --version
 permutix r                      # 
 permutix '\r\n' ''              # 

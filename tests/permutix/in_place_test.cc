@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -178,6 +179,49 @@ TEST(PermutixInPlace, LargeFilesAreEditedWhole) {
   std::string want;
   for (size_t lines = text.size() / 21; lines > 0; --lines) want += "the dog and the cat\n";
   EXPECT_TRUE(readFile(file) == want) << "the edited file differs";
+}
+
+// The peak resident size of permutix editing `file` (KiB), or -1.
+long peakEditingKiB(const std::string& file, const std::vector<std::string>& strings) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) _exit(126);
+    std::vector<std::string> words = {"--pairs", "--in-place", file, "--"};
+    words.insert(words.end(), strings.begin(), strings.end());
+    std::vector<char*> argv = {const_cast<char*>(PERMUTIX_BINARY)};
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv(PERMUTIX_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status))
+    return -1;
+  return usage.ru_maxrss;
+}
+
+TEST(PermutixInPlace, MemoryDoesNotGrowWithTheFile) {
+  TempDir dir("permutix-test");
+  std::string text;
+  while (text.size() < 1024 * 1024) text += "the cat and the dog\r\n";
+  const std::string small = dir.write("small", text);
+  const std::string large = dir.file("large");
+  {
+    std::string big;
+    for (int i = 0; i < 100; ++i) big += text;
+    writeFile(large, big);
+  }
+  const std::vector<std::string> strings = {"cat", "dog", "dog", "cat", "\\r\\n", "\\n"};
+  const long smallKiB = peakEditingKiB(small, strings);
+  const long largeKiB = peakEditingKiB(large, strings);
+  ASSERT_GT(smallKiB, 0);
+  ASSERT_GT(largeKiB, 0);
+  std::printf("permutix --in-place: peak %ld KiB for 1 MiB, %ld KiB for 100 MiB\n", smallKiB,
+              largeKiB);
+  EXPECT_LE(largeKiB, smallKiB + 1024) << "100 times the file took more memory";
 }
 
 // ---- refusals and faults: the file as it was, nothing beside it -------------

@@ -87,14 +87,20 @@ TEST(Memory, PeakDoesNotGrowWithTheInput) {
   signal(SIGPIPE, SIG_IGN);
   struct Workload {
     const char* what;
+    const char* key;  // in the names of the recorded figures
     std::vector<std::string> words;
     std::uint64_t perLine;  // replacements in one line
   };
   const std::string line = "a line of text, with a line end as DOS writes it\r\n";  // 50 bytes
   ASSERT_EQ(line.size(), 50u);
   const std::vector<Workload> workloads = {
-      {"replace a word", {"line", "LINE"}, 2},
-      {"delete every CR-LF", {"\\r\\n", "\\0"}, 1},
+      {"replace a word", "replace", {"line", "LINE"}, 2},
+      {"delete every CR-LF", "delete", {"\\r\\n", "\\0"}, 1},
+      {"eight pairs in one pass",
+       "pairs",
+       {"--pairs", "line", "LINE", "text", "TEXT", "DOS", "Dos", "end", "END", "writes", "wrote",
+        "of", "OF", "with", "WITH", "\\r\\n", "\\n"},
+       9},
   };
   constexpr std::uint64_t kSmall = 1ull << 20;
   constexpr std::uint64_t kLarge = 200ull << 20;
@@ -111,10 +117,8 @@ TEST(Memory, PeakDoesNotGrowWithTheInput) {
     EXPECT_EQ(large.errors, report(largeBytes / line.size() * w.perLine));
     std::printf("permutix, %s: peak %ld KiB for 1 MiB, %ld KiB for 200 MiB\n", w.what,
                 small.peakKiB, large.peakKiB);
-    RecordProperty(std::string("peak_kib_1MiB_") + (w.perLine == 2 ? "replace" : "delete"),
-                   std::to_string(small.peakKiB));
-    RecordProperty(std::string("peak_kib_200MiB_") + (w.perLine == 2 ? "replace" : "delete"),
-                   std::to_string(large.peakKiB));
+    RecordProperty(std::string("peak_kib_1MiB_") + w.key, std::to_string(small.peakKiB));
+    RecordProperty(std::string("peak_kib_200MiB_") + w.key, std::to_string(large.peakKiB));
     EXPECT_LE(large.peakKiB, small.peakKiB + 1024)
         << "200 times the input took " << large.peakKiB - small.peakKiB << " KiB more";
   }
