@@ -104,6 +104,7 @@ void noteUtf8Letters(DocumentReader& r, std::string_view piece) {
 // readPiece by today's rules.
 FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
   piece.clear();
+  r.pieceEndsLine = true;
   std::size_t chars = 0;
   for (;;) {
     const FailureCode ready = readyByte(r);
@@ -154,7 +155,10 @@ FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
       r.next += n;
       ++chars;
     }
-    if (chars == kPieceLimit) return kNoFailure;  // the line goes on
+    if (chars == kPieceLimit) {  // the line goes on
+      r.pieceEndsLine = false;
+      return kNoFailure;
+    }
     if (r.next == r.filled) continue;
     r.afterCarriageReturn = r.block[r.next++] == '\r';
     return kNoFailure;
@@ -195,6 +199,8 @@ void adoptDocument(DocumentReader& r, int fd) {
   r.next = r.filled = 0;
   r.ended = false;
   r.afterCarriageReturn = false;
+  r.lineRest.clear();
+  r.midLine = false;
 }
 
 void closeDocument(DocumentReader& r) {
@@ -205,6 +211,7 @@ void closeDocument(DocumentReader& r) {
 FailureCode readPiece(DocumentReader& r, std::string& piece) {
   if (r.unicode) return readUnicodePiece(r, piece);
   piece.clear();
+  r.pieceEndsLine = true;
   for (;;) {
     const FailureCode ready = readyByte(r);
     if (ready == kInputPastEnd) {
@@ -223,6 +230,7 @@ FailureCode readPiece(DocumentReader& r, std::string& piece) {
     piece.append(p, i);
     r.next += i;
     if (piece.size() == kPieceLimit) {  // the line goes on
+      r.pieceEndsLine = false;
       noteUtf8Letters(r, piece);
       return kNoFailure;
     }
@@ -238,6 +246,38 @@ FailureCode readPiece(DocumentReader& r, std::string& piece) {
       return piece.empty() ? kInputPastEnd : kNoFailure;
     }
     r.afterCarriageReturn = c == '\r';
+    return kNoFailure;
+  }
+}
+
+FailureCode readLine(DocumentReader& r, std::string& line, int& pieces, bool& lineStart) {
+  line.clear();
+  line.swap(r.lineRest);  // what the last window left of its line
+  pieces = 0;
+  lineStart = !r.midLine;
+  for (;;) {
+    const FailureCode code = readPiece(r, r.piece);
+    if (code == kInputPastEnd) {
+      r.midLine = false;
+      return line.empty() && pieces == 0 ? kInputPastEnd : kNoFailure;
+    }
+    if (code != kNoFailure) return code;
+    ++pieces;
+    line += r.piece;
+    if (r.pieceEndsLine) {
+      r.midLine = false;
+      return kNoFailure;
+    }
+    if (line.size() < kWindowBytes) continue;
+    // A long line: the window ends after the first blank from its
+    // kWindowBytes-th byte on (the bytes before the latest piece were looked
+    // at already).
+    const std::size_t from = std::max(kWindowBytes - 1, line.size() - r.piece.size());
+    const std::size_t blank = line.find(' ', from);
+    if (blank == std::string::npos) continue;
+    r.lineRest.assign(line, blank + 1);
+    line.resize(blank + 1);
+    r.midLine = true;
     return kNoFailure;
   }
 }

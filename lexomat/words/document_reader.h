@@ -1,6 +1,8 @@
 // Reading the document: the named file opened as typed, read in large blocks
 // and cut in memory into pieces of at most 255 characters, one line or part
-// of a line each.
+// of a line each (a dot each on the processing screen); the pieces of a line
+// are put together again, as the words of a line are read from the whole
+// line.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,11 @@
 namespace lexomat {
 
 inline constexpr std::size_t kPieceLimit = 255;
+// A line longer than this many bytes is handed over in windows: each ends
+// after the first blank from its kWindowBytes-th byte on (so a window holds
+// at least this much, and no word is cut), the last at the line's end.
+// Memory stays within a window and the longest stretch without a blank.
+inline constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
 
 struct DocumentReader {
   int fd = -1;                       // the open document, -1 before it is opened
@@ -21,6 +28,10 @@ struct DocumentReader {
   std::size_t filled = 0;            // bytes of block in use
   bool ended = false;                // the file's end or a Ctrl-Z has been met
   bool afterCarriageReturn = false;  // the last piece ended at a CR
+  bool pieceEndsLine = false;        // the last piece ended its line (it was not full)
+  std::string lineRest;              // read past the last window's end, for the next
+  bool midLine = false;              // a window ended: the next text goes on in its line
+  std::string piece;                 // readLine's room for a piece
   std::size_t blockSize = 1 << 18;
   int readError = 0;  // errno of the read that failed, for a message
   int openError = 0;  // errno of the open that failed (0: no system reason)
@@ -56,6 +67,14 @@ void closeDocument(DocumentReader& r);
 // last piece. Returns kNoFailure with a piece (possibly empty),
 // kInputPastEnd when nothing is left, or a read failure code. With
 // r.unicode, the rules of today's text (above) apply.
+// pieceEndsLine tells whether the piece ended its line.
 FailureCode readPiece(DocumentReader& r, std::string& piece);
+
+// The next line into `line`, its pieces put together again (NULs dropped,
+// the line end left out), or the next window of a line longer than
+// kWindowBytes. `pieces`: the pieces read for it (its dots); `lineStart`:
+// it begins a line (false for a line's second and later windows). The same
+// codes as readPiece; a line a read failure cut short is not handed over.
+FailureCode readLine(DocumentReader& r, std::string& line, int& pieces, bool& lineStart);
 
 }  // namespace lexomat

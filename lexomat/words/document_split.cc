@@ -9,8 +9,8 @@ namespace lexomat {
 namespace {
 
 constexpr char kCtrlZ = 26;
-// How far back a split looks for the line before it; a longer line there
-// only means no split at this place.
+// How far back a split looks past empty lines for a line with
+// characters; farther only means no split at this place.
 constexpr std::size_t kLookBack = std::size_t{1} << 16;
 
 inline bool endsLine(char c) { return c == '\r' || c == '\n'; }
@@ -51,39 +51,38 @@ bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p, const Fa
   } else {
     return false;
   }
-  const std::size_t start = lineStart(bytes, end, kPieceLimit * 4);
-  if (start == std::string::npos) return false;
-  const long own = countCharacters(bytes, start, end);
-  if (own < 1 || own >= static_cast<long>(kPieceLimit)) return false;
-  // The last line with characters before it: none (the part's start), or
-  // one that does not end in a full piece.
-  std::size_t before = start;
-  while (before > 0) {
-    std::size_t lineEnd = before - 1;
-    if (bytes[lineEnd] == '\n' && lineEnd > 0 && bytes[lineEnd - 1] == '\r') --lineEnd;
-    const std::size_t from = lineStart(bytes, lineEnd, kLookBack);
-    if (from == std::string::npos) return false;
-    const long n = countCharacters(bytes, from, lineEnd);
-    if (n < 0) return false;
-    if (n > 0) {
-      if (n % static_cast<long>(kPieceLimit) == 0) return false;
-      break;
+  // The last line with characters before p; empty lines between hand on
+  // what it left.
+  for (;;) {
+    const std::size_t start = lineStart(bytes, end, kWindowBytes + 1);
+    if (start == std::string::npos) return false;
+    const long own = countCharacters(bytes, start, end);
+    if (own < 0 || static_cast<std::size_t>(own) > kWindowBytes) return false;
+    if (own > 0) {
+      std::string line;
+      line.reserve(static_cast<std::size_t>(own));
+      for (std::size_t i = start; i < end; ++i)
+        if (bytes[i] != '\0') line.push_back(bytes[i]);
+      FastExtraction x;
+      WordBatch scratch;
+      startBatch(scratch);
+      LineRoom room;
+      extractLine(x, accept, line, true, scratch, nullptr, &room, [&scratch] {
+        scratch.count = 0;
+        scratch.arena.clear();
+        return true;
+      });
+      state = FastExtraction{};
+      state.caseState = x.caseState;
+      state.firstWordPending = x.firstWordPending;
+      return true;
     }
-    if (start - from > kLookBack) return false;
-    before = from;
+    // An empty line: look at the one before it, unless that is the part's
+    // start or too far back.
+    if (start == 0 || p - start > kLookBack) return false;
+    end = start - 1;
+    if (bytes[end] == '\n' && end > 0 && bytes[end - 1] == '\r') --end;
   }
-  // The line's own words decide what the next line meets.
-  std::string piece;
-  for (std::size_t i = start; i < end; ++i)
-    if (bytes[i] != '\0') piece.push_back(bytes[i]);
-  FastExtraction x;
-  WordBatch scratch;
-  scratch.count = 0;
-  extractPiece(x, accept, piece, false, scratch);
-  state = FastExtraction{};
-  state.caseState = x.caseState;
-  state.firstWordPending = x.firstWordPending;
-  return true;
 }
 
 std::size_t lastSplit(const char* bytes, std::size_t length, const FastAccept& accept,

@@ -1,11 +1,11 @@
 // Where a document can be cut so that its parts can be read apart and
 // still give exactly the table of one reading from the start: at a line
-// start whose reading state is known from the bytes before it alone. That
-// is so after a line of 1 to 254 characters (one piece, not full, so no
-// word is carried over it) when the last line with characters before that
-// one was not a whole number of full pieces either: no word was carried
-// into it, so its own words fix the case state and the first-word flag
-// that the next line meets.
+// start whose reading state is known from the bytes before it alone. No
+// word crosses a line end, and what a line hands on to the next (the case
+// state and the first-word flag) is fixed by its own words, whatever it
+// met at its start; an empty line hands on what it met. So the state at a
+// line start is the end state of the last line with characters before it,
+// read on its own, when that line lies in the part and needs no windows.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,8 @@
 namespace lexomat {
 
 // The reading state at offset p of a part that begins at `bytes` (itself a
-// line start with no word carried into it), `length` bytes long. False when
-// the state cannot be known there from these bytes.
+// line start), `length` bytes long. False when the state cannot be known
+// there from these bytes.
 bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p, const FastAccept& accept,
                   FastExtraction& state);
 

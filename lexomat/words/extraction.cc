@@ -1,48 +1,13 @@
 #include "lexomat/words/extraction.h"
 
-#include "lexomat/words/document_reader.h"
+#include <vector>
+
 #include "lexomat/words/unicode_text.h"
 #include "lexomat/words/word_path.h"
 
 namespace lexomat {
 
-namespace {
-
 using std::string;
-
-// A sentence mark found in a piece: where it stands and where the text after
-// it (the mark and its blanks passed) begins.
-struct MarkAt {
-  std::size_t q = string::npos;
-  std::size_t after = 0;
-};
-
-// The first position from `from` where `mark` stands followed by two blanks
-// (by today's rules, one).
-MarkAt findSentenceMark(const string& piece, char mark, std::size_t from, std::size_t blanks) {
-  for (std::size_t q = piece.find(mark, from); q != string::npos; q = piece.find(mark, q + 1)) {
-    if (q + blanks < piece.size() && piece[q + 1] == ' ' && (blanks == 1 || piece[q + 2] == ' '))
-      return {q, q + 1 + blanks};
-  }
-  return {};
-}
-
-// Today's rules, after the three ASCII marks: any other Sentence_Terminal
-// character followed by a blank.
-MarkAt findOtherTerminal(const string& piece, std::size_t from) {
-  // Looked for before each blank: the character that ends there.
-  char32_t ch;
-  for (std::size_t b = piece.find(' ', from + 1); b != string::npos; b = piece.find(' ', b + 1)) {
-    if (static_cast<unsigned char>(piece[b - 1]) < 0x80) continue;
-    const std::size_t q = lastCharStart(std::string_view(piece).substr(0, b));
-    if (q < from) continue;
-    decodeAt(piece, q, ch);
-    if (ch != kInvalidByte && isSentenceTerminal(ch)) return {q, b + 1};
-  }
-  return {};
-}
-
-}  // namespace
 
 std::uint8_t unicodeAccept(const WordPath& w, std::string_view text, std::size_t at,
                            std::size_t& length) {
@@ -156,86 +121,167 @@ void replaceEllipses(string& piece) {
   piece.resize(out);
 }
 
-// Joins the word cut at the previous piece's end with this piece's
-// beginning. False when the table was full.
-bool joinCarriedFragment(WordPath& w, const PieceState& p, string& piece) {
-  ExtractionState& x = w.extraction;
-  if (piece.empty() || piece[0] != ' ') {
-    const std::size_t blank = piece.find(' ');
-    if (blank != string::npos) {
-      x.carriedFragment.append(piece, 0, blank + 1);
-      piece.erase(0, blank + 1);
-    } else {
-      x.carriedFragment.append(piece);
-      piece.clear();
-      // A full piece with no blank: the word runs on into the next piece.
-      if (p.fullPiece) return true;
-    }
-  }
-  x.fragmentPending = false;
-  // The joined word goes straight to stripping: its dashes, ellipses and
-  // marks are not looked at, and it leaves caseState to normaliseWord.
-  return deliverToken(w, x.carriedFragment) != Delivery::tableFull;
+// A word the sentence-mark phase took: where its token stands in
+// ExtractionState::marked, and whether a capital letter followed the mark.
+struct MarkWord {
+  std::size_t begin = 0;
+  std::size_t length = 0;
+  bool capital = false;
+};
+
+// The sentence-mark phase's words in the order it takes them, and where the
+// leftmost of those that survive stripping stood: `cut` is the place in the
+// line as it is now where its token was taken out (every token taken out
+// later moves it), so that a token left for the token phase stands before
+// that word exactly when it begins before `cut`.
+struct MarkPhase {
+  std::vector<MarkWord> words;
+  std::size_t leftmost = std::string::npos;  // into words
+  std::size_t cut = 0;
+};
+
+bool survivesStripping(const WordPath& w, std::string_view token) {
+  return !(w.unicode ? stripUnicodeToken(w, token) : stripToken(w.acceptTable, token)).empty();
 }
 
-// The words right after ".  ", "?  " and "!  ", in that order of marks, each
-// group from left to right; each leaves the piece with its mark.
-bool takeSentenceStarts(WordPath& w, PieceState& p, string& piece) {
-  ExtractionState& x = w.extraction;
-  p.inMarkPhase = true;
-  // Today's rules take one blank after a mark, and the other
-  // Sentence_Terminal characters after the three.
-  const bool unicode = w.unicode;
-  const int marks = unicode ? 4 : 3;
-  const std::size_t blanks = unicode ? 1 : 2;
-  for (p.markIndex = 0; p.markIndex < marks; ++p.markIndex) {
-    std::size_t from = 0;
-    for (;;) {
-      const MarkAt m = p.markIndex < 3
-                           ? findSentenceMark(piece, kSentenceMarks[p.markIndex], from, blanks)
-                           : findOtherTerminal(piece, from);
-      if (m.q == string::npos) break;
-      const std::size_t q = m.q;
-      std::size_t k = m.after;
-      if (unicode) {
-        std::size_t length = 0;
-        while (k < piece.size() && !beginsWord(unicodeAccept(w, piece, k, length))) k += length;
-      } else {
-        while (k < piece.size() &&
-               !acceptableAtBeginning(w.acceptTable, static_cast<unsigned char>(piece[k])))
-          ++k;
-      }
-      // Nothing acceptable follows: the mark stays for the token phase, and
-      // no later mark of this kind can have anything after it either.
-      if (k == piece.size()) break;
-      char32_t first = static_cast<unsigned char>(piece[k]);
-      if (unicode) decodeAt(piece, k, first);
-      if (unicode ? isCapitalLetter(first) : isCapital(static_cast<unsigned char>(first)))
-        x.caseState = kUndecidedWord;
-      const std::size_t blank = piece.find(' ', k);
-      const std::size_t stop = blank == string::npos ? piece.size() : blank;
-      const Delivery d = deliverToken(w, std::string_view(piece).substr(m.after, stop - m.after));
-      if (d == Delivery::tableFull) return false;
-      // The mark, its blanks and the token leave; the blank at `stop`
-      // stays. The joint can bring a new mark together, at q - 4 at the
-      // earliest (a mark of up to four bytes), as nothing before q changed.
-      piece.erase(q, stop - q);
-      from = q >= 4 ? q - 4 : 0;
+// Notes a token taken out at q (`length` characters of the line as it is
+// now) for the leftmost surviving word.
+void noteTakenOut(MarkPhase& m, std::size_t q, std::size_t length, bool survives) {
+  const bool first = m.leftmost == std::string::npos;
+  if (!first && q >= m.cut) return;  // after the leftmost word
+  if (first || q + length <= m.cut) {
+    // Before it (or the first): the leftmost, if it survives.
+    if (survives) {
+      m.leftmost = m.words.size() - 1;
+      m.cut = q;
+    } else if (!first) {
+      m.cut -= length;
     }
+    return;
   }
-  p.inMarkPhase = false;
-  p.markIndex = 0;
-  x.firstWordPending = true;
-  x.caseState = kUndecidedWord;
+  // Across it: the token stood after the leftmost word, which lost what
+  // stood between them.
+  m.cut = q;
+}
+
+// Where a sentence mark of kind `kind` ends `out`: the position of its mark
+// character, or npos. The classic marks: ".  ", "?  ", "!  ". Today's
+// rules: the three with one blank, and (kind 3) any other
+// Sentence_Terminal character followed by a blank.
+std::size_t markEnding(const WordPath& w, const string& out, int kind) {
+  const std::size_t n = out.size();
+  if (kind < 3) {
+    const std::size_t blanks = w.unicode ? 1 : 2;
+    if (n < blanks + 1 || out[n - blanks - 1] != kSentenceMarks[kind]) return string::npos;
+    for (std::size_t b = n - blanks; b < n; ++b)
+      if (out[b] != ' ') return string::npos;
+    return n - blanks - 1;
+  }
+  if (n < 2 || out[n - 1] != ' ' || static_cast<unsigned char>(out[n - 2]) < 0x80)
+    return string::npos;
+  const std::size_t q = lastCharStart(std::string_view(out).substr(0, n - 1));
+  char32_t ch;
+  decodeAt(out, q, ch);
+  return ch != kInvalidByte && isSentenceTerminal(ch) ? q : string::npos;
+}
+
+// One kind of sentence mark over the line, leftmost first: each mark that
+// has a character acceptable at a word's beginning somewhere after it
+// leaves the line with its blanks and the token that follows (up to the
+// next blank, which stays). The line is copied once, into `out`, as the
+// marks are looked for at its end: taking a token out joins what stood
+// before the mark with the blank after the token, and a new mark brought
+// together there is found like any other.
+void takeMarksOfKind(const WordPath& w, int kind, string& line, string& out, string& marked,
+                     MarkPhase& m) {
+  out.clear();
+  out.reserve(line.size());
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  while (i < n) {
+    out.push_back(line[i++]);
+    const std::size_t q = markEnding(w, out, kind);
+    if (q == string::npos) continue;
+    std::size_t k = i;
+    if (w.unicode) {
+      std::size_t length = 0;
+      while (k < n && !beginsWord(unicodeAccept(w, line, k, length))) k += length;
+    } else {
+      while (k < n && !acceptableAtBeginning(w.acceptTable, static_cast<unsigned char>(line[k])))
+        ++k;
+    }
+    // Nothing acceptable follows: the mark stays for the token phase, and
+    // no later mark of this kind can have anything after it either.
+    if (k == n) break;
+    char32_t first = static_cast<unsigned char>(line[k]);
+    if (w.unicode) decodeAt(line, k, first);
+    const bool capital =
+        w.unicode ? isCapitalLetter(first) : isCapital(static_cast<unsigned char>(first));
+    const std::size_t blank = line.find(' ', k);
+    const std::size_t stop = blank == string::npos ? n : blank;
+    const std::string_view token = std::string_view(line).substr(i, stop - i);
+    m.words.push_back({marked.size(), token.size(), capital});
+    marked.append(token);
+    noteTakenOut(m, q, out.size() - q + token.size(), survivesStripping(w, token));
+    out.resize(q);
+    i = stop;
+  }
+  out.append(line, i, string::npos);
+  line.swap(out);
+}
+
+// The first token of the line that survives stripping begins at or after
+// `from`, or there is none.
+bool noSurvivorBefore(const WordPath& w, const string& line, std::size_t from) {
+  const std::string_view rest(line);
+  for (std::size_t i = 0; i < rest.size() && i < from;) {
+    if (rest[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t blank = rest.find(' ', i);
+    if (blank == std::string_view::npos) blank = rest.size();
+    if (survivesStripping(w, rest.substr(i, blank - i))) return false;
+    i = blank;
+  }
   return true;
 }
 
-// The remaining tokens, from left to right, split at blanks. The first one
-// that yields a word is the piece's first word, undecided; after it the
-// words' own capitals decide.
-bool takeRemainingTokens(WordPath& w, const string& piece) {
+// The words right after the sentence marks, one kind of mark after another,
+// each kind from left to right; then the state the token phase begins
+// with. False when the table was full.
+bool takeSentenceStarts(WordPath& w, string& line) {
   ExtractionState& x = w.extraction;
-  const std::string_view rest(piece);
+  MarkPhase m;
+  x.marked.clear();
+  const int kinds = w.unicode ? 4 : 3;
+  for (int kind = 0; kind < kinds; ++kind) takeMarksOfKind(w, kind, line, x.scratch, x.marked, m);
+  // The line's first word stands in the mark phase when no token left for
+  // the token phase that survives stands before the leftmost of its words.
+  const bool firstTaken =
+      x.firstWordPending && m.leftmost != std::string::npos && noSurvivorBefore(w, line, m.cut);
+  for (std::size_t i = 0; i < m.words.size(); ++i) {
+    const MarkWord& word = m.words[i];
+    if (word.capital) x.caseState = kUndecidedWord;
+    const std::string_view token = std::string_view(x.marked).substr(word.begin, word.length);
+    if (deliverToken(w, token, firstTaken && i == m.leftmost) == Delivery::tableFull) return false;
+  }
+  if (firstTaken || !x.firstWordPending) {
+    // As after a line's first word.
+    x.firstWordPending = false;
+    x.caseState = kCommonWord;
+  } else {
+    x.caseState = kUndecidedWord;
+  }
+  return true;
+}
+
+// The remaining tokens, from left to right, split at blanks. While the
+// line's first word is pending, the first one that yields a word is it,
+// undecided; after it the words' own capitals decide.
+bool takeRemainingTokens(WordPath& w, const string& line) {
+  ExtractionState& x = w.extraction;
+  const std::string_view rest(line);
   std::size_t i = 0;
   for (;;) {
     while (i < rest.size() && rest[i] == ' ') ++i;
@@ -263,7 +309,7 @@ std::string_view stripToken(const AcceptTable& t, std::string_view token) {
   return token.substr(begin, end - begin);
 }
 
-Delivery deliverToken(WordPath& w, std::string_view token) {
+Delivery deliverToken(WordPath& w, std::string_view token, bool lineFirst) {
   const std::string_view stripped =
       w.unicode ? stripUnicodeToken(w, token) : stripToken(w.acceptTable, token);
   if (stripped.empty()) return Delivery::dropped;
@@ -280,48 +326,24 @@ Delivery deliverToken(WordPath& w, std::string_view token) {
   } else {
     s = normaliseWord(x.caseState, x.word);
   }
+  if (lineFirst) {
+    // The state the word would have had as the token phase's first: its
+    // stored form is the same, its capitals decide nothing.
+    CaseState undecided = kUndecidedWord;
+    s = w.unicode ? normaliseUnicodeWord(undecided, x.word) : normaliseWord(undecided, x.word);
+  }
   if (recordWord(w.wordTable, x.word, s) == RecordResult::tableFull) return Delivery::tableFull;
   return Delivery::recorded;
 }
 
-FailureCode processPiece(WordPath& w, string& piece) {
+FailureCode processLine(WordPath& w, string& line, bool lineStart) {
   ExtractionState& x = w.extraction;
-  PieceState p;
-  if (w.unicode) {
-    // 255 characters, before any of them turns into its ASCII form.
-    p.fullPiece = piece.size() >= kPieceLimit && countChars(piece) == kPieceLimit;
-    mapUnicodePiece(piece);
-  } else {
-    p.fullPiece = piece.size() == kPieceLimit;
-  }
-
-  if (x.fragmentPending) {
-    if (!joinCarriedFragment(w, p, piece)) return kTableFull;
-    if (x.fragmentPending) return kNoFailure;  // still running on
-  }
-
-  // Hold back a word cut at the end of a full piece; the piece keeps its
-  // last blank.
-  if (p.fullPiece && !piece.empty() && piece.back() != ' ') {
-    const std::size_t blank = piece.rfind(' ');
-    const std::size_t cut = blank == string::npos ? 0 : blank + 1;
-    x.carriedFragment.assign(piece, cut);
-    piece.resize(cut);
-    x.fragmentPending = true;
-  }
-
-  replaceDashes(piece);
-  replaceEllipses(piece);
-  if (!takeSentenceStarts(w, p, piece)) return kTableFull;
-  if (!takeRemainingTokens(w, piece)) return kTableFull;
-  return kNoFailure;
-}
-
-FailureCode deliverHeldFragment(WordPath& w) {
-  ExtractionState& x = w.extraction;
-  if (!x.fragmentPending) return kNoFailure;
-  x.fragmentPending = false;
-  if (deliverToken(w, x.carriedFragment) == Delivery::tableFull) return kTableFull;
+  if (lineStart) x.firstWordPending = true;
+  if (w.unicode) mapUnicodePiece(line);
+  replaceDashes(line);
+  replaceEllipses(line);
+  if (!takeSentenceStarts(w, line)) return kTableFull;
+  if (!takeRemainingTokens(w, line)) return kTableFull;
   return kNoFailure;
 }
 

@@ -1,8 +1,11 @@
-// Word extraction: one piece of the document into words. It rejoins a word
-// cut where a long line was split, turns dashes and ellipses into
-// separators, takes the first word of every sentence before the other words
-// of the piece, splits the rest at blanks and strips each token's ends by
-// acceptTable. Every word goes through normaliseWord to recordWord.
+// Word extraction: one line of the document into words. It turns dashes
+// and ellipses into separators, takes the first word of every sentence
+// before the other words of the line, splits the rest at blanks and strips
+// each token's ends by acceptTable. Every word goes through normaliseWord to
+// recordWord. A line is read whole, however many 255-character pieces (and
+// dots) it spans, so no rule depends on where a piece ends; only a line
+// longer than a window (document_reader.h) comes in several texts, cut at
+// blanks.
 #pragma once
 
 #include <array>
@@ -18,22 +21,18 @@ namespace lexomat {
 
 struct WordPath;
 
-// What extraction keeps from piece to piece.
+// What extraction keeps from line to line.
 struct ExtractionState {
-  std::string carriedFragment;  // the cut end of a full piece, held back
-  bool fragmentPending = false;
   CaseState caseState = kCommonWord;
+  // The line's first word is still to come: set at every line start, clear
+  // once a word of the line has been recorded as its first. At a line's end
+  // it is set only when the line gave no word.
   bool firstWordPending = false;
   // Room for the word being normalised, reused to spare an allocation per
-  // word.
+  // word; and for the steps' copies of the line.
   std::string word;
-};
-
-// What lives for one piece only: made afresh by processPiece.
-struct PieceState {
-  bool fullPiece = false;  // the piece as read was a full one
-  int markIndex = 0;       // 0-2: the sentence mark being searched, 3: all done
-  bool inMarkPhase = false;
+  std::string marked;   // the words the sentence-mark phase took, one after another
+  std::string scratch;  // the line as a mark phase rebuilds it
 };
 
 // The sentence marks, searched in this order: the mark and two blanks.
@@ -53,15 +52,21 @@ std::uint8_t unicodeAccept(const WordPath& w, std::string_view text, std::size_t
 
 enum class Delivery { recorded, dropped, tableFull };
 // Strips a token and, if a word is left, normalises and records it.
-Delivery deliverToken(WordPath& w, std::string_view token);
+// `lineFirst`: the word is its line's first, recorded as undecided (unless
+// in all capitals) whatever the running caseState, which changes as for any
+// other word.
+Delivery deliverToken(WordPath& w, std::string_view token, bool lineFirst = false);
 
-// Delivers every word of one piece (edited in place); a cut word at its end
-// stays in carriedFragment. kNoFailure, or kTableFull when a new word found
-// no room (the rest of the piece is then left unprocessed).
-FailureCode processPiece(WordPath& w, std::string& piece);
-
-// At the end of the document: a word still held back is delivered, so the
-// document's last word is never lost.
-FailureCode deliverHeldFragment(WordPath& w);
+// Delivers every word of one line (edited in place). `lineStart`: the text
+// begins a line; false for the second and later windows of a line longer
+// than a window, which go on from where the one before stopped. kNoFailure,
+// or kTableFull when a new word found no room (the rest of the line is then
+// left unprocessed).
+//
+// The line's first word is the leftmost token, after the dash and ellipsis
+// steps, that survives stripping, whichever phase takes it out; it alone is
+// recorded as undecided. When the sentence-mark phase takes it, the token
+// phase begins as after a first word (caseState 0, none pending).
+FailureCode processLine(WordPath& w, std::string& line, bool lineStart = true);
 
 }  // namespace lexomat

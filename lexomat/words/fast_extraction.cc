@@ -106,6 +106,89 @@ inline bool deliver(FastExtraction& x, const FastAccept& accept, std::string_vie
   return deliver(x.caseState, accept, token.data(), 0, token.size(), batch, padded);
 }
 
+// The leftmost word the sentence-mark phase took that survived stripping:
+// its place in the batch, and `cut`, the place in the line as it is now
+// where its token was taken out. Tokens taken out later move it: one
+// wholly before it by its length, one across it to where that one began.
+// A token left for the token phase then stands before the word exactly
+// when it begins before `cut`.
+struct LeftmostWord {
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  std::size_t index = kNone;
+  std::size_t cut = 0;
+  void note(std::size_t q, std::size_t length, bool added, std::size_t at) {
+    if (index != kNone && q >= cut) return;
+    if (index == kNone || q + length <= cut) {
+      if (added) {
+        index = at;
+        cut = q;
+      } else if (index != kNone) {
+        cut -= length;
+      }
+      return;
+    }
+    cut = q;
+  }
+};
+
+// True when a token of p[begin..end) survives stripping: a character
+// acceptable at a word's beginning, and at or after it one acceptable at
+// the end.
+inline bool survives(const FastAccept& accept, const char* p, std::size_t begin, std::size_t end) {
+  while (begin < end && !accept.atBeginning[static_cast<unsigned char>(p[begin])]) ++begin;
+  while (end > begin && !accept.atEnd[static_cast<unsigned char>(p[end - 1])]) --end;
+  return begin < end;
+}
+
+// The line's first word is the batch word at `index`: recorded as
+// undecided, as the token phase's first word would be, unless it is in all
+// capitals (its second character, in its key, a capital).
+inline void markLineFirst(WordBatch& batch, std::size_t index) {
+  BatchWord& w = batch.words[index];
+  if (w.length >= 2 && isCapital(static_cast<unsigned char>(w.head >> 48))) return;
+  w.state = kUndecidedWord;
+}
+
+// The state the token phase begins with, once the mark phase is done;
+// `firstTaken`: it took the line's first word.
+inline void beginTokenPhase(FastExtraction& x, bool firstTaken) {
+  if (firstTaken || !x.firstWordPending) {
+    x.firstWordPending = false;
+    x.caseState = kCommonWord;
+  } else {
+    x.caseState = kUndecidedWord;
+  }
+}
+
+// No token of p[from..limit) between `gaps` survives stripping.
+bool noSurvivorBefore(const FastAccept& accept, const char* p, const std::uint64_t* gaps,
+                      std::size_t from, std::size_t end, std::size_t limit) {
+  std::size_t i = from;
+  while (i < limit && i < end) {
+    if (hasBit(gaps, i)) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < end && !hasBit(gaps, j)) ++j;
+    if (survives(accept, p, i, j)) return false;
+    i = j;
+  }
+  return true;
+}
+
+// After the mark phase of a line of at most a piece: whether it took the
+// line's first word (then marked so in the batch), and the token phase's
+// state.
+void settleFirstWord(FastExtraction& x, const FastAccept& accept, const char* p,
+                     const std::uint64_t* gaps, std::size_t from, std::size_t end,
+                     const LeftmostWord& leftmost, WordBatch& batch) {
+  const bool firstTaken = x.firstWordPending && leftmost.index != LeftmostWord::kNone &&
+                          noSurvivorBefore(accept, p, gaps, from, end, leftmost.cut);
+  if (firstTaken) markLineFirst(batch, leftmost.index);
+  beginTokenPhase(x, firstTaken);
+}
+
 // "--" to one blank and then "..." to ". ", leftmost first, as the plain
 // steps do them (each in one pass from the left; see extraction.cc). Both
 // in the same pass, from the first character either can begin with: a dash
@@ -113,20 +196,22 @@ inline bool deliver(FastExtraction& x, const FastAccept& accept, std::string_vie
 // can make or undo the other's, and three full stops stand together after
 // the dashes went exactly where they stood before.
 std::size_t replaceDashesAndEllipses(char* p, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n && p[i] != '-' && p[i] != '.') ++i;
+  std::size_t i = findDashOrEllipsis(p, 0, n);
   std::size_t out = i;
   while (i < n) {
-    if (p[i] == '-' && i + 1 < n && p[i + 1] == '-') {
+    if (p[i] == '-') {
       p[out++] = ' ';
       i += 2;
-    } else if (p[i] == '.' && i + 2 < n && p[i + 1] == '.' && p[i + 2] == '.') {
+    } else {
       p[out++] = '.';
       p[out++] = ' ';
       i += 3;
-    } else {
-      p[out++] = p[i++];
     }
+    // What stands up to the next one is kept as it is.
+    const std::size_t next = findDashOrEllipsis(p, i, n);
+    std::memmove(p + out, p + i, next - i);
+    out += next - i;
+    i = next;
   }
   return out;
 }
@@ -147,7 +232,7 @@ std::size_t findSentenceMark(const char* p, std::size_t n, char mark, std::size_
 // `kinds`: the marks that may be in the piece (bit 0 '.', 1 '?', 2 '!');
 // once a joint has been made, any may be.
 std::size_t takeSentenceStarts(FastExtraction& x, const FastAccept& accept, char* p, std::size_t n,
-                               unsigned kinds, WordBatch& batch) {
+                               unsigned kinds, WordBatch& batch, LeftmostWord& leftmost) {
   static constexpr char kMarks[3] = {'.', '?', '!'};
   for (int m = 0; m < 3; ++m) {
     if ((kinds & (1u << m)) == 0) continue;
@@ -163,7 +248,8 @@ std::size_t takeSentenceStarts(FastExtraction& x, const FastAccept& accept, char
       const void* blank = std::memchr(p + k, ' ', n - k);
       const std::size_t stop =
           blank == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(blank) - p);
-      deliver(x, accept, std::string_view(p + q + 3, stop - q - 3), batch, true);
+      const bool added = deliver(x, accept, std::string_view(p + q + 3, stop - q - 3), batch, true);
+      leftmost.note(q, stop - q, added, batch.count - 1);
       std::memmove(p + q, p + stop, n - stop);
       n -= stop - q;
       kinds = 7;
@@ -186,7 +272,7 @@ std::size_t takeSentenceStarts(FastExtraction& x, const FastAccept& accept, char
 bool takeSentenceStartsInPlace(FastExtraction& x, const FastAccept& accept, const char* p,
                                std::size_t from, std::size_t end,
                                const std::uint64_t (&marks)[3][4], const std::uint64_t* blanks,
-                               std::uint64_t* removed, WordBatch& batch) {
+                               std::uint64_t* removed, WordBatch& batch, LeftmostWord& leftmost) {
   const std::size_t words = (end + 63) / 64;
   const std::size_t lastMark = end >= 2 ? end - 2 : 0;  // a mark begins before it
   std::uint64_t live[3][4];
@@ -201,6 +287,7 @@ bool takeSentenceStartsInPlace(FastExtraction& x, const FastAccept& accept, cons
   const std::size_t countBefore = batch.count;
   const std::size_t arenaBefore = batch.arena.size();
   CaseState caseState = x.caseState;
+  LeftmostWord taken;
   for (std::size_t m = 0; m < 3; ++m) {
     if ((kinds & (1u << m)) == 0) continue;
     std::uint64_t* const left = live[m];
@@ -239,11 +326,18 @@ bool takeSentenceStartsInPlace(FastExtraction& x, const FastAccept& accept, cons
       }
       // The characters from q + 3 to k are stripped from the token's
       // beginning in any case: the word is the same from k.
-      deliver(caseState, accept, p, k, stop, batch, true);
+      const bool added = deliver(caseState, accept, p, k, stop, batch, true);
+      // Nothing is joined here: positions are the piece's own, and the
+      // leftmost word is the one taken at the smallest q.
+      if (added && (taken.index == LeftmostWord::kNone || q < taken.cut)) {
+        taken.index = batch.count - 1;
+        taken.cut = q;
+      }
       addRange(removed, q, stop);
     }
   }
   x.caseState = caseState;
+  leftmost = taken;
   return true;
 }
 
@@ -300,53 +394,27 @@ FastAccept fastAccept(const AcceptTable& acceptTable) {
   return a;
 }
 
-void extractPiece(FastExtraction& x, const FastAccept& accept, std::string_view piece, bool full,
-                  WordBatch& batch, const PieceScan* scan) {
-  const char* const start = piece.data();
-  if (x.fragmentPending) {
-    if (piece.empty() || piece[0] != ' ') {
-      const std::size_t blank = piece.find(' ');
-      if (blank != std::string_view::npos) {
-        x.carriedFragment.append(piece.substr(0, blank + 1));
-        piece.remove_prefix(blank + 1);
-      } else {
-        x.carriedFragment.append(piece);
-        piece = {};
-        if (full) return;  // the word runs on into the next piece
-      }
-    }
-    x.fragmentPending = false;
-    deliver(x, accept, x.carriedFragment, batch);
-  }
-  if (full && !piece.empty() && piece.back() != ' ') {
-    const std::size_t blank = piece.rfind(' ');
-    const std::size_t cut = blank == std::string_view::npos ? 0 : blank + 1;
-    x.carriedFragment.assign(piece.substr(cut));
-    piece = piece.substr(0, cut);
-    x.fragmentPending = true;
-  }
-  if (piece.empty()) {  // all of it joined to the carried word
-    x.firstWordPending = true;
-    x.caseState = kUndecidedWord;
-    return;
-  }
+namespace {
 
+// A line of at most a piece.
+void extractShortLine(FastExtraction& x, const FastAccept& accept, std::string_view piece,
+                      WordBatch& batch, const PieceScan* scan) {
+  const char* const start = piece.data();
   // Without a dash or an ellipsis the piece is read where it lies.
   if (scan != nullptr && !scan->maybeDashOrEllipsis) {
-    const std::size_t from = static_cast<std::size_t>(piece.data() - start);
-    const std::size_t end = from + piece.size();
+    const std::size_t end = piece.size();
     std::uint64_t gaps[4] = {scan->blanks[0], scan->blanks[1], scan->blanks[2], scan->blanks[3]};
     bool inPlace = true;
+    LeftmostWord leftmost;
     if (scan->markKinds != 0) {
       std::uint64_t removed[4] = {};
-      inPlace = takeSentenceStartsInPlace(x, accept, start, from, end, scan->marks, scan->blanks,
-                                          removed, batch);
+      inPlace = takeSentenceStartsInPlace(x, accept, start, 0, end, scan->marks, scan->blanks,
+                                          removed, batch, leftmost);
       for (std::size_t w = 0; w < 4; ++w) gaps[w] |= removed[w];
     }
     if (inPlace) {
-      x.firstWordPending = true;
-      x.caseState = kUndecidedWord;
-      takeTokens(x, accept, start, gaps, from, end, batch);
+      settleFirstWord(x, accept, start, gaps, 0, end, leftmost, batch);
+      takeTokens(x, accept, start, gaps, 0, end, batch);
       return;
     }
   }
@@ -364,26 +432,205 @@ void extractPiece(FastExtraction& x, const FastAccept& accept, std::string_view 
     scanText(s, room, n);
   }
   std::uint64_t gaps[4] = {s.blanks[0], s.blanks[1], s.blanks[2], s.blanks[3]};
+  LeftmostWord leftmost;
   if (s.markKinds != 0) {
     std::uint64_t removed[4] = {};
-    if (takeSentenceStartsInPlace(x, accept, room, 0, n, s.marks, s.blanks, removed, batch)) {
+    if (takeSentenceStartsInPlace(x, accept, room, 0, n, s.marks, s.blanks, removed, batch,
+                                  leftmost)) {
       for (std::size_t w = 0; w < 4; ++w) gaps[w] |= removed[w];
     } else {
-      n = takeSentenceStarts(x, accept, room, n, 7, batch);
+      leftmost = LeftmostWord{};
+      n = takeSentenceStarts(x, accept, room, n, 7, batch, leftmost);
       room[n] = '\0';
       scanText(s, room, n);
       std::memcpy(gaps, s.blanks, sizeof gaps);
     }
   }
-  x.firstWordPending = true;
-  x.caseState = kUndecidedWord;
+  settleFirstWord(x, accept, room, gaps, 0, n, leftmost, batch);
   takeTokens(x, accept, room, gaps, 0, n, batch);
 }
 
-void extractHeldFragment(FastExtraction& x, const FastAccept& accept, WordBatch& batch) {
-  if (!x.fragmentPending) return;
-  x.fragmentPending = false;
-  deliver(x, accept, x.carriedFragment, batch);
+constexpr std::size_t kPadding = 16;
+
+// The line in `text` (padded) rebuilt without the tokens one kind of mark
+// takes, leftmost first, into room.out; the tokens go to room.marked. Each
+// mark is looked for in the line from where the last token was taken out,
+// and first across that joint: the mark's character at the end of what is
+// rebuilt, its blanks from the line. Returns the line's new length.
+std::size_t takeMarksOfKind(const FastAccept& accept, char mark, std::string& text, std::size_t n,
+                            LineRoom& room, LeftmostWord& leftmost) {
+  const char* p = text.data();
+  std::string& out = room.out;
+  out.clear();
+  std::size_t i = 0;
+  bool joined = false;
+  for (;;) {
+    std::size_t inOut = std::string::npos;  // the mark's place in `out`, at a joint
+    std::size_t after;                      // where its token begins in the line
+    std::size_t q = std::string::npos;      // its place in the line, otherwise
+    const std::size_t o = out.size();
+    if (joined && o >= 1 && out[o - 1] == mark && i + 1 < n && p[i] == ' ' && p[i + 1] == ' ') {
+      inOut = o - 1;
+      after = i + 2;
+    } else if (joined && o >= 2 && out[o - 2] == mark && out[o - 1] == ' ' && i < n &&
+               p[i] == ' ') {
+      inOut = o - 2;
+      after = i + 1;
+    } else {
+      q = findSentenceMark(p, n, mark, i);
+      if (q == n) break;
+      after = q + 3;
+    }
+    joined = false;
+    std::size_t k = after;
+    while (k < n && !accept.atBeginning[static_cast<unsigned char>(p[k])]) ++k;
+    if (k == n) break;  // and no later mark of this kind has a word after it
+    const void* blank = std::memchr(p + k, ' ', n - k);
+    const std::size_t stop =
+        blank == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(blank) - p);
+    room.taken.push_back(
+        {room.marked.size(), stop - after, isCapital(static_cast<unsigned char>(p[k]))});
+    room.marked.append(p + after, stop - after);
+    const bool kept = survives(accept, p, after, stop);
+    if (inOut != std::string::npos) {
+      leftmost.note(inOut, o - inOut + (stop - i), kept, room.taken.size() - 1);
+      out.resize(inOut);
+    } else {
+      leftmost.note(o + (q - i), stop - q, kept, room.taken.size() - 1);
+      out.append(p + i, q - i);
+    }
+    i = stop;
+    joined = true;
+  }
+  if (i == 0) return n;  // nothing taken: the line stays as it is
+  out.append(p + i, n - i);
+  out.append(kPadding, '\0');
+  text.swap(out);
+  return text.size() - kPadding;
+}
+
+// No token of p[0..limit) (split at blanks) survives stripping.
+bool noSurvivorBefore(const FastAccept& accept, const char* p, std::size_t n, std::size_t limit) {
+  for (std::size_t i = 0; i < limit && i < n;) {
+    if (p[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const void* blank = std::memchr(p + i, ' ', n - i);
+    const std::size_t j =
+        blank == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(blank) - p);
+    if (survives(accept, p, i, j)) return false;
+    i = j;
+  }
+  return true;
+}
+
+// The blanks of p[0..n) as a set, bit k % 64 of word k / 64.
+void findBlanks(const char* p, std::size_t n, std::vector<std::uint64_t>& blanks) {
+  blanks.assign((n + 63) / 64, 0);
+  std::size_t k = 0;
+#ifdef __SSE2__
+  const __m128i blank = _mm_set1_epi8(' ');
+  for (; k + 16 <= n; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const auto bits = static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank))));
+    blanks[k >> 6] |= bits << (k & 63);
+  }
+#endif
+  for (; k < n; ++k)
+    if (p[k] == ' ') blanks[k >> 6] |= std::uint64_t{1} << (k & 63);
+}
+
+// A line longer than a piece.
+void extractLongLine(FastExtraction& x, const FastAccept& accept, std::string_view line,
+                     WordBatch& batch, LineRoom& room, const std::function<bool()>& flush) {
+  // Read where it lies unless a dash, an ellipsis or a mark edits it.
+  const char* p = line.data();
+  std::size_t n = line.size();
+  bool edited = findDashOrEllipsis(p, 0, n) < n;
+  for (const char mark : {'.', '?', '!'}) edited = edited || findSentenceMark(p, n, mark, 0) < n;
+  room.marked.clear();
+  room.taken.clear();
+  LeftmostWord leftmost;
+  if (edited) {
+    std::string& text = room.line;
+    text.assign(line);
+    text.append(kPadding, '\0');
+    n = replaceDashesAndEllipses(text.data(), line.size());
+    std::memset(text.data() + n, 0, kPadding);
+    text.resize(n + kPadding);
+    for (const char mark : {'.', '?', '!'})
+      if (std::memchr(text.data(), mark, n) != nullptr)
+        n = takeMarksOfKind(accept, mark, text, n, room, leftmost);
+    p = text.data();
+  }
+  room.marked.append(kPadding, '\0');
+  // Where sixteen bytes can be loaded from any word that ends before it.
+  const std::size_t loadable = edited ? n + kPadding : n;
+
+  const bool firstTaken = x.firstWordPending && leftmost.index != LeftmostWord::kNone &&
+                          noSurvivorBefore(accept, p, n, leftmost.cut);
+  const auto roomInBatch = [&] { return batch.count < kBatchWords || flush(); };
+  for (std::size_t t = 0; t < room.taken.size(); ++t) {
+    const LineRoom::Taken& token = room.taken[t];
+    if (!roomInBatch()) return;
+    if (token.capital) x.caseState = kUndecidedWord;
+    const bool added = deliver(x.caseState, accept, room.marked.data(), token.begin,
+                               token.begin + token.length, batch, true);
+    if (added && firstTaken && t == leftmost.index) markLineFirst(batch, batch.count - 1);
+  }
+  beginTokenPhase(x, firstTaken);
+
+  // The token phase: the blanks as a set, the tokens' first and last
+  // characters found from it a word of the set at a time.
+  std::vector<std::uint64_t>& blanks = room.blanks;
+  findBlanks(p, n, blanks);
+  const std::size_t words = blanks.size();
+  const auto charsAt = [&](std::size_t w) {
+    return w < words ? ~blanks[w] & rangeWord(w, 0, n) : std::uint64_t{0};
+  };
+  const auto firstsAt = [&](std::size_t w) {
+    const std::uint64_t c = charsAt(w);
+    return c & ~(c << 1 | (w > 0 ? charsAt(w - 1) >> 63 : 0));
+  };
+  const auto lastsAt = [&](std::size_t w) {
+    const std::uint64_t c = charsAt(w);
+    return c & ~(c >> 1 | charsAt(w + 1) << 63);
+  };
+  std::size_t wf = 0;
+  std::size_t wl = 0;
+  std::uint64_t f = firstsAt(0);
+  std::uint64_t l = lastsAt(0);
+  for (;;) {
+    while (f == 0) {
+      if (++wf >= words) return;
+      f = firstsAt(wf);
+    }
+    while (l == 0) l = lastsAt(++wl);  // every token that begins ends
+    const std::size_t first = 64 * wf + static_cast<std::size_t>(__builtin_ctzll(f));
+    const std::size_t last = 64 * wl + static_cast<std::size_t>(__builtin_ctzll(l));
+    f &= f - 1;
+    l &= l - 1;
+    if (!roomInBatch()) return;
+    const bool padded = last + 1 + kPadding <= loadable;
+    if (deliver(x.caseState, accept, p, first, last + 1, batch, padded) && x.firstWordPending) {
+      x.firstWordPending = false;
+      x.caseState = kCommonWord;
+    }
+  }
+}
+
+}  // namespace
+
+void extractLine(FastExtraction& x, const FastAccept& accept, std::string_view line, bool lineStart,
+                 WordBatch& batch, const PieceScan* scan, LineRoom* room,
+                 const std::function<bool()>& flush) {
+  if (lineStart) x.firstWordPending = true;
+  if (line.size() <= kPieceLimit)
+    extractShortLine(x, accept, line, batch, scan);
+  else
+    extractLongLine(x, accept, line, batch, *room, flush);
 }
 
 }  // namespace lexomat

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -18,9 +19,6 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 constexpr std::size_t kReadSize = std::size_t{1} << 18;
-
-// Bytes that end or change a piece: CR, LF, NUL, Ctrl-Z.
-inline bool stopsPiece(char c) { return c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ; }
 
 void flushBatch(FastReading& r, WordTable& t) {
   std::size_t stoppedAt = 0;
@@ -47,29 +45,95 @@ void noteUtf8Letters(FastReading& r, std::string_view piece) {
   }
 }
 
-inline bool hasHighByte(std::string_view piece) {
-  bool high = false;
-  for (const char c : piece) high |= static_cast<unsigned char>(c) >= 0x80;
-  return high;
-}
+inline bool hasHighByte(std::string_view piece) { return anyHighByte(piece.data(), piece.size()); }
 
-// `endsDocument`: the piece was ended by a Ctrl-Z (an empty one there is
-// no piece at all).
-inline void countPiece(FastReading& r, std::string_view piece, WordTable& t,
-                       const PieceScan* scan = nullptr, bool endsDocument = false) {
-  if (r.afterPiece && !(endsDocument && piece.empty())) r.afterPiece();
+// Counts one text of a line (all of it, or a window): its dots first,
+// then its words.
+void countText(FastReading& r, std::string_view text, WordTable& t, std::size_t dots,
+               bool lineStart, const PieceScan* scan = nullptr) {
+  if (r.afterPiece)
+    for (std::size_t d = 0; d < dots; ++d) r.afterPiece();
   if (!r.sawUtf8Letter && r.letterAtWord == FastReading::kNoLetter &&
-      (scan != nullptr ? scan->highBytes : hasHighByte(piece)))
-    noteUtf8Letters(r, piece);
-  if (piece.empty()) return;  // an empty piece is skipped, as the driver does
-  extractPiece(r.extraction, r.accept, piece, piece.size() == kPieceLimit, r.batch, scan);
+      (scan != nullptr ? scan->highBytes : hasHighByte(text)))
+    noteUtf8Letters(r, text);
+  if (text.empty()) return;  // an empty line is skipped, as the driver does
+  if (text.size() <= kPieceLimit) {
+    extractLine(r.extraction, r.accept, text, lineStart, r.batch, scan);
+  } else {
+    extractLine(r.extraction, r.accept, text, lineStart, r.batch, nullptr, &r.room, [&r, &t] {
+      flushBatch(r, t);
+      return !r.tableFull;
+    });
+    if (r.tableFull) return;
+  }
   // Counted at once, too, when the batch could fill the table: the reading
-  // then stops after the very piece that filled it.
+  // then stops after the very line that filled it.
   if (r.batch.count >= kBatchWords ||
       (r.overflow == nullptr &&
        static_cast<long long>(t.uniqueWords) + static_cast<long long>(r.batch.count) >
            static_cast<long long>(t.tableCapacity)))
     flushBatch(r, t);
+}
+
+// The dots of a line of `chars` characters: one a piece of 255, and the
+// empty piece of a line end right after a full one; a line the document's
+// end cuts short has no empty piece.
+inline std::size_t lineDots(std::size_t chars, bool lineEnd) {
+  return lineEnd ? chars / kPieceLimit + 1 : (chars + kPieceLimit - 1) / kPieceLimit;
+}
+
+// Counts the windows of the gathered line that are known, as readLine cuts
+// them: a window ends after the first blank from its kWindowBytes-th byte
+// on, unless that blank lies in the line's last piece (then the rest of the
+// line is its last text). Pieces that begin before the last multiple of 255
+// read so far are not the last.
+void takeWindows(FastReading& r, WordTable& t) {
+  std::string& line = r.partialLine;
+  const std::size_t notLast = (r.lineAt + line.size()) / kPieceLimit * kPieceLimit;
+  std::size_t done = 0;
+  while (!r.tableFull && line.size() - done >= kWindowBytes) {
+    const std::size_t from = std::max(done + kWindowBytes - 1, r.searchedTo - r.lineAt);
+    const std::size_t blank = line.find(' ', from);
+    if (blank == std::string::npos) {
+      r.searchedTo = r.lineAt + line.size();
+      break;
+    }
+    if (r.lineAt + blank >= notLast) {
+      r.searchedTo = r.lineAt + blank;  // decided once more of the line is read
+      break;
+    }
+    const std::size_t end = r.lineAt + blank + 1;
+    const std::size_t dots = (end + kPieceLimit - 1) / kPieceLimit - r.lineDots;
+    r.lineDots += dots;
+    countText(r, std::string_view(line).substr(done, blank + 1 - done), t, dots, !r.midLine);
+    r.midLine = true;
+    done = blank + 1;
+    r.searchedTo = r.lineAt + done;
+  }
+  if (done == 0) return;
+  line.erase(0, done);
+  r.lineAt += done;
+}
+
+// No line is being gathered.
+void forgetLine(FastReading& r) {
+  r.partialLine.clear();
+  r.gathering = false;
+  r.lineAt = 0;
+  r.lineDots = 0;
+  r.midLine = false;
+  r.searchedTo = 0;
+}
+
+// The gathered line ends (`lineEnd`: at a CR or LF, not at a Ctrl-Z or the
+// document's end): its last windows and the rest are counted.
+void endLine(FastReading& r, WordTable& t, bool lineEnd) {
+  takeWindows(r, t);
+  if (!r.tableFull) {
+    const std::size_t dots = lineDots(r.lineAt + r.partialLine.size(), lineEnd) - r.lineDots;
+    countText(r, r.partialLine, t, dots, !r.midLine);
+  }
+  forgetLine(r);
 }
 
 }  // namespace
@@ -84,7 +148,7 @@ bool moreInFile(int fd) {
 void startReading(FastReading& r, const AcceptTable& acceptTable) {
   r.accept = fastAccept(acceptTable);
   r.extraction = FastExtraction{};
-  r.partialPiece.clear();
+  forgetLine(r);
   r.afterCarriageReturn = false;
   r.ended = false;
   r.tableFull = false;
@@ -103,12 +167,25 @@ void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t) {
       if (bytes[i] == '\n') ++i;
       continue;
     }
-    if (r.partialPiece.empty()) {
-      // The usual case: the whole piece lies in the block, free of NULs.
+    if (!r.gathering) {
+      // The usual case: a line of less than a piece lies whole in the
+      // block, free of NULs.
       const PieceScan scan = scanPiece(bytes + i, n - i);
-      const std::size_t j = i + scan.length;
-      if (scan.stopped && bytes[j] != '\0') {
-        countPiece(r, std::string_view(bytes + i, j - i), t, &scan, bytes[j] == kCtrlZ);
+      std::size_t j = i + scan.length;
+      bool whole = scan.stopped && bytes[j] != '\0';
+      if (whole) {
+        countText(r, std::string_view(bytes + i, j - i), t, bytes[j] == kCtrlZ && j == i ? 0 : 1,
+                  true, &scan);
+      } else if (scan.length == kPieceLimit) {
+        // A longer line, read where it lies when it ends in the block with
+        // no NUL and needs no window.
+        j = i + findStop(bytes + i, n - i);
+        whole = j < n && bytes[j] != '\0' && j - i <= kWindowBytes;
+        if (whole)
+          countText(r, std::string_view(bytes + i, j - i), t, lineDots(j - i, bytes[j] != kCtrlZ),
+                    true);
+      }
+      if (whole) {
         if (bytes[j] == kCtrlZ) {
           r.ended = true;
           r.ctrlZBeforeEnd = j + 1 < n;
@@ -118,44 +195,28 @@ void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t) {
         i = j + 1;
         continue;
       }
-      if (scan.length == kPieceLimit) {
-        countPiece(r, std::string_view(bytes + i, kPieceLimit), t, &scan);
-        i = j;
-        continue;
-      }
-      // A NUL, or the block ends inside the piece: gathered byte by byte.
+      // A NUL, or the block ends inside the line: gathered.
+      r.gathering = true;
     }
-    std::string& p = r.partialPiece;
-    while (i < n && p.size() < kPieceLimit && !stopsPiece(bytes[i])) p.push_back(bytes[i++]);
-    while (i < n && bytes[i] == '\0') ++i;  // dropped, take no room
-    if (p.size() == kPieceLimit) {
-      countPiece(r, p, t);
-      p.clear();
-      continue;
+    const std::size_t j = i + findStop(bytes + i, n - i);
+    r.partialLine.append(bytes + i, j - i);
+    i = j;
+    if (r.partialLine.size() >= kWindowBytes) takeWindows(r, t);
+    if (i == n) break;  // the line goes on in the next block
+    const char c = bytes[i++];
+    if (c == '\0') continue;  // dropped, takes no room
+    endLine(r, t, c != kCtrlZ);
+    if (c == kCtrlZ) {
+      r.ended = true;
+      r.ctrlZBeforeEnd = i < n;
+      break;
     }
-    if (i == n) break;  // the piece goes on in the next block
-    const char c = bytes[i];
-    if (c == '\0') continue;
-    if (stopsPiece(c) && (c != '\0')) {
-      ++i;
-      countPiece(r, p, t, nullptr, c == kCtrlZ);
-      p.clear();
-      if (c == kCtrlZ) {
-        r.ended = true;
-        r.ctrlZBeforeEnd = i < n;
-        break;
-      }
-      r.afterCarriageReturn = c == '\r';
-    }
+    r.afterCarriageReturn = c == '\r';
   }
 }
 
 void finishReading(FastReading& r, WordTable& t) {
-  if (!r.tableFull && !r.ended && !r.partialPiece.empty()) {
-    countPiece(r, r.partialPiece, t);
-    r.partialPiece.clear();
-  }
-  if (!r.tableFull) extractHeldFragment(r.extraction, r.accept, r.batch);
+  if (!r.tableFull && !r.ended && r.gathering) endLine(r, t, false);
   if (!r.tableFull) flushBatch(r, t);
 }
 

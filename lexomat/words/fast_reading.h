@@ -1,7 +1,8 @@
 // The fast road from the document's bytes to the word table, beside the
-// plain one (word_path.h): the bytes cut into pieces where they lie, exactly
-// as readPiece cuts them, each piece handed to the fast extraction, the
-// words counted in batches into a hashed table.
+// plain one (word_path.h): the bytes cut into lines where they lie (a line
+// longer than kWindowBytes into the same windows as readLine's), each
+// handed to the fast extraction with its dots, the words counted in
+// batches into a hashed table.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +21,15 @@ namespace lexomat {
 struct FastReading {
   FastAccept accept;
   FastExtraction extraction;
-  // The beginning of a piece the last block ended inside (NULs dropped).
-  std::string partialPiece;
+  // A line the last block ended inside (NULs dropped), or one longer than
+  // a piece with a NUL in it: what is read of it and not yet counted.
+  std::string partialLine;
+  bool gathering = false;      // partialLine's line has begun
+  std::size_t lineAt = 0;      // the line's characters before partialLine
+  std::size_t lineDots = 0;    // the dots its windows have drawn
+  bool midLine = false;        // a window of it has been counted
+  std::size_t searchedTo = 0;  // the line has no blank in [next window's search, this)
+  LineRoom room;
   bool afterCarriageReturn = false;
   bool ended = false;  // a Ctrl-Z was met: nothing after it counts
   // What the plain reader notes for the hints about the classic rules
@@ -48,14 +56,13 @@ struct FastReading {
 // A reading about to begin with this acceptance table.
 void startReading(FastReading& r, const AcceptTable& acceptTable);
 
-// Cuts `bytes` into pieces (a piece the block ends inside waits for the
+// Cuts `bytes` into lines (a line the block ends inside waits for the
 // next block) and counts their words into `t`. Sixteen bytes past the
 // block's end must be readable (their values do not matter). At the document's end call
 // finishReading. Nothing more is counted once ended or tableFull is set.
 void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t);
 
-// The document's end: the last unfinished piece and the word still held
-// back are counted.
+// The document's end: the last unfinished line is counted.
 void finishReading(FastReading& r, WordTable& t);
 
 // Counts the words still waiting in the batch (at the end of a part that

@@ -162,6 +162,64 @@ inline void scan(PieceScan& s, const char* p, std::size_t limit, std::size_t ava
 #endif
 }  // namespace scanning
 
+// The first of the n bytes at p that ends or changes a piece (CR, LF, NUL,
+// Ctrl-Z), or n when there is none.
+inline std::size_t findStop(const char* p, std::size_t n) {
+  std::size_t k = 0;
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const __m128i nul = _mm_setzero_si128(), ctrlZ = _mm_set1_epi8(26);
+  for (; k + 16 <= n; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const __m128i stop =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, ctrlZ)));
+    const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (bits != 0) return k + static_cast<std::size_t>(__builtin_ctz(bits));
+  }
+#endif
+  while (k < n && !scanning::stops(p[k])) ++k;
+  return k;
+}
+
+// The first position from `from` of the n bytes at p where "--" or "..."
+// begins, or n.
+inline std::size_t findDashOrEllipsis(const char* p, std::size_t from, std::size_t n) {
+  std::size_t k = from;
+#ifdef __SSE2__
+  const __m128i dash = _mm_set1_epi8('-'), dot = _mm_set1_epi8('.');
+  for (; k + 18 <= n; k += 16) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 2));
+    const __m128i dot1 = _mm_cmpeq_epi8(v1, dot);
+    const __m128i found = _mm_or_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(v0, dash), _mm_cmpeq_epi8(v1, dash)),
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, dot), dot1), _mm_cmpeq_epi8(v2, dot)));
+    const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(found));
+    if (bits != 0) return k + static_cast<std::size_t>(__builtin_ctz(bits));
+  }
+#endif
+  for (; k + 1 < n; ++k) {
+    if (p[k] == '-' && p[k + 1] == '-') return k;
+    if (p[k] == '.' && k + 2 < n && p[k + 1] == '.' && p[k + 2] == '.') return k;
+  }
+  return n;
+}
+
+// Whether any of the n bytes at p is above 127.
+inline bool anyHighByte(const char* p, std::size_t n) {
+  std::size_t k = 0;
+  std::uint64_t high = 0;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t v;
+    __builtin_memcpy(&v, p + k, 8);
+    high |= v;
+  }
+  for (; k < n; ++k) high |= static_cast<unsigned char>(p[k]);
+  return (high & 0x8080808080808080u) != 0;
+}
+
 // Scans the piece that begins at p, with `avail` bytes readable from p.
 inline PieceScan scanPiece(const char* p, std::size_t avail) {
   PieceScan s;

@@ -34,8 +34,8 @@ struct ThreadedOptions {
   // table. 32768 of them: about three quarters of a Zipf-like text's
   // occurrences, in an index of 1 MiB that stays in a core's cache.
   int ownWords = 1 << 15;
-  // A part that finds no place to cut (one endless line, or lines that all
-  // fill whole pieces) is held only up to this size; past it the workers
+  // A part that finds no place to cut (one endless line, or lines longer
+  // than a window) is held only up to this size; past it the workers
   // finish what they have and the rest of the document is read on this
   // thread alone, so memory stays bounded whatever the document holds.
   std::size_t holdBytes = std::size_t{64} << 20;

@@ -9,18 +9,17 @@ FailureCode analyseDocument(WordPath& w, DocumentReader& document,
                             const std::function<void()>& afterPiece) {
   document.unicode = w.unicode;
   try {
-    std::string piece;
-    piece.reserve(kPieceLimit);
+    std::string line;
+    int pieces = 0;
+    bool lineStart = true;
     for (;;) {
-      const FailureCode code = readPiece(document, piece);
-      if (code == kInputPastEnd) {
-        const FailureCode held = deliverHeldFragment(w);
-        return held != kNoFailure ? held : kInputPastEnd;
-      }
+      const FailureCode code = readLine(document, line, pieces, lineStart);
       if (code != kNoFailure) return code;
-      if (afterPiece) afterPiece();
-      if (piece.empty()) continue;
-      if (const FailureCode failed = processPiece(w, piece); failed != kNoFailure) return failed;
+      if (afterPiece)
+        for (int i = 0; i < pieces; ++i) afterPiece();
+      if (line.empty()) continue;
+      const FailureCode failed = processLine(w, line, lineStart);
+      if (failed != kNoFailure) return failed;
     }
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;

@@ -2,8 +2,8 @@
 // no screen. Its state is one value, WordPath, that extraction, case
 // treatment, the table, the listing for scripts and the fuzz targets take
 // alone: the acceptance table it strips by, the extraction state kept from
-// piece to piece, and the word table. analyseDocument reads pieces, hands
-// each to word extraction and delivers the held-back word at the end; the
+// line to line, and the word table. analyseDocument reads lines, put
+// together from their pieces, and hands each to word extraction; the
 // interactive analyser draws a dot per piece, other callers pass what they
 // need, or nothing.
 #pragma once
@@ -24,7 +24,7 @@ struct WordPath {
   // The document is read as UTF-8 text by today's rules (--unicode), and
   // the listing shows its words in UTF-8.
   bool unicode = false;
-  // Word extraction and case treatment across pieces (extraction.h).
+  // Word extraction and case treatment across lines (extraction.h).
   ExtractionState extraction;
   // The words tallied so far (word_table.h).
   WordTable wordTable;
@@ -33,7 +33,8 @@ struct WordPath {
 // Reads the open document to its end or to the first failure. Returns the
 // code that ended the reading: kInputPastEnd after the whole document,
 // otherwise the failure (a read error, kTableFull, kOutOfMemory).
-// `afterPiece` runs once for every piece read, empty ones included.
+// `afterPiece` runs once for every piece read, empty ones included (all the
+// pieces of a line before the line's words are counted).
 FailureCode analyseDocument(WordPath& w, DocumentReader& document,
                             const std::function<void()>& afterPiece = {});
 

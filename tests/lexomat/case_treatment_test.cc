@@ -152,7 +152,7 @@ TEST(CaseTreatment, DocumentsAsListed) {
   };
   for (const ListingCase& c : cases) {
     WordPath a = testing::defaultWordPath();
-    ASSERT_EQ(testing::processPieces(a, c.pieces), kNoFailure) << c.name;
+    ASSERT_EQ(testing::processLines(a, c.pieces), kNoFailure) << c.name;
     recapitalise(a.wordTable);
     std::vector<std::string> listed;
     for (int p = 1; p <= a.wordTable.uniqueWords; ++p) listed.push_back(wordAt(a.wordTable, p));
@@ -164,12 +164,12 @@ TEST(CaseTreatment, DocumentsAsListed) {
 TEST(CaseTreatment, LowerCaseSentenceStartTakesTheRunningState) {
   // caseState is 0 when the mark is reached: "so" is common.
   WordPath a = testing::defaultWordPath();
-  ASSERT_EQ(testing::processPieces(a, {"It ended.  so it goes"}), kNoFailure);
+  ASSERT_EQ(testing::processLines(a, {"It ended.  so it goes"}), kNoFailure);
   EXPECT_EQ(testing::entries(a)[0], testing::Entry("so", 0));
 
   // An earlier capitalised sentence start in the piece left caseState at 3.
   WordPath b = testing::defaultWordPath();
-  ASSERT_EQ(testing::processPieces(b, {"It ended.  The end.  so it goes"}), kNoFailure);
+  ASSERT_EQ(testing::processLines(b, {"It ended.  The end.  so it goes"}), kNoFailure);
   EXPECT_EQ(testing::entries(b)[0], testing::Entry("the", 3));
   EXPECT_EQ(testing::entries(b)[1], testing::Entry("so", 3));
 }

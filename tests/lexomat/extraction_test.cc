@@ -84,86 +84,129 @@ TEST(ProcessPiece, WordsInDeliveryOrder) {
   };
   for (const PieceCase& c : cases) {
     WordPath a = testing::defaultWordPath();
-    ASSERT_EQ(testing::processPieces(a, {c.piece}), kNoFailure) << c.piece;
+    ASSERT_EQ(testing::processLines(a, {c.piece}), kNoFailure) << c.piece;
     EXPECT_EQ(testing::entries(a), c.delivered) << c.piece;
+  }
+}
+
+// A line's first word is the leftmost token that survives stripping,
+// whichever phase takes it out: it alone is undecided, and when the
+// sentence-mark phase takes it, the token phase begins as after it.
+TEST(ProcessLine, TheFirstWordIsTheOneThatStandsFirst) {
+  struct LineStartCase {
+    std::vector<std::string> lines;
+    std::vector<Entry> delivered;
+    std::string chosen = {};  // chosen for either end
+    bool unicode = false;
+  };
+  const std::vector<LineStartCase> cases = {
+      {{"<!-- x creative"}, {{"x", 3}, {"creative", 0}}},
+      {{"... x creative"}, {{"x", 3}, {"creative", 0}}},
+      {{".  x creative"}, {{"x", 3}, {"creative", 0}}},
+      {{".  x creative"}, {{"x", 3}, {"creative", 0}}, "."},  // the mark's "." leaves with it
+      {{"! x creative"}, {{"x", 3}, {"creative", 0}}, "", true},
+      {{"!  Foo bar Baz"}, {{"foo", 3}, {"bar", 0}, {"baz", 1}}},
+      // Only that word: y keeps the running state.
+      {{".  x said.  y"}, {{"x", 3}, {"y", 0}, {"said", 0}}},
+      {{".  NASA said"}, {{"NASA", 0}, {"said", 0}}},
+      {{",.  Foo bar"}, {{"foo", 3}, {"bar", 0}}},
+      {{"--  .  x y"}, {{"x", 3}, {"y", 0}}},
+      // The leftmost word is taken by a later kind of mark.
+      {{"?  foo.  bar baz"}, {{"bar", 0}, {"foo", 3}, {"baz", 0}}},
+      // The line before left caseState 1: a mark's word sees it, but the
+      // first word is undecided all the same.
+      {{"Start Here", "!  foo bar"}, {{"start", 3}, {"here", 1}, {"foo", 3}, {"bar", 0}}},
+      // As before: a token left of the marks is the first word.
+      {{"It ended.  The end"}, {{"the", 3}, {"it", 3}, {"ended", 0}, {"end", 0}}},
+      {{"a.  B c"}, {{"b", 3}, {"a", 3}, {"c", 0}}},
+      {{"-- , Rome is far"}, {{"rome", 3}, {"is", 0}, {"far", 0}}},
+  };
+  for (const LineStartCase& c : cases) {
+    WordPath a = testing::defaultWordPath();
+    a.unicode = c.unicode;
+    for (const char ch : c.chosen) a.acceptTable[static_cast<unsigned char>(ch)] = kEitherEnd;
+    ASSERT_EQ(testing::processLines(a, c.lines), kNoFailure) << c.lines.back();
+    EXPECT_EQ(testing::entries(a), c.delivered) << c.lines.back();
   }
 }
 
 TEST(ProcessPiece, DigitsExcludedLeaveTheDollar) {
   WordPath a = testing::defaultWordPath(/*excludeDigits=*/true);
-  ASSERT_EQ(testing::processPieces(a, {"$5 and 42"}), kNoFailure);
+  ASSERT_EQ(testing::processLines(a, {"$5 and 42"}), kNoFailure);
   EXPECT_EQ(testing::entries(a), (std::vector<Entry>{{"$", 3}, {"and", 0}}));
 }
 
 TEST(ProcessPiece, ChosenBracketStays) {
   WordPath a = testing::defaultWordPath();
   a.acceptTable['['] = kBeginOnly;
-  ASSERT_EQ(testing::processPieces(a, {"we [see] it ["}), kNoFailure);
+  ASSERT_EQ(testing::processLines(a, {"we [see] it ["}), kNoFailure);
   EXPECT_EQ(testing::alphabetical(a), (std::vector<std::string>{"[see", "it", "we"}));
 }
 
-// A full piece (255 characters) ending in "xyz abc".
+// A line of 255 characters ending in "xyz abc": once a full piece whose
+// last word was joined to the next line's first.
 std::string fullPieceEndingAbc() {
   std::string piece = std::string(247, 'q') + " xyz abc";
   EXPECT_EQ(piece.size(), 255u);
   return piece;
 }
 
-TEST(ProcessPiece, CutWordsAreJoined) {
-  struct JoinCase {
-    std::string next;
-    std::vector<std::string> lastWords;  // delivered after "q...q", "xyz"
-  };
-  const std::vector<JoinCase> cases = {
-      {"def ghi", {"abcdef", "ghi"}},
-      {" def", {"abc", "def"}},
-      {"def.", {"abcdef"}},
-      // The joined word is not searched for dashes or marks.
-      {"--x.  Y", {"abc--x", "y"}},
-  };
-  for (const JoinCase& c : cases) {
+TEST(ProcessLine, ALineOfAFullPieceKeepsItsLastWord) {
+  for (const std::string next : {"def ghi", " def", "def.", "--x.  Y"}) {
     WordPath a = testing::defaultWordPath();
-    ASSERT_EQ(testing::processPieces(a, {fullPieceEndingAbc()}), kNoFailure);
-    EXPECT_TRUE(a.extraction.fragmentPending);
-    EXPECT_EQ(a.extraction.carriedFragment, "abc");
-    ASSERT_EQ(testing::processPieces(a, {c.next}), kNoFailure) << c.next;
-    EXPECT_FALSE(a.extraction.fragmentPending);
+    ASSERT_EQ(testing::processLines(a, {fullPieceEndingAbc(), next}), kNoFailure);
     std::vector<std::string> words;
     for (const Entry& e : testing::entries(a)) words.push_back(e.first);
-    ASSERT_GE(words.size(), 2u);
+    ASSERT_GE(words.size(), 3u);
     EXPECT_EQ(words[0], std::string(247, 'q'));
     EXPECT_EQ(words[1], "xyz");
-    words.erase(words.begin(), words.begin() + 2);
-    EXPECT_EQ(words, c.lastWords) << c.next;
+    EXPECT_EQ(words[2], "abc") << next;
   }
 }
 
-TEST(ProcessPiece, WordRunsOnOverFullPiecesWithoutBlanks) {
+TEST(ProcessLine, ALongLineIsOneTextWhateverItsPieces) {
+  // The dashes, ellipses and marks of a line past 255 characters count
+  // wherever they stand; a word has no length limit.
+  const std::string a252(252, 'a');
+  struct LongCase {
+    std::string line;
+    std::vector<std::string> alphabetical;
+  };
+  const std::vector<LongCase> cases = {
+      {a252 + "--b", {a252, "b"}},
+      {std::string(510, 'a') + "...b", {std::string(510, 'a'), "b"}},
+      {std::string(255, 'a') + std::string(255, 'b') + "c d",
+       {std::string(255, 'a') + std::string(255, 'b') + "c", "d"}},
+  };
+  for (const LongCase& c : cases) {
+    WordPath a = testing::defaultWordPath();
+    ASSERT_EQ(testing::processLines(a, {c.line}), kNoFailure);
+    EXPECT_EQ(testing::alphabetical(a), c.alphabetical);
+  }
+  std::string dogs;
+  for (int i = 0; i < 60; ++i) dogs += "dog--";
+  for (int i = 0; i < 60; ++i) dogs += "cat...";
   WordPath a = testing::defaultWordPath();
-  ASSERT_EQ(testing::processPieces(a, {std::string(255, 'a'), std::string(255, 'b'), "c d"}),
-            kNoFailure);
-  EXPECT_EQ(testing::alphabetical(a),
-            (std::vector<std::string>{std::string(255, 'a') + std::string(255, 'b') + "c", "d"}));
+  ASSERT_EQ(testing::processLines(a, {dogs}), kNoFailure);
+  EXPECT_EQ(testing::alphabetical(a), (std::vector<std::string>{"cat", "dog"}));
+  EXPECT_EQ(a.wordTable.totalWords, 120u);
 }
 
-TEST(ProcessPiece, JoinedWordKeepsTheRunningCaseState) {
-  // After a piece whose token phase found no word, caseState is still 3:
-  // the joined fragment and the sentence starts of the next piece see it.
+TEST(ProcessLine, ALineThatGaveNoWordLeavesTheStateUndecided) {
+  // After a line whose tokens were all dropped, caseState is still 3: the
+  // sentence starts of the next line see it.
   WordPath a = testing::defaultWordPath();
-  std::string full = std::string(250, '-') + " Abc";
-  full.resize(255, 'x');
-  ASSERT_EQ(full.size(), 255u);
-  ASSERT_EQ(testing::processPieces(a, {full}), kNoFailure);
+  ASSERT_EQ(testing::processLines(a, {std::string(250, '-') + " ,,"}), kNoFailure);
   EXPECT_EQ(a.extraction.caseState, kUndecidedWord);
   EXPECT_TRUE(a.extraction.firstWordPending);
-  ASSERT_EQ(testing::processPieces(a, {"def ghi"}), kNoFailure);
-  EXPECT_EQ(testing::entries(a), (std::vector<Entry>{{"abcxdef", 3}, {"ghi", 3}}));
+  ASSERT_EQ(testing::processLines(a, {"def.  ghi jkl"}), kNoFailure);
+  EXPECT_EQ(testing::entries(a), (std::vector<Entry>{{"ghi", 3}, {"def", 3}, {"jkl", 0}}));
 }
 
-TEST(ProcessPiece, TableFullStopsThePiece) {
+TEST(ProcessLine, TableFullStopsTheLine) {
   WordPath a = testing::defaultWordPath();
   a.wordTable.tableCapacity = 2;
-  EXPECT_EQ(testing::processPieces(a, {"a b a c b a"}), kTableFull);
+  EXPECT_EQ(testing::processLines(a, {"a b a c b a"}), kTableFull);
   EXPECT_EQ(a.wordTable.uniqueWords, 2);
   // "a", "b", "a" and the "c" that did not fit; nothing after it.
   EXPECT_EQ(a.wordTable.totalWords, 4u);

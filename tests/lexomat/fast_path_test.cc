@@ -64,6 +64,11 @@ const std::vector<std::string>& adversarialDocuments() {
     for (int i = 0; i < 62; ++i) steps += i % 9 == 8 ? ' ' : 'k';
     d.push_back(steps + ".  Across the step" + steps + "?  " + steps + "Again!  Z\n");
     d.push_back(std::string(252, 'm') + ".  Next\n" + std::string(251, 'n') + " x.  Y\n");
+    // Lines whose first word a sentence mark takes, short and long.
+    d.push_back("<!-- x creative\n... x creative\n.  x said.  y\n!  Foo bar Baz\n");
+    d.push_back("?  foo.  bar baz\n,.  Foo bar\n--  .  x y\n.  NASA said\n");
+    d.push_back(std::string(300, 'k') + ".  x said.  y\n.  " + std::string(300, 'k') +
+                " Foo.  Bar\n!  " + std::string(600, 'j') + "?  A.  b\n");
     std::string longWord(700, 'w');
     d.push_back("The " + longWord + " word, " + longWord.substr(0, 17) + " and " +
                 longWord.substr(0, 16) + "\n" + std::string(255, 'z') + "\r\n");

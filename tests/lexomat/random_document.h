@@ -82,7 +82,7 @@ inline std::string randomDocument(std::mt19937& rng, const DocumentShape& shape)
       doc += rng() % 5 == 0 ? "\r\n" : rng() % 9 == 0 ? "\r" : "\n";
       if (rng() % 11 == 0) doc += "\n";  // an empty line
       lineStart = doc.size();
-      lineLength = rng() % shape.longLineOneIn == 0 ? 250 + rng() % 500 : 20 + rng() % 60;
+      lineLength = rng() % shape.longLineOneIn == 0 ? 200 + rng() % 601 : 20 + rng() % 60;
     }
   }
   return doc;

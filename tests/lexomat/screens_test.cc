@@ -260,7 +260,7 @@ TEST(ListingScreen, SmallListingsAndCapitals) {
   for (const SmallCase& c : cases) {
     testing::ScreenFixture f;
     buildAcceptTable(f.a.words.acceptTable, f.a.words.excludeDigits);
-    for (std::string piece : c.pieces) processPiece(f.a.words, piece);
+    for (std::string line : c.pieces) processLine(f.a.words, line);
     scriptKeys(*f.keys, {key::Enter, key::PgDn, key::CtrlPgDn, key::PgUp, key::CtrlPgUp, key::Esc});
     showResults(f.a);
     // Nothing pages on a listing of one page: the first page is still there.

@@ -70,7 +70,7 @@ inline std::size_t blockFor(std::string_view doc) {
   return std::min(DocumentReader().blockSize, doc.size() + 1);
 }
 
-// The plain road: readPiece, processPiece, the bisection table (or the
+// The plain road: readLine, processLine, the bisection table (or the
 // hashed one).
 inline TableListing plainListing(std::string_view doc, const AcceptTable& accept, int capacity,
                                  TableSearch search = TableSearch::bisection) {

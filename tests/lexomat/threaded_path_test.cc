@@ -75,10 +75,10 @@ TEST(ThreadedPath, EveryThreadCountAndPartSizeGivesTheOneReadingsTable) {
   }
 }
 
-// A stretch with no place to cut (lines that fill whole pieces, one long
-// line without a line end) is held only up to a bound; past it the rest of
-// the document is read on one thread, from the held part's start, and the
-// table is still the one reading's.
+// A stretch with no place to cut (one long line without a line end) is
+// held only up to a bound; past it the rest of the document is read on one
+// thread, from the held part's start, and the table is still the one
+// reading's. Lines that fill whole pieces are cut after like any other.
 TEST(ThreadedPath, AnUncuttableStretchPastTheHoldLimitIsReadOnOneThread) {
   std::mt19937 rng(13);
   const AcceptTable accept = acceptTableWith(".-'", false);
@@ -233,8 +233,7 @@ TEST(ThreadedPath, TheStateAtACutIsTheReadingsState) {
     std::string before = doc.substr(0, p);
     before.append(16, ' ');
     readBlock(r, before.data(), p, t);
-    ASSERT_TRUE(r.partialPiece.empty()) << "at " << p;
-    ASSERT_FALSE(r.extraction.fragmentPending) << "at " << p;
+    ASSERT_FALSE(r.gathering) << "at " << p;
     ASSERT_EQ(r.extraction.caseState, atCut.caseState) << "at " << p;
     ASSERT_EQ(r.extraction.firstWordPending, atCut.firstWordPending) << "at " << p;
   }

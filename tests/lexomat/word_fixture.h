@@ -43,10 +43,10 @@ inline std::vector<std::string> alphabetical(const WordPath& a) {
   return out;
 }
 
-// Each piece through processPiece, in order, as the reading loop hands them.
-inline FailureCode processPieces(WordPath& a, const std::vector<std::string>& pieces) {
-  for (std::string piece : pieces)
-    if (FailureCode code = processPiece(a, piece); code != kNoFailure) return code;
+// Each line through processLine, in order, as the reading loop hands them.
+inline FailureCode processLines(WordPath& a, const std::vector<std::string>& lines) {
+  for (std::string line : lines)
+    if (FailureCode code = processLine(a, line); code != kNoFailure) return code;
   return kNoFailure;
 }
 

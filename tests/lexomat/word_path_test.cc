@@ -47,25 +47,25 @@ TEST(WordPath, OneDotPerPieceEmptyOnesIncluded) {
   }
 }
 
-TEST(WordPath, LastWordHeldBackIsDeliveredAtTheEnd) {
-  // A last line of exactly 255 characters with no line end: its last word
-  // is held back and only the end of the document delivers it.
+TEST(WordPath, ALastLineOfAFullPieceGivesItsLastWord) {
+  // A last line of exactly 255 characters with no line end.
   const std::string line = std::string(250, 'q') + " tail";
   WordPath a = testing::defaultWordPath();
-  EXPECT_EQ(analyseBytes(a, line).code, kInputPastEnd);
+  const testing::DocumentRun run = analyseBytes(a, line);
+  EXPECT_EQ(run.code, kInputPastEnd);
+  EXPECT_EQ(run.pieces, 1);
   EXPECT_EQ(testing::alphabetical(a), (std::vector<std::string>{std::string(250, 'q'), "tail"}));
-  EXPECT_FALSE(a.extraction.fragmentPending);
 }
 
-TEST(WordPath, CutWordJoinsTheNextNonEmptyLine) {
-  // The empty piece after the 255 characters, and the empty line, are
-  // skipped: the cut word runs on into the next line that has text.
+TEST(WordPath, ALineOfAFullPieceIsNotJoinedToTheNextLine) {
+  // Its empty piece after the 255 characters still has its dot, and so has
+  // the empty line; no word runs on into the next line.
   const std::string line = std::string(250, 'q') + " abcd";
   WordPath a = testing::defaultWordPath();
   const testing::DocumentRun run = analyseBytes(a, line + "\n\nefg hij\n");
   EXPECT_EQ(run.pieces, 4);
   EXPECT_EQ(testing::alphabetical(a),
-            (std::vector<std::string>{"abcdefg", "hij", std::string(250, 'q')}));
+            (std::vector<std::string>{"abcd", "efg", "hij", std::string(250, 'q')}));
 }
 
 TEST(WordPath, BinaryDocumentNeverBreaksTheTable) {
