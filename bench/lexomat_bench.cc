@@ -2,7 +2,8 @@
 // console, and the word path alone with no screen, over one document; then
 // the word path by the classic rules and by today's (--unicode) in
 // interleaved rounds, over that document and, when given, a second one
-// (a UTF-8 version of it). Prints figures; it checks nothing.
+// (a UTF-8 version of it); then the listing's F and / on tables of a
+// million and three million words. Prints figures; it checks nothing.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,11 +18,15 @@
 #include "headless.h"
 #include "lexomat/screens/analyser.h"
 #include "lexomat/screens/driver.h"
+#include "lexomat/screens/listing_order.h"
 #include "lexomat/screens/recovery.h"
 #include "lexomat/screens/results.h"
 #include "lexomat/screens/screen_text.h"
+#include "lexomat/screens/word_find.h"
 #include "lexomat/words/accept_table.h"
 #include "lexomat/words/recapitalise.h"
+#include "lexomat/words/table_capacity.h"
+#include "lexomat/words/word_order.h"
 #include "lexomat/words/word_path.h"
 
 namespace {
@@ -122,6 +127,54 @@ void compareRules(const std::string& ascii, const std::string& utf8) {
       mt, mebibytes(utf8) / mt, t.uniqueWords, mt / mc);
 }
 
+// The listing's keys on a table of `words` different words whose
+// frequencies fall as a word list's do (word k of the random order seen
+// about a million / k times): F the first time (the frequency order made),
+// F again and back (kept), and / (the word found, its place in the order on
+// show). Medians of five.
+void listingKeys(int words) {
+  lexomat::WordTable t;
+  t.search = lexomat::TableSearch::hashed;
+  lexomat::applyCapacity(t, 0);
+  std::uint64_t seed = 88172645463325252u;
+  std::vector<std::string> texts;
+  for (int k = 1; k <= words; ++k) {
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    texts.push_back("w" + std::to_string(seed % 100000000000u));
+    const int times = static_cast<int>(std::max<std::int64_t>(1, 1000000 / k));
+    for (int i = 0; i < std::min(times, 3); ++i)
+      lexomat::recordWord(t, texts.back(), lexomat::kCommonWord);
+  }
+  lexomat::putInOrder(t);
+  // The counts of a long document, without reading one.
+  for (int k = 1; k <= t.uniqueWords; ++k)
+    t.wordFreq[k] = static_cast<std::uint64_t>(std::max(1, 1000000 / k));
+  std::vector<double> sort, first, again, find;
+  for (int round = 0; round < 5; ++round) {
+    double start = now();
+    const std::vector<int> byFrequency = entriesInOrder(t, lexomat::WordOrder::frequency);
+    sort.push_back(now() - start);
+    lexomat::ListingOrder o;
+    start = now();
+    lexomat::switchOrder(t, o);
+    first.push_back(now() - start);
+    lexomat::switchOrder(t, o);
+    start = now();
+    lexomat::switchOrder(t, o);
+    again.push_back(now() - start);
+    start = now();
+    const int entry = lexomat::findEntry(t, texts[texts.size() / 2], false);
+    const int position = lexomat::positionOf(listedEntries(t, o), t.uniqueWords, entry);
+    find.push_back(now() - start);
+    if (position == 0 || byFrequency.empty()) std::printf("  (the word was not found)\n");
+  }
+  std::printf("listing keys, %d different words (medians of 5):\n", t.uniqueWords);
+  std::printf("  entriesInOrder by frequency:   %.1f ms\n", 1e3 * median(sort));
+  std::printf("  F, the first time:             %.1f ms\n", 1e3 * median(first));
+  std::printf("  F again (the order kept):      %.3f ms\n", 1e3 * median(again));
+  std::printf("  /, in frequency order:         %.2f ms\n", 1e3 * median(find));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,5 +198,7 @@ int main(int argc, char** argv) {
   std::printf("word path alone, no screen:     %.3f s  %.1f MiB/s\n", best[1].seconds,
               mib / best[1].seconds);
   compareRules(path, argc == 3 ? argv[2] : "");
+  listingKeys(1000000);
+  listingKeys(3000000);
   return 0;
 }

@@ -16,7 +16,7 @@ enum class WordOrder {
 
 // Every entry number of the table (1..uniqueWords), each once, in `order`:
 // element 0 is the first word listed. The table must be readable (see
-// putInOrder). Linear for the alphabetical order, n log n for the others.
+// putInOrder). Linear in the number of words for both orders.
 std::vector<int> entriesInOrder(const WordTable& table, WordOrder order);
 
 }  // namespace lexomat

@@ -72,13 +72,16 @@ TEST(WordOrder, SmallTablesInEitherOrder) {
   }
 }
 
-// Frequencies above 32 bits must not be cut when compared.
+// Frequencies above 32 bits are neither cut nor mixed up byte by byte, and
+// keep their ties alphabetical.
 TEST(WordOrder, FrequenciesBeyondThirtyTwoBits) {
-  WordTable t = tableOf({{"a", 1}, {"b", 1}, {"c", 1}}, TableSearch::bisection);
+  WordTable t = tableOf({{"a", 1}, {"b", 1}, {"c", 1}, {"d", 1}, {"e", 1}}, TableSearch::bisection);
   t.wordFreq[1] = (std::uint64_t{1} << 32) + 1;  // "a"
   t.wordFreq[2] = std::uint64_t{1} << 33;        // "b"
   t.wordFreq[3] = 2;                             // "c": what "a" would be cut to
-  EXPECT_EQ(words(t, WordOrder::frequency), (std::vector<std::string>{"b", "a", "c"}));
+  t.wordFreq[4] = std::uint64_t{1} << 33;        // "d": the tie of "b"
+  t.wordFreq[5] = (std::uint64_t{1} << 40) + 2;  // "e": a byte no other has
+  EXPECT_EQ(words(t, WordOrder::frequency), (std::vector<std::string>{"e", "b", "d", "a", "c"}));
 }
 
 // A large hashed table: every entry once, frequencies never rising, and the
