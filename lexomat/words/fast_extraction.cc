@@ -160,19 +160,23 @@ inline void beginTokenPhase(FastExtraction& x, bool firstTaken) {
   }
 }
 
+// The first position of [from, end) whose bit in `set` is `value`, or end.
+inline std::size_t nextWithBit(const std::uint64_t* set, bool value, std::size_t from,
+                               std::size_t end) {
+  for (std::size_t w = from >> 6; 64 * w < end; ++w) {
+    const std::uint64_t bits = (value ? set[w] : ~set[w]) & rangeWord(w, from, end);
+    if (bits != 0) return 64 * w + static_cast<std::size_t>(__builtin_ctzll(bits));
+  }
+  return end;
+}
+
 // No token of p[from..limit) between `gaps` survives stripping.
 bool noSurvivorBefore(const FastAccept& accept, const char* p, const std::uint64_t* gaps,
                       std::size_t from, std::size_t end, std::size_t limit) {
-  std::size_t i = from;
-  while (i < limit && i < end) {
-    if (hasBit(gaps, i)) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < end && !hasBit(gaps, j)) ++j;
+  for (std::size_t i = nextWithBit(gaps, false, from, end); i < limit && i < end;) {
+    const std::size_t j = nextWithBit(gaps, true, i, end);
     if (survives(accept, p, i, j)) return false;
-    i = j;
+    i = nextWithBit(gaps, false, j, end);
   }
   return true;
 }
