@@ -2,7 +2,8 @@
 """Writes a generated document for the lexomat benchmark: a vocabulary of
 2000 words (common words, names, all-capitals words, numbers), sentences
 with punctuation, sentence marks followed by two blanks, dashes and
-ellipses, wrapped into lines of about 70 characters. A block of distinct text is
+ellipses, wrapped into lines of about 70 characters (or WIDTH: 740 gives a
+paragraph a line, as word processors save text). A block of distinct text is
 generated and repeated up to the size asked for (the word logic meets the
 same work either way, and generating 50 MiB afresh would take a minute)."""
 import random
@@ -49,8 +50,8 @@ def punctuate(rng, words):
             words[i] += "..."
 
 
-def wrap_lines(rng, sentences, limit=None):
-    """The document's text: sentences wrapped into lines of about 70
+def wrap_lines(rng, sentences, limit=None, width=70):
+    """The document's text: sentences wrapped into lines of about `width`
     characters, with an empty line now and then; stops taking sentences once
     `limit` characters are written, if a limit is given."""
     out = []
@@ -58,7 +59,7 @@ def wrap_lines(rng, sentences, limit=None):
     line = ""
     for sentence in sentences:
         for token in sentence.split(" "):
-            if len(line) + len(token) + 1 > 70:
+            if len(line) + len(token) + 1 > width:
                 out.append(line.rstrip(" ") + "\n")
                 written += len(out[-1])
                 line = ""
@@ -84,6 +85,7 @@ def write_repeated(text, size):
 
 def main():
     size = int(sys.argv[1]) if len(sys.argv) > 1 else 50 << 20
+    width = int(sys.argv[2]) if len(sys.argv) > 2 else 70
     block = min(size, 4 << 20)
     rng = random.Random(4)
     vocab = vocabulary(rng)
@@ -99,7 +101,7 @@ def main():
             end = rng.choice([".", ".", ".", ".", "?", "!"])
             yield " ".join(w for w in words if w) + end + " "
 
-    write_repeated(wrap_lines(rng, sentences(), block), size)
+    write_repeated(wrap_lines(rng, sentences(), block, width), size)
 
 
 if __name__ == "__main__":

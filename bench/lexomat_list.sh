@@ -5,8 +5,8 @@
 # (bench/lexomat_list_counter.py), wc -w and, as the yardstick of one
 # thread, the plain counter of bench/lexomat_list_plain.cc (runs of letters
 # and digits, lower-cased, hashed), on a document of 50 MiB (2000
-# different words) and two of 1 GiB (2000, and about a million different
-# words). Prints figures; it checks nothing.
+# different words), the same one paragraph a line, and two of 1 GiB (2000,
+# and about a million different words). Prints figures; it checks nothing.
 # The documents are generated once into bench/data/ (not kept in git).
 # Usage: bench/lexomat_list.sh [BUILD-DIR]   (default: build/release)
 # LEXOMAT_LIST_BIG_BYTES sets the size of the large document.
@@ -35,6 +35,8 @@ generate() {  # FILE COMMAND...
   "$@" >"$file.part" && mv "$file.part" "$file"
 }
 generate "$small" python3 "$root/bench/lexomat_gen.py" 52428800
+paragraphs=$data/lexomat-list-50M-paragraphs.txt
+generate "$paragraphs" python3 "$root/bench/lexomat_gen.py" 52428800 740
 generate "$big" python3 "$root/bench/lexomat_list_gen.py" "$big_bytes" 1000000
 big2000=$data/lexomat-list-2000w-$big_bytes.txt
 generate "$big2000" python3 "$root/bench/lexomat_gen.py" "$big_bytes"
@@ -124,6 +126,14 @@ lexomat_rows "$small" \
 measure "tr | sort | uniq -c" "$small" "$pipeline"
 measure "python3 collections.Counter" "$small" "$counter"
 measure "wc -w" "$small" "$words"
+
+# The same text one paragraph a line (about 740 characters): lines of
+# several pieces must read on every core as short ones do.
+header "50 MiB document, one paragraph a line" "$paragraphs"
+lexomat_rows "$paragraphs" \
+  "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
+  "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
+  "plain counter (C++), 1 thread|plain"
 
 header "1 GiB document, 2000 different words" "$big2000"
 lexomat_rows "$big2000" \
