@@ -7,9 +7,10 @@
 // threads cost a hundred times the reading of a small document.
 //
 // Input layout: eleven header bytes, then the document. Header: [0] flags
-// (1: digits excluded, 2: a small table), [1] the small table's capacity,
-// [2] the step between block cuts, [3..10] the chooser's choice for each of
-// the 29 special characters, two bits each.
+// (1: digits excluded, 2: a small table, 4: the document in one block),
+// [1] the small table's capacity, [2] the step between block cuts, [3..10]
+// the chooser's choice for each of the 29 special characters, two bits
+// each.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -52,10 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lexomat::testing::TableListing plain;
   const auto plainRun = run(false, plainDots, &plain);
 
-  FUZZ_CHECK(lexomat::testing::fastListing(document, accept, capacity) == plain);
+  // The document cut into blocks every few bytes, or in one block.
   std::vector<std::size_t> cuts;
-  for (std::size_t at = 1 + data[2] % 97; at < document.size(); at += 1 + data[2])
-    cuts.push_back(at);
+  if (!(data[0] & 4))
+    for (std::size_t at = 1 + data[2] % 97; at < document.size(); at += 1 + data[2])
+      cuts.push_back(at);
   FUZZ_CHECK(lexomat::testing::fastListing(document, accept, capacity, cuts) == plain);
 
   // The interactive program's fast road: the same table and dots.
