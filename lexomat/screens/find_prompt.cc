@@ -64,8 +64,10 @@ std::optional<std::string> askFindWord(console::Console& con, bool unicode) {
     const char c = key[0];
     if (c == kEsc) return std::nullopt;
     if (c == kEnter || c == '\n') {
-      if (codes.empty()) return std::nullopt;
-      return inListingEncoding(codes, unicode);
+      // No word holds a blank: those at the ends are the typing's own.
+      const std::size_t from = codes.find_first_not_of(' ');
+      if (from == std::string::npos) return std::nullopt;
+      return inListingEncoding(codes.substr(from, codes.find_last_not_of(' ') + 1 - from), unicode);
     }
     if (c == kBackspace) {
       if (!codes.empty()) codes.pop_back();

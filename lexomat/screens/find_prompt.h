@@ -35,8 +35,9 @@ void drawOrderKeys(console::Console& con, WordOrder order);
 
 // Asks for a word on rows 24 and 25 (Backspace and Ctrl-U edit it). The
 // word typed when Enter is pressed, in the listing's encoding (UTF-8 by
-// today's rules, code page 437 by the classic ones); nothing for Esc or an
-// empty word. Leaves the question on the rows: the caller redraws them.
+// today's rules, code page 437 by the classic ones), without the blanks at
+// its ends; nothing for Esc or a word of blanks alone. Leaves the question on the rows: the caller
+// redraws them.
 std::optional<std::string> askFindWord(console::Console& con, bool unicode);
 
 }  // namespace lexomat

@@ -112,6 +112,7 @@ TEST(ListingFind, TurnsToThePageWhoseFirstRowHoldsTheWord) {
       {"a word not there: the next one", "w0745", 26, 45, "w075", 0},
       {"a prefix: the first word after it", "w07", 24, 43, "w070", 1},
       {"before every word", "a", 1, 20, "w000", 0},
+      {"blanks typed around the word", "  w074 ", 25, 44, "w074", 2},
       {"the last complete row", "w149", 50, 50, "w149", 2},
       {"the remainder row: the last page", "w151", 39, 50, "w151", 1, 13},
       {"past the last word: the last page", "x", 39, 50, "", 0},
@@ -174,10 +175,14 @@ TEST(ListingFind, AsksOnTheBottomRowsAndEscLeavesThePage) {
   EXPECT_EQ(textAt(s, 24, 4, static_cast<int>(keys.size())), keys);
   EXPECT_EQ(rowAt(s, 25), std::string(80, ' '));
 
-  // Enter on nothing typed finds nothing and leaves the page too.
-  console::scriptText(*f.keys, "\r");
-  findWord(f.a);
-  EXPECT_EQ(f.a.listing.firstRow, 20);
+  // Enter on nothing typed, or on blanks alone, finds nothing and leaves the
+  // page too.
+  for (const char* typed : {"\r", "   \r"}) {
+    console::scriptText(*f.keys, typed);
+    findWord(f.a);
+    EXPECT_EQ(f.a.listing.firstRow, 20);
+    EXPECT_TRUE(highlightedEntries(f.con.screen).empty());
+  }
 
   // Backspace takes back a character, Ctrl-U the whole word; extended keys
   // and controls type nothing.
