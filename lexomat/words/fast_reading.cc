@@ -198,11 +198,14 @@ void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t) {
       // A NUL, or the block ends inside the line: gathered.
       r.gathering = true;
     }
-    const std::size_t j = i + findStop(bytes + i, n - i);
-    r.partialLine.append(bytes + i, j - i);
-    i = j;
+    // A window's worth at most at a time, so that a long line in a large
+    // block is never all gathered at once.
+    const std::size_t chunk = std::min(n - i, kWindowBytes);
+    const std::size_t stop = findStop(bytes + i, chunk);
+    r.partialLine.append(bytes + i, stop);
+    i += stop;
     if (r.partialLine.size() >= kWindowBytes) takeWindows(r, t);
-    if (i == n) break;  // the line goes on in the next block
+    if (stop == chunk) continue;  // no line end yet (perhaps in the next block)
     const char c = bytes[i++];
     if (c == '\0') continue;  // dropped, takes no room
     endLine(r, t, c != kCtrlZ);
