@@ -8,13 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "permutix/failure_text.h"
+
 namespace permutix {
 
 namespace {
-
-std::string failure(const std::string& what, int errorNumber) {
-  return what + ": " + std::strerror(errorNumber);
-}
 
 // The file system keeps no extended attributes (or none of this kind).
 bool noAttributes(int errorNumber) { return errorNumber == ENOTSUP || errorNumber == ENOSYS; }

@@ -13,16 +13,13 @@
 #include <vector>
 
 #include "permutix/byte_search.h"
+#include "permutix/failure_text.h"
 #include "permutix/file_attributes.h"
 #include "permutix/temp_file.h"
 
 namespace permutix {
 
 namespace {
-
-std::string failure(const std::string& what, int errorNumber) {
-  return what + ": " + std::strerror(errorNumber);
-}
 
 InPlaceResult failed(std::string error) {
   InPlaceResult result;

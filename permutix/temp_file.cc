@@ -11,6 +11,8 @@
 #include <cstring>
 #include <random>
 
+#include "permutix/failure_text.h"
+
 namespace permutix {
 
 namespace {
@@ -61,10 +63,6 @@ std::string hiddenName(const std::string& base) {
   std::string name = "." + base.substr(0, NAME_MAX - 32) + ".permutix-";
   for (int i = 0; i < 10; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
   return name;
-}
-
-std::string failure(const std::string& what, int errorNumber) {
-  return what + ": " + std::strerror(errorNumber);
 }
 
 // O_TMPFILE is missing from the file system, or from the kernel.
