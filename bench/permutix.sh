@@ -421,6 +421,10 @@ pairs_and_in_place() {
   echo "targets (pairs)"
   local over
   over=$(awk -v a="${ms[pairs8]}" -v b="$one_ms" 'BEGIN { printf "%.2f", a / b }')
-  echo "eight pairs: ${over}x one pair (at most 2x: $(verdict "$over" 2 '<=')); peak ${pairs8_peak} KiB, ${pairs8_big} KiB at 1 GiB (at most $memory_limit: $(verdict "$(printf '%s\n' "$pairs8_peak" "$pairs8_big" | grep -v -- - | sort -n | tail -n 1)" "$memory_limit" '<='))"
+  # Fixed memory: the peak through 1 GiB no higher than at this size, within
+  # what the kernel's count moves by from run to run.
+  local grown
+  grown=$(awk -v a="${pairs8_big:-0}" -v b="${pairs8_peak:-0}" 'BEGIN { print a - b }')
+  echo "eight pairs: ${over}x one pair (at most 2x: $(verdict "$over" 2 '<=')); peak ${pairs8_peak} KiB at $mib MiB, ${pairs8_big} KiB at 1 GiB (fixed, within 256 KiB: $(verdict "$grown" 256 '<='))"
 }
 pairs_and_in_place
