@@ -6,7 +6,9 @@
 # thread, the plain counter of bench/lexomat_list_plain.cc (runs of letters
 # and digits, lower-cased, hashed), on a document of 50 MiB (2000
 # different words), the same one paragraph a line, and two of 1 GiB (2000,
-# and about a million different words). Prints figures; it checks nothing.
+# and about a million different words), on the last of which the frequency
+# and the dictionary order are timed beside the alphabetical listing.
+# Prints figures; it checks nothing.
 # The documents are generated once into bench/data/ (not kept in git).
 # Usage: bench/lexomat_list.sh [BUILD-DIR]   (default: build/release)
 # LEXOMAT_LIST_BIG_BYTES sets the size of the large document.
@@ -118,9 +120,9 @@ lexomat_rows() {
 cores=$(nproc)
 header "50 MiB document, 2000 different words" "$small"
 lexomat_rows "$small" \
-  "lexomat --list, 1 thread, the 2900-word table|--threads 1" \
+  "lexomat --list, 1 thread, the 2900-word table|--threads 1 --capacity 2900" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
-  "lexomat --list, $cores threads, the 2900-word table|" \
+  "lexomat --list, $cores threads, the 2900-word table|--capacity 2900" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
   "plain counter (C++), 1 thread|plain"
 measure "tr | sort | uniq -c" "$small" "$pipeline"
@@ -138,7 +140,7 @@ lexomat_rows "$paragraphs" \
 header "1 GiB document, 2000 different words" "$big2000"
 lexomat_rows "$big2000" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
-  "lexomat --list, $cores threads, the 2900-word table|" \
+  "lexomat --list, $cores threads, the 2900-word table|--capacity 2900" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
   "plain counter (C++), 1 thread|plain"
 measure "tr | sort | uniq -c" "$big2000" "$pipeline"
@@ -149,6 +151,8 @@ header "1 GiB document, about a million different words" "$big"
 lexomat_rows "$big" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
+  "lexomat --list, $cores threads, --order frequency|--order frequency" \
+  "lexomat --list, $cores threads, --order dictionary|--order dictionary" \
   "plain counter (C++), 1 thread|plain"
 measure "tr | sort | uniq -c" "$big" "$pipeline"
 measure "python3 collections.Counter" "$big" "$counter"
@@ -164,4 +168,6 @@ echo "$(cut -d' ' -f1-3 /proc/loadavg) on $cores cores (shared machine)."
 echo "Targets: 1 thread >= 180 MiB/s on 50 MiB with --capacity 0 and >= 130"
 echo "MiB/s on the million-word document; all cores >= 1.5 GiB/s on 1 GiB of"
 echo "2000 words and >= 600 MiB/s on the million-word document; peak memory"
-echo "at most 4x the one-thread peak."
+echo "at most 4x the one-thread peak; on the million-word document, --order"
+echo "frequency and --order dictionary at most 1.10x the --capacity 0 row on"
+echo "all cores (the same rounds)."

@@ -16,6 +16,7 @@
 #include "lexomat/listing/list_inputs.h"
 #include "lexomat/listing/list_output.h"
 #include "lexomat/listing/list_partial.h"
+#include "lexomat/listing/list_select.h"
 #include "lexomat/words/case_treatment.h"
 
 namespace lexomat {
@@ -129,6 +130,20 @@ void complainTo(const ListStreams& io, const std::string& message) {
   OutputStream err{io.err, {}, 0};
   putText(err, "lexomat: " + message + "\n");
   flushOutput(err);
+}
+
+// Adds a merged word, in its listed form, to the table a listing holds;
+// the words come in byte order of their stored forms, the table's own
+// order. False when the table can take no more entries.
+bool holdWord(WordTable& t, const std::string& word, std::uint64_t freq, CaseState state) {
+  if (t.uniqueWords == INT_MAX) return false;
+  ++t.uniqueWords;
+  t.wordText.push_back(word);
+  t.wordFreq.push_back(freq);
+  t.wordCase.push_back(state);
+  t.alphaOrder.push_back(t.uniqueWords);
+  t.alphaPrefix.push_back(prefixKey(word));
+  return true;
 }
 
 void closeAll(std::vector<Input>& inputs) {
@@ -340,6 +355,14 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
 
   OutputStream out{io.out, {}, 0};
   if (m.partial && !inputs.empty()) putText(out, inputs[0].header + "\n");
+  const ListOptions every;
+  const ListOptions& listing = m.listing != nullptr ? *m.listing : every;
+  // No line of a listing by frequency or collation, nor of the --top
+  // words, is known before the last word: those listings hold the table.
+  const bool holds = !m.partial && (listing.order != ListOrder::alphabetical || listing.top > 0);
+  const bool visible = !m.partial && isatty(io.out) == 1;
+  WordTable held;
+  if (!m.partial && !holds) putText(out, listingStart(listing.format));
   // The inputs whose current word is the smallest come first.
   const auto later = [&inputs](std::size_t a, std::size_t b) {
     const int c = inputs[a].word.compare(inputs[b].word);
@@ -375,12 +398,15 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
       appendPartialWord(out.pending, word, freq, state);
     } else {
       if (state == kProperWord) capitaliseFirst(word, unicode);
-      char number[24];
-      const auto end = std::to_chars(number, number + sizeof number, freq).ptr;
-      out.pending.append(number, end);
-      out.pending.push_back('\t');
-      out.pending.append(word);
-      out.pending.push_back('\n');
+      if (holds) {
+        if (!holdWord(held, word, freq, state)) {
+          error = "more than " + std::to_string(held.uniqueWords) +
+                  " different words: too many to hold for this --order or --top";
+          break;
+        }
+      } else if (freq >= listing.min) {
+        appendListingLine(out.pending, listing.format, freq, word, visible);
+      }
     }
     if (out.pending.size() >= (std::size_t{1} << 20)) flushOutput(out);
     for (const std::size_t i : taken)
@@ -406,6 +432,15 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     return kListFailed;
   }
   if (m.partial) putText(out, partialEnd(total, unique, end));
+  if (holds) {
+    held.totalWords = total;
+    std::vector<int> entries;
+    if (std::string problem; !entriesToList(held, listing, unicode, entries, &problem)) {
+      complainTo(io, problem);
+      return kListFailed;
+    }
+    writeEntries(out, held, entries, listing.format, visible);
+  }
   if (!flushOutput(out)) {
     complainTo(io, std::string("write error: ") + std::strerror(out.error));
     return kListFailed;

@@ -61,6 +61,73 @@ bool readThreads(std::string_view text, int& threads, std::string* err) {
   return true;
 }
 
+bool readCount(std::string_view option, std::string_view text, std::uint64_t& count,
+               std::string* err) {
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1)
+    return reject(
+        err, std::string(option) + ": '" + std::string(text) + "' is not a number of words from 1");
+  count = value;
+  return true;
+}
+
+// The options that choose what the listing shows and how: they shape no
+// word, so --merge takes them too.
+bool isListingOption(std::string_view name) {
+  return name == "--order" || name == "--top" || name == "--min" || name == "--format";
+}
+
+// One of a few named values: `kind` names them in the message.
+template <typename Value, std::size_t N>
+bool readNamed(std::string_view option, std::string_view text,
+               const std::pair<std::string_view, Value> (&names)[N], std::string_view kind,
+               Value& value, std::string* err) {
+  for (const auto& [name, v] : names) {
+    if (name == text) {
+      value = v;
+      return true;
+    }
+  }
+  return reject(err,
+                std::string(option) + ": '" + std::string(text) + "' is not " + std::string(kind));
+}
+
+bool readListingOption(std::string_view name, std::string_view value, ListOptions& o,
+                       std::string* err) {
+  static constexpr std::pair<std::string_view, ListOrder> kOrders[] = {
+      {"alphabetical", ListOrder::alphabetical},
+      {"frequency", ListOrder::frequency},
+      {"dictionary", ListOrder::dictionary}};
+  static constexpr std::pair<std::string_view, ListFormat> kFormats[] = {
+      {"tsv", ListFormat::tsv}, {"csv", ListFormat::csv}, {"json", ListFormat::json}};
+  if (name == "--top") return readCount(name, value, o.top, err);
+  if (name == "--min") return readCount(name, value, o.min, err);
+  if (name == "--order")
+    return readNamed(name, value, kOrders, "an order (alphabetical, frequency or dictionary)",
+                     o.order, err);
+  return readNamed(name, value, kFormats, "a format (tsv, csv or json)", o.format, err);
+}
+
+// What a partial table cannot take: it holds every word, in byte order, in
+// its own format, so that tables merge exactly.
+bool checkPartialListing(const ListOptions& o, std::string* err) {
+  if (!o.partial) return true;
+  if (o.top > 0)
+    return reject(err, "--top does not go with --partial: a partial table holds every word");
+  if (o.min > 0)
+    return reject(err, "--min does not go with --partial: a partial table holds every word");
+  if (o.order != ListOrder::alphabetical)
+    return reject(err,
+                  "--order does not go with --partial: partial tables stay in byte order, so "
+                  "that a merge needs no collation (give --order to the merge)");
+  if (o.format != ListFormat::tsv)
+    return reject(err,
+                  "--format does not go with --partial: a partial table has its own format "
+                  "(give --format to the merge)");
+  return true;
+}
+
 }  // namespace
 
 bool reject(std::string* err, std::string message) {
@@ -112,17 +179,26 @@ bool parseListOptions(const std::vector<std::string>& args, ListOptions& o, std:
                          : name == "--end"    ? &o.endChars
                          : name == "--either" ? &o.eitherChars
                                               : nullptr;
-    if (chars == nullptr && name != "--capacity" && name != "--threads")
+    const bool listing = isListingOption(name);
+    if (chars == nullptr && name != "--capacity" && name != "--threads" && !listing)
       return reject(err, "unrecognised option '" + arg + "'");
-    if (name != "--threads") o.shapingOptions = name;
+    if (name != "--threads" && !listing) o.shapingOptions = name;
     std::string value;
     if (joined) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];  // taken as it stands, even "-" or "--"
     } else {
-      return reject(err,
-                    "option '" + name + "' needs " + (chars != nullptr ? "CHARS" : "a number"));
+      const std::string needs = chars != nullptr     ? "CHARS"
+                                : name == "--order"  ? "an ORDER (alphabetical, frequency or "
+                                                       "dictionary)"
+                                : name == "--format" ? "a FORMAT (tsv, csv or json)"
+                                                     : "a number";
+      return reject(err, "option '" + name + "' needs " + needs);
+    }
+    if (listing) {
+      if (!readListingOption(name, value, o, err)) return false;
+      continue;
     }
     if (name == "--threads") {
       if (!readThreads(value, o.threads, err)) return false;
@@ -141,6 +217,7 @@ bool parseListOptions(const std::vector<std::string>& args, ListOptions& o, std:
     return reject(err,
                   "--partial goes with --list (write a partial table) or --merge (merge into "
                   "one)");
+  if (!checkPartialListing(o, err)) return false;
   if (o.merge) {
     if (o.list) return reject(err, "--list and --merge are two ways of running: give one");
     if (!o.shapingOptions.empty())

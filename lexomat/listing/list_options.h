@@ -1,18 +1,27 @@
 // The command line of the listing for scripts:
 //   lexomat --list [--begin CHARS] [--end CHARS] [--either CHARS]
-//                  [--no-digits] [--capacity N] [--threads N] FILE
+//                  [--no-digits] [--capacity N] [--threads N]
+//                  [--order ORDER] [--top N] [--min N] [--format FORM] FILE
 // The options make the choices the chooser and the digits question make on
-// screen, and the size of the word table.
+// screen, the size of the word table, and which words are listed, in which
+// order and form.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lexomat/listing/list_format.h"
 #include "lexomat/words/table_capacity.h"
 #include "lexomat/words/word_path.h"
 
 namespace lexomat {
+
+// The orders of --order: the alphabetical order is the table's own (byte
+// order), frequency the most frequent first (word_order.h), dictionary by
+// the locale's collation (word_collation.h).
+enum class ListOrder { alphabetical, frequency, dictionary };
 
 struct ListOptions {
   bool list = false;               // --list: count documents
@@ -36,6 +45,10 @@ struct ListOptions {
   int capacity = 0;
   bool capacityGiven = false;
   int threads = 0;  // threads reading the document; 0: one per core
+  ListOrder order = ListOrder::alphabetical;
+  std::uint64_t top = 0;  // list the N most frequent words; 0: every word
+  std::uint64_t min = 0;  // list the words seen at least N times; 0: every word
+  ListFormat format = ListFormat::tsv;
   bool help = false;
   bool version = false;
 };

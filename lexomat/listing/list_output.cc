@@ -1,7 +1,5 @@
 #include "lexomat/listing/list_output.h"
 
-#include <charconv>
-
 #include "base/io.h"
 
 namespace lexomat {
@@ -29,14 +27,17 @@ bool putText(OutputStream& out, std::string_view text) {
 }
 
 bool writeListing(OutputStream& out, const WordTable& t) {
-  char number[24];
-  for (int p = 1; p <= t.uniqueWords; ++p) {
-    const int e = t.alphaOrder[p];
-    const auto end = std::to_chars(number, number + sizeof number, t.wordFreq[e]).ptr;
-    out.pending.append(number, end);
-    out.pending.push_back('\t');
-    out.pending.append(t.wordText[e]);
-    out.pending.push_back('\n');
+  const auto first = t.alphaOrder.begin() + 1;
+  return writeEntries(out, t, std::vector<int>(first, first + t.uniqueWords), ListFormat::tsv,
+                      false);
+}
+
+bool writeEntries(OutputStream& out, const WordTable& t, const std::vector<int>& entries,
+                  ListFormat format, bool visible) {
+  if (!putText(out, listingStart(format))) return false;
+  for (const int e : entries) {
+    const auto k = static_cast<std::size_t>(e);
+    appendListingLine(out.pending, format, t.wordFreq[k], t.wordText[k], visible);
     if (out.pending.size() >= kWriteSize && !flushOutput(out)) return false;
   }
   return out.error == 0;

@@ -5,7 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "lexomat/listing/list_format.h"
 #include "lexomat/words/word_table.h"
 
 namespace lexomat {
@@ -25,5 +27,10 @@ bool flushOutput(OutputStream& out);
 // One line per different word, in alphabetical order: the frequency, a tab
 // and the word's text as it stands in the table. False on a write failure.
 bool writeListing(OutputStream& out, const WordTable& t);
+
+// The entries named, in that order, in `format` (list_format.h), the
+// controls of words shown when `visible`. False on a write failure.
+bool writeEntries(OutputStream& out, const WordTable& t, const std::vector<int>& entries,
+                  ListFormat format, bool visible);
 
 }  // namespace lexomat

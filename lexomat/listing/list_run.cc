@@ -17,6 +17,7 @@
 #include "lexomat/listing/list_output.h"
 #include "lexomat/listing/list_partial.h"
 #include "lexomat/listing/list_progress.h"
+#include "lexomat/listing/list_select.h"
 #include "lexomat/listing/usage.h"
 #include "lexomat/words/recapitalise.h"
 #include "lexomat/words/threaded_reading.h"
@@ -194,7 +195,13 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
               flushOutput(out);
   } else {
     recapitalise(w.wordTable, w.unicode);
-    written = writeListing(out, w.wordTable) && flushOutput(out);
+    std::vector<int> entries;
+    if (std::string problem; !entriesToList(w.wordTable, o, w.unicode, entries, &problem)) {
+      complain(io, problem);
+      return kListFailed;
+    }
+    written =
+        writeEntries(out, w.wordTable, entries, o.format, isatty(io.out) == 1) && flushOutput(out);
   }
   if (!written) {
     complain(io, std::string("write error: ") + std::strerror(out.error));
@@ -247,6 +254,7 @@ int runListCommand(const std::vector<std::string>& args, const ListStreams& io,
       MergeOptions m;
       m.inputs = o.files;
       m.partial = o.partial;
+      m.listing = &o;
       // The merge writes as it goes: no line among its output on a
       // terminal.
       ProgressLine progress = startProgress(io.err, o.progress && isatty(io.out) != 1, 0);

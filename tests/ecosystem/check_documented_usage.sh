@@ -235,6 +235,18 @@ lexomat)
   lines=$(printf 'one two two three\n' | lexomat --list - 2>/dev/null | wc -l)
   [ "$lines" = 3 ] || fail "--list -: $lines lines, wanted 3"
 
+  # The examples of the orders and forms, on a small book.
+  onPageAsCommand "lexomat --list --order frequency --top 20 book.txt"
+  printf 'the cat and the dog and the bird\n' >book.txt
+  lexomat --list --order frequency --top 20 book.txt >out.txt 2>/dev/null
+  printf '3\tthe\n2\tand\n1\tbird\n1\tcat\n1\tdog\n' | cmp -s - out.txt ||
+    fail "--order frequency example:"$'\n'"$(cat out.txt)"
+  onPageAsCommand "lexomat --list --unicode --order dictionary --min 3 \\"
+  lexomat --list --order dictionary --min 2 --format csv book.txt >out.txt 2>/dev/null
+  printf 'frequency,word\r\n2,and\r\n3,the\r\n' | cmp -s - out.txt ||
+    fail "--format csv example:"$'\n'"$(cat out.txt)"
+  onPageAsCommand "lexomat --merge --order frequency --format json \\"
+
   # The exit statuses of the page: option | wanted status.
   while IFS='|' read -r args wanted; do
     [ -n "$args" ] || continue

@@ -1,0 +1,43 @@
+#include "lexomat/listing/list_select.h"
+
+#include <algorithm>
+
+#include "lexomat/words/word_collation.h"
+#include "lexomat/words/word_order.h"
+
+namespace lexomat {
+
+namespace {
+
+// The entries seen at least `min` times, in the order they stand.
+void keepFrequent(const WordTable& table, std::uint64_t min, std::vector<int>& entries) {
+  if (min <= 1) return;
+  std::erase_if(entries, [&](int e) { return table.wordFreq[static_cast<std::size_t>(e)] < min; });
+}
+
+}  // namespace
+
+bool entriesToList(const WordTable& table, const ListOptions& o, bool unicode,
+                   std::vector<int>& entries, std::string* err) {
+  if (o.top == 0) {
+    entries = entriesInOrder(
+        table, o.order == ListOrder::frequency ? WordOrder::frequency : WordOrder::alphabetical);
+    keepFrequent(table, o.min, entries);
+  } else {
+    entries = entriesInOrder(table, WordOrder::frequency);
+    if (entries.size() > o.top) entries.resize(static_cast<std::size_t>(o.top));
+    keepFrequent(table, o.min, entries);
+    if (o.order == ListOrder::alphabetical) {
+      std::vector<int> position(table.wordText.size(), 0);
+      for (int p = 1; p <= table.uniqueWords; ++p)
+        position[static_cast<std::size_t>(table.alphaOrder[static_cast<std::size_t>(p)])] = p;
+      std::sort(entries.begin(), entries.end(), [&position](int a, int b) {
+        return position[static_cast<std::size_t>(a)] < position[static_cast<std::size_t>(b)];
+      });
+    }
+  }
+  if (o.order != ListOrder::dictionary) return true;
+  return sortByDictionary(table, unicode, collationLocaleOfEnvironment(), entries, o.threads, err);
+}
+
+}  // namespace lexomat
