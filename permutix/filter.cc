@@ -86,8 +86,10 @@ size_t holdBackStart(const FilterRun& run, const char* block, size_t from, size_
 }
 
 // A batch of at least kDenseBatch occurrences this close together on average
-// makes what follows in the block go to another method: deleting, up to
-// some twenty bytes apart, compaction where it is fast; a few bytes apart,
+// makes what follows in the block go to another method: a replacement no
+// longer than the search, up to a kilobyte apart, the byte compress where
+// the processor has it; deleting, up to some twenty bytes apart,
+// compaction where it is fast; a few bytes apart,
 // the dense pass; up to a kilobyte apart, the copying pass; farther apart,
 // finding them in batches and writing the long runs between them from where
 // they lie stays the better way.
