@@ -104,9 +104,8 @@ inline bool takeCandidates(const PreparedSearch& search, const char* hay, size_t
 // more than one stretch in four since `start`, the probes are tested
 // together (`rareFirst` goes false, kept by the caller). The stretches
 // begin up to 31 positions before `pos`, where the first probe's loads are
-// aligned to 32 bytes: a block just read sits in the second-level cache,
-// and loads that split across two of its lines made the search of a rare
-// phrase nearly twice as slow as a compare of each byte.
+// aligned to 32 bytes, so that none splits across two cache lines (the
+// search of a rare phrase some 9% less time in interleaved profiles).
 template <int Probes>
 __attribute__((target(PERMUTIX_SEARCH_TARGET), always_inline)) inline size_t skipStretchesWithout(
     const VectorProbes& probes, size_t start, size_t pos, size_t last, size_t& inVain,

@@ -47,8 +47,9 @@ struct CompressState {
 // byte j, bytes j >= M are dropped; an occurrence that begins in a step
 // reaches into the next by up to N - 1 bytes, whose share the next step
 // takes through `before`. The whole step is one 512-bit register: two
-// 256-bit halves, each compressed and stored on its own, measured 10-25%
-// slower.
+// 256-bit halves, each compressed and stored on its own, took 7-27% more
+// time in five of six workloads measured (11% less only with occurrences
+// some 3 KiB apart, where the pass seldom runs).
 template <unsigned N, unsigned M, bool Whole>
 __attribute__((target(PERMUTIX_COMPRESS_TARGET), always_inline)) inline void compressStep(
     const char* hay, size_t step, uint64_t inside, const __m512i* want, const __m512i* with,
