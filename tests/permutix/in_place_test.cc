@@ -124,8 +124,9 @@ TEST(PermutixInPlace, EditsASymlinksTargetAndKeepsTheLink) {
   const std::string target = dir.write("real/data", "cat\n");
   const std::string link = dir.file("link");
   ASSERT_EQ(::symlink("real/data", link.c_str()), 0);
-  // The link and its target named together count once.
-  auto run = runPermutixBinary({"--in-place", link, target, "--", "cat", "dog"}, BinaryStreams{});
+  // The link and its target named together, and the target twice, count once.
+  auto run =
+      runPermutixBinary({"--in-place", link, target, target, "--", "cat", "dog"}, BinaryStreams{});
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.errors, link + ": 1 replacements\n\n1 replacements made.");
   EXPECT_TRUE(S_ISLNK(statOf(link).st_mode));
