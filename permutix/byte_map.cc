@@ -80,6 +80,8 @@ bool mapBytesByVector(bool allowVector) {
 uint64_t mapBytes(char* block, size_t length, char from, char to, bool allowVector) {
 #ifdef PERMUTIX_HAVE_AVX2_PATH
   if (mapBytesByVector(allowVector)) return mapBytesAvx2(block, length, from, to);
+#else
+  (void)allowVector;
 #endif
   return mapBytesScalar(block, length, from, to);
 }

@@ -65,6 +65,8 @@ bool findOtherByteByVector(bool allowVector) {
 size_t findOtherByte(const char* hay, size_t from, size_t length, char byte, bool allowVector) {
 #ifdef PERMUTIX_HAVE_AVX2_PATH
   if (findOtherByteByVector(allowVector)) return findOtherByteAvx2(hay, from, length, byte);
+#else
+  (void)allowVector;
 #endif
   return findOtherByteScalar(hay, from, length, byte);
 }

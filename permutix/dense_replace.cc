@@ -286,6 +286,7 @@ DenseRun replaceCopying(const PreparedSearch& search, const char* hay, size_t le
 #endif
 }
 
+#ifdef PERMUTIX_HAVE_AVX2_PATH
 namespace {
 
 bool suitsBothPasses(const PreparedSearch& search, std::string_view replacement) {
@@ -294,11 +295,13 @@ bool suitsBothPasses(const PreparedSearch& search, std::string_view replacement)
 }
 
 }  // namespace
+#endif
 
 bool canReplaceDense(const PreparedSearch& search, std::string_view replacement) {
 #ifdef PERMUTIX_HAVE_AVX2_PATH
   return suitsBothPasses(search, replacement) && cpuHasAll(cpuFeaturesNamed(PERMUTIX_DENSE_TARGET));
 #else
+  (void)search, (void)replacement;
   return false;
 #endif
 }
@@ -308,6 +311,7 @@ bool canReplaceCopying(const PreparedSearch& search, std::string_view replacemen
   return suitsBothPasses(search, replacement) &&
          cpuHasAll(cpuFeaturesNamed(PERMUTIX_COPYING_TARGET));
 #else
+  (void)search, (void)replacement;
   return false;
 #endif
 }
