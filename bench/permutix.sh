@@ -392,6 +392,7 @@ pairs_and_in_place() {
   local one_ms
   one_ms=$(median_ms "${t[p/one]}")
   declare -A ms=()
+  local pairs8_peak=- pairs8_big=-
   for tool in "${pair_tools[@]}"; do
     ms[$tool]=$(median_ms "${t[p/$tool]}")
     local ratio peak big="" out
@@ -424,7 +425,7 @@ pairs_and_in_place() {
   # Fixed memory: the peak through 1 GiB no higher than at this size, within
   # what the kernel's count moves by from run to run.
   local grown
-  grown=$(awk -v a="${pairs8_big:-0}" -v b="${pairs8_peak:-0}" 'BEGIN { print a - b }')
+  grown=$(awk -v a="$pairs8_big" -v b="$pairs8_peak" 'BEGIN { print a - b }')
   echo "eight pairs: ${over}x one pair (at most 2x: $(verdict "$over" 2 '<=')); peak ${pairs8_peak} KiB at $mib MiB, ${pairs8_big} KiB at 1 GiB (fixed, within 256 KiB: $(verdict "$grown" 256 '<='))"
 }
 pairs_and_in_place
