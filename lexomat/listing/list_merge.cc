@@ -360,7 +360,7 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
   // No line of a listing by frequency or collation, nor of the --top
   // words, is known before the last word: those listings hold the table.
   const bool holds = !m.partial && (listing.order != ListOrder::alphabetical || listing.top > 0);
-  const bool visible = !m.partial && isatty(io.out) == 1;
+  const bool visible = isatty(io.out) == 1;
   WordTable held;
   if (!m.partial && !holds) putText(out, listingStart(listing.format));
   // The inputs whose current word is the smallest come first.
@@ -395,7 +395,7 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     if (!error.empty()) break;
     ++unique;
     if (m.partial) {
-      appendPartialWord(out.pending, word, freq, state);
+      appendPartialWord(out.pending, word, freq, state, visible);
     } else {
       if (state == kProperWord) capitaliseFirst(word, unicode);
       if (holds) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lexomat/listing/list_format.h"
 #include "lexomat/words/accept_table.h"
 
 namespace lexomat {
@@ -46,14 +47,17 @@ std::string partialHeader(const AcceptTable& acceptTable, bool unicode) {
 }
 
 void appendPartialWord(std::string& out, std::string_view word, std::uint64_t freq,
-                       CaseState wordCase) {
+                       CaseState wordCase, bool visible) {
   char number[24];
   const auto end = std::to_chars(number, number + sizeof number, freq).ptr;
   out.append(number, end);
   out.push_back('\t');
   out.push_back(static_cast<char>('0' + wordCase));
   out.push_back('\t');
-  out.append(word);
+  if (visible)
+    appendVisible(out, word);
+  else
+    out.append(word);
   out.push_back('\n');
 }
 
@@ -65,12 +69,12 @@ std::string partialEnd(std::uint64_t totalWords, std::uint64_t uniqueWords, Part
          "\n";
 }
 
-bool writePartial(OutputStream& out, const WordTable& t, const std::string& header,
-                  PartialEnd end) {
+bool writePartial(OutputStream& out, const WordTable& t, const std::string& header, PartialEnd end,
+                  bool visible) {
   if (!putText(out, header + "\n")) return false;
   for (int p = 1; p <= t.uniqueWords; ++p) {
     const int e = t.alphaOrder[p];
-    appendPartialWord(out.pending, t.wordText[e], t.wordFreq[e], t.wordCase[e]);
+    appendPartialWord(out.pending, t.wordText[e], t.wordFreq[e], t.wordCase[e], visible);
     if (out.pending.size() >= (std::size_t{1} << 20) && !flushOutput(out)) return false;
   }
   return putText(out, partialEnd(t.totalWords, static_cast<std::uint64_t>(t.uniqueWords), end));

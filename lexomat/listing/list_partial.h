@@ -34,16 +34,19 @@ enum class PartialEnd { complete, tableFull, incomplete };
 // The first line (without its line end) for these choices.
 std::string partialHeader(const AcceptTable& acceptTable, bool unicode);
 
-// One word line (with its line end): the stored form, as in the table.
+// One word line (with its line end): the stored form, as in the table;
+// with `visible` (standard output is a terminal), its controls shown as
+// the listing shows them (list_format.h).
 void appendPartialWord(std::string& out, std::string_view word, std::uint64_t freq,
-                       CaseState wordCase);
+                       CaseState wordCase, bool visible = false);
 
 // The last line (with its line end).
 std::string partialEnd(std::uint64_t totalWords, std::uint64_t uniqueWords, PartialEnd end);
 
 // The whole table (put in order) as a partial table. False on a write
 // failure.
-bool writePartial(OutputStream& out, const WordTable& t, const std::string& header, PartialEnd end);
+bool writePartial(OutputStream& out, const WordTable& t, const std::string& header, PartialEnd end,
+                  bool visible = false);
 
 // A word line read back: false when the line is not one.
 struct PartialWord {

@@ -191,7 +191,8 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
     const PartialEnd end = stop == kTableFull                             ? PartialEnd::tableFull
                            : stop != kInputPastEnd || status != kListDone ? PartialEnd::incomplete
                                                                           : PartialEnd::complete;
-    written = writePartial(out, w.wordTable, partialHeader(w.acceptTable, w.unicode), end) &&
+    written = writePartial(out, w.wordTable, partialHeader(w.acceptTable, w.unicode), end,
+                           isatty(io.out) == 1) &&
               flushOutput(out);
   } else {
     recapitalise(w.wordTable, w.unicode);

@@ -115,13 +115,36 @@ TEST(ListFormat, JsonIsValidUtf8ForEveryByte) {
 
 class ListTerminal : public testing::TempFiles {};
 
-// Runs `lexomat --list --format FORMAT FILE` with standard output on `out`.
-void listTo(int out, const std::string& path, const std::string& format) {
+// Runs `lexomat --list ARGS FILE` with standard output on `out`.
+void listTo(int out, const std::string& path, std::vector<std::string> args) {
   ListStreams io;
   io.out = out;
   io.err = memfd_create("err", MFD_CLOEXEC);
-  runListCommand({"--list", "--format", format, path}, io, "test");
+  args.insert(args.begin(), "--list");
+  args.push_back(path);
+  runListCommand(args, io, "test");
   close(io.err);
+}
+
+// What `lexomat --list ARGS FILE` shows on a terminal (a pseudo-terminal in
+// raw mode, so that the bytes come back as written).
+std::string shownOnTerminal(const std::string& path, const std::vector<std::string>& args) {
+  int master = -1;
+  int slave = -1;
+  EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw;
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  listTo(slave, path, args);
+  close(slave);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  std::string shown;
+  char buf[4096];
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
+    shown.append(buf, static_cast<std::size_t>(n));
+  close(master);
+  return shown;
 }
 
 std::string readAll(int fd) {
@@ -135,18 +158,7 @@ std::string readAll(int fd) {
 TEST_F(ListTerminal, ATerminalGetsTheControlsShownAFileTheBytes) {
   const std::string path = file("doc.txt", "title\x1b]0;owned\x07x a\xe2\x80\xaegnp.exe\n");
   for (const std::string format : {"tsv", "csv", "json"}) {
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    termios raw;
-    tcgetattr(slave, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
-    listTo(slave, path, format);
-    close(slave);
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    const std::string shown = readAll(master);
-    close(master);
+    const std::string shown = shownOnTerminal(path, {"--format", format});
     EXPECT_EQ(shown.find('\x1b'), std::string::npos) << format << ": " << shown;
     EXPECT_EQ(shown.find("\xe2\x80\xae"), std::string::npos) << format << ": " << shown;
     EXPECT_NE(shown.find(format == "json" ? "\\u001b]0;owned\\u0007x" : "^[]0;owned^Gx"),
@@ -155,7 +167,7 @@ TEST_F(ListTerminal, ATerminalGetsTheControlsShownAFileTheBytes) {
     EXPECT_NE(shown.find("a\\u202egnp.exe"), std::string::npos) << format << ": " << shown;
 
     const int memfd = memfd_create("out", MFD_CLOEXEC);
-    listTo(memfd, path, format);
+    listTo(memfd, path, {"--format", format});
     lseek(memfd, 0, SEEK_SET);
     const std::string kept = readAll(memfd);
     close(memfd);
@@ -164,6 +176,11 @@ TEST_F(ListTerminal, ATerminalGetsTheControlsShownAFileTheBytes) {
       EXPECT_NE(kept.find("title\x1b]0;owned\x07x"), std::string::npos) << format << ": " << kept;
     }
   }
+  // A partial table on a terminal too; to a file it keeps its bytes (the
+  // merge tests read them back).
+  const std::string partial = shownOnTerminal(path, {"--partial"});
+  EXPECT_EQ(partial.find('\x1b'), std::string::npos) << partial;
+  EXPECT_NE(partial.find("title^[]0;owned^Gx"), std::string::npos) << partial;
 }
 
 }  // namespace
