@@ -7,8 +7,10 @@
 #include "permutix/cpu_features.h"
 #include "permutix/vector_probes.h"
 
-// What the vector search is compiled for (avx2 brings popcnt with it).
+// What the vector search is compiled for (avx2 brings popcnt with it), and
+// its skip over stretches without its rarest byte in 512-bit registers.
 #define PERMUTIX_SEARCH_TARGET "avx2,popcnt"
+#define PERMUTIX_WIDE_SKIP_TARGET "avx2,popcnt,avx512f,avx512bw"
 
 namespace permutix {
 
@@ -96,6 +98,21 @@ inline bool takeCandidates(const PreparedSearch& search, const char* hay, size_t
   return true;
 }
 
+// Moves past the stretches of 128 positions from `pos` (at0 + pos aligned to
+// 64 bytes) on where `rare` is at no position of at0: half the loads and
+// compares of the 256-bit loop, which the search of a rare phrase spends
+// most of its time in.
+__attribute__((target(PERMUTIX_WIDE_SKIP_TARGET), noinline)) size_t skipWithoutRareByte(
+    const char* at0, char rare, size_t pos, size_t last) {
+  const __m512i want = _mm512_set1_epi8(rare);
+  for (; pos + 127 <= last; pos += 128) {
+    const uint64_t low = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at0 + pos), want);
+    const uint64_t high = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at0 + pos + 64), want);
+    if ((low | high) != 0) break;
+  }
+  return pos;
+}
+
 // Moves past the stretches of 128 positions from `pos` on that hold no
 // candidate; returns where one that may hold some begins (or the first
 // that does not fit before `last`). While the rarest probe seldom agrees
@@ -103,18 +120,21 @@ inline bool takeCandidates(const PreparedSearch& search, const char* hay, size_t
 // which is then done only where it agrees. Once it has agreed in vain in
 // more than one stretch in four since `start`, the probes are tested
 // together (`rareFirst` goes false, kept by the caller). The stretches
-// begin up to 31 positions before `pos`, where the first probe's loads are
-// aligned to 32 bytes, so that none splits across two cache lines (the
+// begin up to 63 positions before `pos`, where the first probe's loads are
+// aligned to 64 bytes, so that none splits across two cache lines (the
 // search of a rare phrase some 9% less time in interleaved profiles).
 template <int Probes>
 __attribute__((target(PERMUTIX_SEARCH_TARGET), always_inline)) inline size_t skipStretchesWithout(
     const VectorProbes& probes, size_t start, size_t pos, size_t last, size_t& inVain,
     bool& rareFirst) {
-  const size_t lead = reinterpret_cast<uintptr_t>(probes.at0 + pos) % 32;
+  const size_t lead = reinterpret_cast<uintptr_t>(probes.at0 + pos) % 64;
   const size_t from = pos;
   if (lead <= pos) pos -= lead;
   while (Probes > 1 && rareFirst) {
-    while (pos + 127 <= last && !anyCandidateIn128<1>(probes, pos)) pos += 128;
+    if (probes.wideSkip)
+      pos = skipWithoutRareByte(probes.at0, probes.rare, pos, last);
+    else
+      while (pos + 127 <= last && !anyCandidateIn128<1>(probes, pos)) pos += 128;
     if (pos + 127 > last || anyCandidateIn128<Probes>(probes, pos)) return std::max(pos, from);
     pos += 128;
     // Eight in vain are allowed at the start, before there is much to
@@ -300,6 +320,7 @@ PreparedSearch prepareSearch(std::string_view needle, bool allowVector) {
 #else
   (void)allowVector;
 #endif
+  search.wideSkip = vector && cpuHasAll(cpuFeaturesNamed(PERMUTIX_WIDE_SKIP_TARGET));
   search.method = vector   ? SearchMethod::vector
                   : n == 1 ? SearchMethod::singleByte
                            : SearchMethod::scalar;

@@ -29,7 +29,10 @@ struct PreparedSearch {
   // How many of them the vector test uses: all three only where that makes
   // it exact; otherwise two filter well enough and cost less.
   int vectorProbes = 1;
-  bool probesAreExact = false;    // the probes cover every byte of the needle
+  bool probesAreExact = false;  // the probes cover every byte of the needle
+  // The vector search skips stretches its rarest probe does not agree in
+  // with 512-bit compares (AVX-512 BW), where the processor has them.
+  bool wideSkip = false;
   bool canOverlapItself = false;  // some proper prefix is also a suffix
 };
 

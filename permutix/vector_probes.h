@@ -20,6 +20,8 @@ struct VectorProbes {
   __m256i want0;  // the needle's byte at that offset, in every lane
   __m256i want1;
   __m256i want2;
+  char rare;      // the needle's byte at the first offset
+  bool wideSkip;  // PreparedSearch::wideSkip
 };
 
 __attribute__((target("avx2"))) inline VectorProbes makeVectorProbes(const PreparedSearch& search,
@@ -30,7 +32,9 @@ __attribute__((target("avx2"))) inline VectorProbes makeVectorProbes(const Prepa
                       hay + offsets[2],
                       _mm256_set1_epi8(search.needle[offsets[0]]),
                       _mm256_set1_epi8(search.needle[offsets[1]]),
-                      _mm256_set1_epi8(search.needle[offsets[2]])};
+                      _mm256_set1_epi8(search.needle[offsets[2]]),
+                      search.needle[offsets[0]],
+                      search.wideSkip};
 }
 
 __attribute__((target("avx2"), always_inline)) inline __m256i bytesEqual(const char* at,

@@ -64,6 +64,7 @@ bool vectorSearch() {
   return prepareSearch("\r\n").method == SearchMethod::vector &&
          prepareSearch("azure kayak").method == SearchMethod::vector;
 }
+bool wideSkip() { return prepareSearch("azure kayak").wideSkip; }
 bool dense() { return canReplaceDense(prepareSearch("\r\n"), "\n"); }
 bool copying() { return canReplaceCopying(prepareSearch("\n"), "\r\n"); }
 bool compacting() { return canCompactDelete(prepareSearch("\r\n")); }
@@ -77,6 +78,7 @@ bool wideCopies() { return makeOutputGather().wideCopies; }
 
 const PassCase kPassCases[] = {
     {"vector search", kAvx2 | kPopcnt, vectorSearch},
+    {"the search's 512-bit skip", kAvx2 | kPopcnt | kAvx512Vbmi2, wideSkip},
     {"dense pass", kAvx2 | kBmi1 | kPopcnt, dense},
     {"copying pass", kAvx2 | kBmi1 | kLzcnt | kPopcnt, copying},
     {"compacting deletion", kAvx2 | kBmi1 | kBmi2 | kPopcnt, compacting},
@@ -100,6 +102,7 @@ TEST(CpuFeatures, EachPassIsChosenOnlyWithAllItIsCompiledFor) {
 // Without `allowVector` no pass is chosen, whatever the processor has.
 TEST(CpuFeatures, ThePortablePathIsAlwaysThere) {
   EXPECT_NE(prepareSearch("\r\n", false).method, SearchMethod::vector);
+  EXPECT_FALSE(prepareSearch("azure kayak", false).wideSkip);
   EXPECT_FALSE(canReplaceDense(prepareSearch("\r\n", false), "\n"));
   EXPECT_FALSE(canReplaceCopying(prepareSearch("\n", false), "\r\n"));
   EXPECT_FALSE(canCompactDelete(prepareSearch("\r\n", false)));

@@ -305,25 +305,31 @@ INSTANTIATE_TEST_SUITE_P(Table, DenseFilterTest, testing::ValuesIn(kDenseWorkloa
 TEST(FilterSparse, OccurrencesAtEveryPositionAroundASkippedStretch) {
   const std::pair<std::string, std::string> strings[] = {
       {"azure kayak", "AZURE KAYAK"}, {"the", "the"}, {"zq", ""}, {"zqz", "zqz"}, {"kaz", "!"}};
-  for (const auto& [searchStr, replaceStr] : strings) {
-    for (size_t at = 0; at < 420; ++at) {
-      for (size_t second : {size_t{0}, size_t{1}, size_t{97}}) {
-        std::string input(700, '.');
-        input.replace(at, searchStr.size(), searchStr);
-        if (second != 0 && at + searchStr.size() + second + searchStr.size() <= input.size())
-          input.replace(at + searchStr.size() + second, searchStr.size(), searchStr);
-        auto expected = referenceFilter(input, searchStr, replaceStr);
-        for (size_t blockSize : {permutix::kDefaultBlockSize, size_t{200}, size_t{333}}) {
-          auto result = filterBuffer(input, FilterSettings{searchStr, replaceStr, blockSize});
-          ASSERT_EQ(result.output, expected.output) << "'" << searchStr << "' at " << at << " and "
-                                                    << second << " after, block " << blockSize;
-          ASSERT_EQ(result.replaceTally, expected.replaceTally)
-              << "'" << searchStr << "' at " << at << " and " << second << " after, block "
-              << blockSize;
+  // The stretches are skipped in 512-bit registers where the processor has
+  // AVX-512, in 256-bit ones where it does not.
+  for (permutix::CpuFeatures hide :
+       {permutix::CpuFeatures{0}, permutix::CpuFeatures{permutix::kAvx512Vbmi2}})
+    for (const auto& [searchStr, replaceStr] : strings) {
+      permutix::HiddenCpuFeatures hidden(hide);
+      for (size_t at = 0; at < 420; ++at) {
+        for (size_t second : {size_t{0}, size_t{1}, size_t{97}}) {
+          std::string input(700, '.');
+          input.replace(at, searchStr.size(), searchStr);
+          if (second != 0 && at + searchStr.size() + second + searchStr.size() <= input.size())
+            input.replace(at + searchStr.size() + second, searchStr.size(), searchStr);
+          auto expected = referenceFilter(input, searchStr, replaceStr);
+          for (size_t blockSize : {permutix::kDefaultBlockSize, size_t{200}, size_t{333}}) {
+            auto result = filterBuffer(input, FilterSettings{searchStr, replaceStr, blockSize});
+            ASSERT_EQ(result.output, expected.output)
+                << "'" << searchStr << "' at " << at << " and " << second << " after, block "
+                << blockSize << ", " << permutix::hiddenFeatureName(hide) << " hidden";
+            ASSERT_EQ(result.replaceTally, expected.replaceTally)
+                << "'" << searchStr << "' at " << at << " and " << second << " after, block "
+                << blockSize;
+          }
         }
       }
     }
-  }
 }
 
 // A run of the repeated byte that goes on across many blocks: the bytes
