@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "lexomat/words/recapitalise.h"
 #include "lexomat/words/threaded_reading.h"
 #include "lexomat/words/word_path.h"
+#include "lexomat/words/worker_team.h"
 
 namespace lexomat {
 
@@ -34,35 +36,33 @@ void complain(const ListStreams& io, const std::string& message) {
   flushOutput(err);  // nowhere left to report a failure of this one
 }
 
-// Opens the document as named; kListDone, or the failure already reported.
-int openForList(const std::string& file, const ListStreams& io, DocumentReader& r,
-                const std::function<void()>& beforeMessage = {}) {
-  if (file == "-") {
-    adoptDocument(r, io.in);
-    return kListDone;
-  }
+// Opens the document as named: its descriptor, or -1 with the message that
+// says why in `problem`.
+int openForList(const std::string& file, const ListStreams& io, std::string& problem) {
+  if (file == "-") return io.in;
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    const int err = errno;
-    if (beforeMessage) beforeMessage();
-    complain(io, "cannot open " + shownName(file) + ": " + std::strerror(err));
-    return kListFailed;
+    problem = "cannot open " + shownName(file) + ": " + std::strerror(errno);
+    return -1;
   }
   // A directory opens for reading on Linux but is no document.
   struct stat st;
-  int problem = 0;
+  int err = 0;
   if (fstat(fd, &st) != 0)
-    problem = errno;
+    err = errno;
   else if (S_ISDIR(st.st_mode))
-    problem = EISDIR;
-  if (problem != 0) {
+    err = EISDIR;
+  if (err != 0) {
     close(fd);
-    if (beforeMessage) beforeMessage();
-    complain(io, "cannot read " + shownName(file) + ": " + std::strerror(problem));
-    return kListFailed;
+    problem = "cannot read " + shownName(file) + ": " + std::strerror(err);
+    return -1;
   }
-  adoptDocument(r, fd);
-  return kListDone;
+  return fd;
+}
+
+// Standard input stays open: it belongs to whoever gave it.
+void closeForList(const std::string& file, int fd) {
+  if (file != "-") close(fd);
 }
 
 std::string totals(const WordTable& t) {
@@ -72,39 +72,40 @@ std::string totals(const WordTable& t) {
 
 // What the classic rules did to a document written today, for a reader who
 // may not expect it; the listing itself stays as those rules give it.
-std::vector<std::string> classicRuleHints(const DocumentReader& r) {
+std::vector<std::string> classicRuleHints(bool unicode, bool sawUtf8Letter, bool ctrlZBeforeEnd) {
   std::vector<std::string> hints;
-  if (r.unicode) return hints;
-  if (r.sawUtf8Letter)
+  if (unicode) return hints;
+  if (sawUtf8Letter)
     hints.push_back(
         "the document holds UTF-8 letters, which these rules cut out of words; "
         "--unicode reads it as UTF-8 text");
-  if (r.ctrlZBeforeEnd)
+  if (ctrlZBeforeEnd)
     hints.push_back(
         "a Ctrl-Z ended the document before the end of the file, and the rest "
         "was not read; --unicode reads on");
   return hints;
 }
 
-// Reads one document into the word table, from a fresh reading
-// state; the code that ended its reading.
-FailureCode readOne(WordPath& w, DocumentReader& document, const ListOptions& o,
-                    ReadingNotes& notes, const std::function<void(std::uint64_t)>& bytesRead) {
-  w.extraction = ExtractionState{};
-  // The fast road on every core: the same table as analyseDocument's plain
-  // steps give. Today's rules (--unicode) have the plain steps only, on
-  // one thread.
-  if (w.unicode) {
-    const FailureCode code = analyseDocument(w, document);
-    notes.readError = document.readError;
-    return code;
+// Today's rules (--unicode) have the plain steps only, on one thread: each
+// document in turn from a fresh reading state, up to the one where the
+// table fills or memory runs out.
+void readEachPlain(WordPath& w, const DocumentList& documents,
+                   std::vector<DocumentOutcome>& outcomes) {
+  for (std::size_t i = 0; i < documents.count; ++i) {
+    DocumentOutcome& out = outcomes.emplace_back();
+    const int fd = documents.open(i);
+    out.opened = fd >= 0;
+    if (!out.opened) continue;
+    DocumentReader document;
+    adoptDocument(document, fd);
+    w.extraction = ExtractionState{};
+    out.code = analyseDocument(w, document);
+    out.notes.readError = document.readError;
+    out.notes.sawUtf8Letter = document.sawUtf8Letter;
+    out.notes.ctrlZBeforeEnd = document.ctrlZBeforeEnd;
+    documents.close(i, fd);
+    if (out.code == kTableFull || out.code == kOutOfMemory) return;
   }
-  ThreadedOptions threaded;
-  threaded.threads = o.threads > 0 ? o.threads : availableCores();
-  notes = ReadingNotes{};
-  const FailureCode code =
-      readDocumentThreaded(document.fd, w.acceptTable, w.wordTable, threaded, &notes, bytesRead);
-  return code;
 }
 
 int listDocuments(const ListOptions& o, const ListStreams& io) {
@@ -116,14 +117,7 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
     return kListFailed;
   }
   WordPath w;
-  DocumentReader document;
   applyListOptions(w, o);
-  int status = kListDone;
-  FailureCode stop = kInputPastEnd;
-  std::string stoppedIn;  // the file in which reading stopped short
-  bool sawUtf8Letter = false;
-  bool ctrlZBeforeEnd = false;
-  bool anyOpened = false;
   // The progress line: the bytes of all the files, when each is a file.
   std::uint64_t total = 0;
   for (const std::string& file : o.files) {
@@ -135,49 +129,58 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
     total += static_cast<std::uint64_t>(st.st_size);
   }
   ProgressLine progress = startProgress(io.err, o.progress, total);
-  std::uint64_t doneBefore = 0;  // bytes of the files already read
-  std::uint64_t doneHere = 0;
-  const auto bytesRead = [&](std::uint64_t n) {
-    doneHere = n;
-    showProgress(progress, doneBefore + n);
-  };
-  for (const std::string& file : o.files) {
-    document = DocumentReader{};
-    doneBefore += doneHere;
-    doneHere = 0;
-    if (openForList(file, io, document, [&progress] { endProgress(progress); }) != kListDone) {
-      status = kListFailed;  // reported; the others are still counted
+
+  // The files are read as they come, the classic rules on every core: one
+  // team of threads takes them in turn, a small file whole, a large one in
+  // parts. What went wrong with each is told afterwards, in their order,
+  // up to the file where the reading stopped, as one thread tells it.
+  std::vector<std::string> problems(o.files.size());
+  DocumentList documents;
+  documents.count = o.files.size();
+  documents.open = [&](std::size_t i) { return openForList(o.files[i], io, problems[i]); };
+  documents.close = [&](std::size_t i, int fd) { closeForList(o.files[i], fd); };
+  std::vector<DocumentOutcome> outcomes;
+  if (w.unicode) {
+    readEachPlain(w, documents, outcomes);
+  } else {
+    ThreadedOptions threaded;
+    threaded.threads = o.threads > 0 ? o.threads : availableCores();
+    std::optional<WorkerTeam> team;
+    if (threaded.threads > 1) threaded.team = &team.emplace(threaded.threads);
+    readDocumentsThreaded(documents, w.acceptTable, w.wordTable, threaded, outcomes,
+                          [&progress](std::uint64_t n) { showProgress(progress, n); });
+  }
+  endProgress(progress);
+
+  int status = kListDone;
+  FailureCode stop = kInputPastEnd;
+  std::string stoppedIn;  // the file in which reading stopped short
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
+  bool anyOpened = false;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    const std::string& file = o.files[i];
+    const DocumentOutcome& out = outcomes[i];
+    if (!out.opened) {
+      complain(io, problems[i]);
+      status = kListFailed;  // the others are still counted
       continue;
     }
     anyOpened = true;
-    ReadingNotes notes;
-    const FailureCode code = readOne(w, document, o, notes, bytesRead);
-    if (!w.unicode) {
-      document.sawUtf8Letter = notes.sawUtf8Letter;
-      document.ctrlZBeforeEnd = notes.ctrlZBeforeEnd;
-    }
-    sawUtf8Letter |= document.sawUtf8Letter;
-    ctrlZBeforeEnd |= document.ctrlZBeforeEnd;
-    // Standard input stays open: it belongs to whoever gave it.
-    if (file == "-")
-      document.fd = -1;
-    else
-      closeDocument(document);
-    if (code == kInputPastEnd) continue;
-    if (code == kTableFull || code == kOutOfMemory) {
-      stop = code;
+    sawUtf8Letter |= out.notes.sawUtf8Letter;
+    ctrlZBeforeEnd |= out.notes.ctrlZBeforeEnd;
+    if (out.code == kInputPastEnd) continue;
+    if (out.code == kTableFull || out.code == kOutOfMemory) {
+      stop = out.code;
       stoppedIn = file;
       break;
     }
-    endProgress(progress);
     complain(io, "cannot read " + shownName(file) + ": " +
-                     (notes.readError != 0 ? std::strerror(notes.readError) : "read error") +
+                     (out.notes.readError != 0 ? std::strerror(out.notes.readError)
+                                               : "read error") +
                      " (the listing covers only the part read)");
     status = kListFailed;
   }
-  endProgress(progress);
-  document.sawUtf8Letter = sawUtf8Letter;
-  document.ctrlZBeforeEnd = ctrlZBeforeEnd;
   // Not one document could be opened: nothing to list (the messages said
   // why).
   if (!anyOpened) return kListFailed;
@@ -213,7 +216,8 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
     putText(err, totals(w.wordTable));
     if (!flushOutput(err)) return kListFailed;
   }
-  for (const std::string& hint : classicRuleHints(document)) complain(io, hint);
+  for (const std::string& hint : classicRuleHints(w.unicode, sawUtf8Letter, ctrlZBeforeEnd))
+    complain(io, hint);
 
   if (stop == kTableFull) {
     complain(io, "the table is full at " + std::to_string(w.wordTable.tableCapacity) +

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -30,7 +31,8 @@ struct Part {
   std::size_t length = 0;
   FastExtraction start;
   bool documentEnd = false;  // the document's last part
-  std::uint64_t number = 0;
+  std::size_t document = 0;  // which of the run's documents it is of
+  std::uint64_t number = 0;  // in the order of all the run's parts
   // A limited table: the part counted apart, until its turn to be added.
   std::unique_ptr<WordTable> table;
   bool tableFull = false;
@@ -159,6 +161,20 @@ void sendToShards(ShardedTable& sharded, WordBatch& overflow, Outgoing& out, boo
       if (out.toShard[s].count > 0) count(s);
 }
 
+// What is known of one document of the run. The reading fills in the
+// first fields under Run::reading, the workers the notes under Run::lock.
+struct DocumentState {
+  bool opened = false;
+  FailureCode code = kInputPastEnd;  // the end, or the read that failed
+  int readError = 0;
+  bool ctrlZSeen = false;
+  bool moreAfterCtrlZ = false;  // the file goes on past the part with the Ctrl-Z
+  // The notes of its parts that count.
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
+  bool reachedCtrlZ = false;
+};
+
 // The bytes read past the last part's cut: the next part's beginning.
 struct Carry {
   std::vector<char> bytes;
@@ -167,7 +183,8 @@ struct Carry {
 };
 
 struct Run {
-  int fd = -1;
+  const DocumentList* documents = nullptr;
+  std::vector<DocumentState>* states = nullptr;  // one for each document
   const AcceptTable* acceptTable = nullptr;
   FastAccept accept;
   bool limited = false;  // a table with a limit: parts added in order
@@ -185,15 +202,15 @@ struct Run {
   // worker that needs a part reads it, so the bytes in memory are the
   // parts being counted and no thread waits for another to read.
   std::mutex reading;
+  std::size_t nextDocument = 0;  // the next to open
+  int fd = -1;                   // the document being read, if any
+  std::size_t document = 0;      // its number
   Carry carry;
-  bool noMoreParts = false;  // the end, a Ctrl-Z, a read error, or held too long
-  bool ctrlZSeen = false;
+  bool noMoreParts = false;  // the last document read, or one held too long
   std::uint64_t partsTaken = 0;
-  std::uint64_t total = 0;  // bytes of the parts taken
-  FailureCode code = kInputPastEnd;
-  int readError = 0;
-  bool readAlone = false;  // a part found no place to cut: `held`, read on one thread
-  std::unique_ptr<Part> held;
+  std::uint64_t total = 0;  // bytes of the parts taken (and of earlier runs)
+  bool readAlone = false;   // a part found no place to cut: `held`, read on one thread
+  std::unique_ptr<Part> held;  // of `document`, which stays open
   std::atomic<bool> stopping{false};  // the table filled, or memory ran out
 
   // Adding parts in order (a limited table), and the run's notes. A
@@ -208,12 +225,27 @@ struct Run {
   bool adding = false;  // a worker is adding the counted parts in order
   std::uint64_t nextToAdd = 0;
   bool full = false;
+  std::size_t fullIn = 0;  // the document where the table filled
   bool outOfMemory = false;
-  // The notes of the parts that count.
-  bool sawUtf8Letter = false;
-  bool ctrlZBeforeEnd = false;
-  bool reachedCtrlZ = false;
+  std::size_t outOfMemoryIn = SIZE_MAX;  // the first document a worker ran short in
+
+  Run() = default;
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  // A document left open: the table filled or memory ran short in it, or
+  // it was held and read to its end on one thread.
+  ~Run() {
+    if (fd >= 0) documents->close(document, fd);
+  }
 };
+
+// Notes what the reading of a part that counts saw (under Run::lock).
+void notePart(Run& run, const Part& part) {
+  DocumentState& d = (*run.states)[part.document];
+  d.sawUtf8Letter |= part.sawUtf8Letter;
+  d.ctrlZBeforeEnd |= part.ctrlZBeforeEnd;
+  d.reachedCtrlZ |= part.reachedCtrlZ;
+}
 
 // Reads up to `want` bytes more into the part: 1, 0 at the end, -1 on a
 // failure (its errno in *error).
@@ -231,6 +263,23 @@ int readMore(int fd, Part& part, std::size_t want, int* error) {
 bool takePart(Run& run, Part& part) {
   std::lock_guard<std::mutex> hold(run.reading);
   if (run.noMoreParts || run.stopping.load()) return false;
+  // Between documents: on to the next that opens, from a fresh state.
+  while (run.fd < 0) {
+    if (run.nextDocument == run.documents->count) {
+      run.noMoreParts = true;
+      return false;
+    }
+    const std::size_t d = run.nextDocument++;
+    const int fd = run.documents->open(d);
+    (*run.states)[d].opened = fd >= 0;
+    if (fd < 0) continue;
+    run.fd = fd;
+    run.document = d;
+    run.carry.length = 0;
+    run.carry.start = FastExtraction{};
+  }
+  DocumentState& doc = (*run.states)[run.document];
+  part.document = run.document;
   Carry& carry = run.carry;
   if (part.bytes.size() < carry.length + run.partBytes + 16)
     part.bytes.resize(carry.length + run.partBytes + 16);
@@ -248,15 +297,16 @@ bool takePart(Run& run, Part& part) {
     int error = 0;
     while (part.length < goal && got > 0) got = readMore(run.fd, part, goal - part.length, &error);
     if (got < 0) {
-      run.readError = error;
-      run.code = failureForReadErrno(error);
+      doc.readError = error;
+      doc.code = failureForReadErrno(error);
     }
-    // Nothing after a Ctrl-Z counts: this is the last part.
-    run.ctrlZSeen = run.ctrlZSeen ||
-                    std::memchr(part.bytes.data() + looked, 26, part.length - looked) != nullptr;
-    if (got <= 0 || run.ctrlZSeen) {
-      run.noMoreParts = true;
-      part.documentEnd = run.ctrlZSeen || run.code == kInputPastEnd;
+    // Nothing after a Ctrl-Z counts: this is the document's last part.
+    doc.ctrlZSeen = std::memchr(part.bytes.data() + looked, 26, part.length - looked) != nullptr;
+    if (got <= 0 || doc.ctrlZSeen) {
+      part.documentEnd = doc.ctrlZSeen || doc.code == kInputPastEnd;
+      if (doc.ctrlZSeen) doc.moreAfterCtrlZ = moreInFile(run.fd);
+      run.documents->close(run.document, run.fd);
+      run.fd = -1;
       break;
     }
     FastExtraction state;
@@ -267,7 +317,7 @@ bool takePart(Run& run, Part& part) {
       // Held long enough: once the parts before it are counted, the rest
       // is read on one thread from this part's start.
       run.readAlone = true;
-      run.noMoreParts = true;
+      run.noMoreParts = true;  // the documents after it wait for the next run
       run.held = std::make_unique<Part>(std::move(part));
       return false;
     }
@@ -384,15 +434,14 @@ std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part) {
         full = countPart(*run.acceptTable, *next, *run.table);
       }
       hold.lock();
-      run.sawUtf8Letter |= next->sawUtf8Letter;
-      run.ctrlZBeforeEnd |= next->ctrlZBeforeEnd;
-      run.reachedCtrlZ |= next->reachedCtrlZ;
+      notePart(run, *next);
       ++run.nextToAdd;
-      run.spare.push_back(std::move(next));
       if (full) {
         run.full = true;
+        run.fullIn = next->document;
         run.stopping = true;
       }
+      run.spare.push_back(std::move(next));
     }
     run.adding = false;
     run.roomFreed.notify_all();
@@ -411,13 +460,16 @@ std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part) {
 }
 
 void work(Run& run) {
-  auto part = std::make_unique<Part>();
+  std::unique_ptr<Part> part;
+  std::size_t document = SIZE_MAX;  // of the last part taken
   std::unique_ptr<WordTable> own;
   std::unique_ptr<Outgoing> outgoing;
   std::unique_ptr<WordBatch> overflow;
   std::vector<std::vector<const IndexSlot*>> byShard;
   try {
+    part = std::make_unique<Part>();
     while (takePart(run, *part)) {
+      document = part->document;
       if (run.limited) {
         emptyPartTable(*part, run.keepWords && !part->tableFull, run.capacity, run.seed);
         part->tableFull = countPart(*run.acceptTable, *part, *part->table);
@@ -437,9 +489,7 @@ void work(Run& run) {
         sendToShards(*run.sharded, b, *outgoing, false);
       });
       std::lock_guard<std::mutex> hold(run.lock);
-      run.sawUtf8Letter |= part->sawUtf8Letter;
-      run.ctrlZBeforeEnd |= part->ctrlZBeforeEnd;
-      run.reachedCtrlZ |= part->reachedCtrlZ;
+      notePart(run, *part);
     }
     if (own) {
       if (overflow->count > 0 && !outgoing) outgoing = std::make_unique<Outgoing>();
@@ -452,6 +502,7 @@ void work(Run& run) {
     run.stopping = true;
     std::lock_guard<std::mutex> hold(run.lock);
     run.outOfMemory = true;
+    run.outOfMemoryIn = std::min(run.outOfMemoryIn, document);
     run.roomFreed.notify_all();
   }
 }
@@ -497,85 +548,173 @@ int availableCores() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
+namespace {
+
+// What readDocumentThreaded gives for one document of the run; `filledHere`:
+// the table filled in it.
+DocumentOutcome outcomeOf(const DocumentState& d, bool filledHere) {
+  DocumentOutcome o;
+  o.opened = d.opened;
+  o.code = filledHere ? kTableFull : d.code;
+  o.notes.readError = d.readError;
+  o.notes.sawUtf8Letter = d.sawUtf8Letter;
+  // A table that filled before the Ctrl-Z was reached leaves it unread.
+  o.notes.ctrlZBeforeEnd =
+      d.ctrlZBeforeEnd || (d.ctrlZSeen && (!filledHere || d.reachedCtrlZ) && d.moreAfterCtrlZ);
+  return o;
+}
+
+// The documents from `from` on, each on the fast road on this thread.
+std::size_t readEachAlone(const DocumentList& documents, std::size_t from,
+                          const AcceptTable& acceptTable, WordTable& t,
+                          std::vector<DocumentOutcome>& outcomes, std::uint64_t bytesBefore,
+                          const std::function<void(std::uint64_t)>& bytesRead) {
+  for (std::size_t d = from; d < documents.count; ++d) {
+    DocumentOutcome& o = outcomes.emplace_back();
+    const int fd = documents.open(d);
+    o.opened = fd >= 0;
+    if (!o.opened) continue;
+    std::uint64_t here = 0;
+    o.code = readDocumentFast(fd, acceptTable, t, &o.notes, [&](std::uint64_t n) {
+      here = n;
+      if (bytesRead) bytesRead(bytesBefore + n);
+    });
+    documents.close(d, fd);
+    bytesBefore += here;
+    if (o.code == kTableFull || o.code == kOutOfMemory) return d;
+  }
+  return documents.count;
+}
+
+}  // namespace
+
+std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTable& acceptTable,
+                                  WordTable& t, const ThreadedOptions& options,
+                                  std::vector<DocumentOutcome>& outcomes,
+                                  const std::function<void(std::uint64_t)>& bytesRead) {
+  outcomes.clear();
+  std::size_t from = 0;  // the first document of the run under way
+  try {
+    // Every outcome's room at once: none is refused on the way.
+    outcomes.reserve(documents.count);
+    std::uint64_t bytesBefore = 0;
+    const bool team = options.team != nullptr;
+    const int workers = team ? std::min(options.threads, options.team->size()) : options.threads;
+    if (workers <= 1 || !caseRuleIsOrderFree())
+      return readEachAlone(documents, 0, acceptTable, t, outcomes, 0, bytesRead);
+    // A run ends at the last document, or where the table fills or memory
+    // runs short; or it holds a part with no place to cut, and that
+    // document is read to its end on this thread before the next run
+    // takes up the documents after it.
+    while (from < documents.count) {
+      std::vector<DocumentState> states(documents.count);
+      Run run;
+      run.documents = &documents;
+      run.states = &states;
+      run.nextDocument = from;
+      run.total = bytesBefore;
+      run.acceptTable = &acceptTable;
+      run.accept = fastAccept(acceptTable);
+      run.capacity = t.tableCapacity;
+      run.limited = t.tableCapacity != INT_MAX;
+      run.keepWords = undecidedIsNeutral();
+      run.partBytes = partSize(options, run.limited);
+      run.holdBytes = options.holdBytes;
+      run.ownWords = options.ownWords < 1 ? 1 : options.ownWords;
+      run.table = &t;
+      run.bytesRead = &bytesRead;
+      if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
+      run.seed = t.index.seed;
+      std::unique_ptr<ShardedTable> sharded;
+      if (!run.limited) {
+        sharded = std::make_unique<ShardedTable>();
+        sharded->seed = run.seed;
+        for (Shard& shard : sharded->shards) shard.table.index.seed = run.seed;
+        run.sharded = sharded.get();
+        // A table already holding words (an earlier run) goes in first.
+        std::vector<std::vector<const IndexSlot*>> byShard;
+        if (t.uniqueWords > 0 || t.totalWords > 0) {
+          addToShards(*sharded, t, byShard);
+          shardTable(*sharded, 0).totalWords += t.totalWords;
+        }
+      }
+      // Each worker's part, and a few more for parts waiting for their turn
+      // (a limited table), so that one slow part holds up no other worker.
+      run.partsMade = static_cast<std::size_t>(options.threads);
+      run.maxParts = run.partsMade + kPartsWaiting;
+#ifdef M_ARENA_MAX
+      mallopt(M_ARENA_MAX, kWorkerHeaps);
+#endif
+      if (team) {
+        options.team->run(workers, [&run] { work(run); });
+      } else {
+        std::vector<std::thread> threads;
+        try {
+          threads.reserve(static_cast<std::size_t>(workers));
+          for (int i = 0; i < workers; ++i) threads.emplace_back(work, std::ref(run));
+        } catch (const std::system_error&) {
+          // Fewer threads to be had: those there are read. None: one reads.
+          if (threads.empty())
+            return readEachAlone(documents, from, acceptTable, t, outcomes, bytesBefore,
+                                 bytesRead);
+        }
+        for (std::thread& w : threads) w.join();
+      }
+      if (run.outOfMemory) {
+        const std::size_t stop = run.outOfMemoryIn != SIZE_MAX ? run.outOfMemoryIn : from;
+        for (std::size_t d = from; d <= stop; ++d) outcomes.push_back(outcomeOf(states[d], false));
+        outcomes.back().code = kOutOfMemory;
+        return stop;
+      }
+      if (!run.limited) gatherShards(*sharded, t, options);
+      const std::size_t end = run.full ? run.fullIn : run.readAlone ? run.document : documents.count;
+      for (std::size_t d = from; d < end; ++d) outcomes.push_back(outcomeOf(states[d], false));
+      if (run.full) {
+        outcomes.push_back(outcomeOf(states[end], true));
+        return end;
+      }
+      if (!run.readAlone) return documents.count;
+      // Every part before the held one is in the table: go on from its start.
+      const Part& held = *run.held;
+      const ReadingResumed resumed{held.start, held.bytes.data(), held.length, run.total};
+      std::uint64_t reached = run.total + held.length;
+      ReadingNotes rest;
+      DocumentOutcome& o = outcomes.emplace_back(outcomeOf(states[end], false));
+      o.code = resumeDocumentFast(run.fd, acceptTable, t, resumed, &rest, [&](std::uint64_t n) {
+        reached = n;
+        if (bytesRead) bytesRead(n);
+      });
+      o.notes.readError = rest.readError;
+      o.notes.sawUtf8Letter = o.notes.sawUtf8Letter || rest.sawUtf8Letter;
+      o.notes.ctrlZBeforeEnd = rest.ctrlZBeforeEnd;
+      if (o.code == kTableFull || o.code == kOutOfMemory) return end;
+      from = end + 1;
+      bytesBefore = reached;
+    }
+    return documents.count;
+  } catch (const std::bad_alloc&) {
+    // The outcomes have their room: none of this allocates.
+    if (outcomes.size() > from) outcomes.resize(from);
+    while (outcomes.size() < from) outcomes.emplace_back();
+    DocumentOutcome& o = outcomes.emplace_back();
+    o.opened = true;
+    o.code = kOutOfMemory;
+    return from;
+  }
+}
+
 FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTable& t,
                                  const ThreadedOptions& options, ReadingNotes* notes,
                                  const std::function<void(std::uint64_t)>& bytesRead) {
-  if (options.threads <= 1 || !caseRuleIsOrderFree())
-    return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
   try {
-    Run run;
-    run.fd = fd;
-    run.acceptTable = &acceptTable;
-    run.accept = fastAccept(acceptTable);
-    run.capacity = t.tableCapacity;
-    run.limited = t.tableCapacity != INT_MAX;
-    run.keepWords = undecidedIsNeutral();
-    run.partBytes = partSize(options, run.limited);
-    run.holdBytes = options.holdBytes;
-    run.ownWords = options.ownWords < 1 ? 1 : options.ownWords;
-    run.table = &t;
-    run.bytesRead = &bytesRead;
-    if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
-    run.seed = t.index.seed;
-    std::unique_ptr<ShardedTable> sharded;
-    if (!run.limited) {
-      sharded = std::make_unique<ShardedTable>();
-      sharded->seed = run.seed;
-      for (Shard& shard : sharded->shards) shard.table.index.seed = run.seed;
-      run.sharded = sharded.get();
-      // A table already holding words (several documents) goes in first.
-      std::vector<std::vector<const IndexSlot*>> byShard;
-      if (t.uniqueWords > 0 || t.totalWords > 0) {
-        addToShards(*sharded, t, byShard);
-        shardTable(*sharded, 0).totalWords += t.totalWords;
-      }
-    }
-    // Each worker's part, and a few more for parts waiting for their turn
-    // (a limited table), so that one slow part holds up no other worker.
-    run.partsMade = static_cast<std::size_t>(options.threads);
-    run.maxParts = run.partsMade + kPartsWaiting;
-#ifdef M_ARENA_MAX
-    mallopt(M_ARENA_MAX, kWorkerHeaps);
-#endif
-    if (options.team != nullptr) {
-      const int count = std::min(options.threads, options.team->size());
-      if (count == 0) return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
-      options.team->run(count, [&run] { work(run); });
-    } else {
-      std::vector<std::thread> workers;
-      try {
-        workers.reserve(static_cast<std::size_t>(options.threads));
-        for (int i = 0; i < options.threads; ++i) workers.emplace_back(work, std::ref(run));
-      } catch (const std::system_error&) {
-        // Fewer threads to be had: those there are read. None: one reads.
-        if (workers.empty()) return readDocumentFast(fd, acceptTable, t, notes, bytesRead);
-      }
-      for (std::thread& w : workers) w.join();
-    }
-    if (run.outOfMemory) return kOutOfMemory;
-    if (notes != nullptr) {
-      notes->readError = run.readError;
-      notes->sawUtf8Letter = run.sawUtf8Letter;
-      // A table that filled before the Ctrl-Z was reached leaves it unread.
-      notes->ctrlZBeforeEnd = run.ctrlZBeforeEnd ||
-                              (run.ctrlZSeen && (!run.full || run.reachedCtrlZ) && moreInFile(fd));
-    }
-    if (!run.limited) gatherShards(*sharded, t, options);
-    if (run.full) return kTableFull;
-    if (run.readAlone) {
-      // Every part before the held one is in the table: go on from its start.
-      const Part& held = *run.held;
-      const ReadingResumed from{held.start, held.bytes.data(), held.length, run.total};
-      ReadingNotes rest;
-      const FailureCode code = resumeDocumentFast(fd, acceptTable, t, from, &rest, bytesRead);
-      if (notes != nullptr) {
-        notes->readError = rest.readError;
-        notes->sawUtf8Letter = notes->sawUtf8Letter || rest.sawUtf8Letter;
-        notes->ctrlZBeforeEnd = rest.ctrlZBeforeEnd;
-      }
-      return code;
-    }
-    return run.code;
+    DocumentList one;
+    one.count = 1;
+    one.open = [fd](std::size_t) { return fd; };
+    one.close = [](std::size_t, int) {};  // the caller's to close
+    std::vector<DocumentOutcome> outcomes;
+    readDocumentsThreaded(one, acceptTable, t, options, outcomes, bytesRead);
+    if (notes != nullptr) *notes = outcomes.front().notes;
+    return outcomes.front().code;
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
   }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "lexomat/words/failure.h"
 #include "lexomat/words/fast_reading.h"
@@ -52,6 +53,40 @@ struct ThreadedOptions {
 FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTable& t,
                                  const ThreadedOptions& options, ReadingNotes* notes = nullptr,
                                  const std::function<void(std::uint64_t)>& bytesRead = {});
+
+// Documents read one after another as if by one reading of each in turn:
+// the reading opens them itself, in order, as its workers come to them, so
+// that small documents are counted whole side by side and large ones in
+// parts, on the same threads.
+struct DocumentList {
+  std::size_t count = 0;
+  // Document i's descriptor, or -1 when it cannot be opened (the caller
+  // keeps why). Called once for each document at most, in order, by one
+  // thread at a time; a document past the one where the reading stops may
+  // be opened and is then not read.
+  std::function<int(std::size_t)> open;
+  // Done with document i's descriptor.
+  std::function<void(std::size_t, int)> close;
+};
+
+// How one document of the list was read.
+struct DocumentOutcome {
+  bool opened = false;
+  FailureCode code = kInputPastEnd;  // as readDocumentThreaded gives it
+  ReadingNotes notes;
+};
+
+// Reads the documents into `t` in turn, each from a fresh reading state:
+// the table and every outcome are those of readDocumentThreaded on each
+// document after the other, which stops at the document where the table
+// fills or memory runs out. `outcomes` holds one for each document up to
+// and including that one; the return value is its number, or the count
+// when every document was read. `bytesRead` is told the bytes read of all
+// the documents so far.
+std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTable& acceptTable,
+                                  WordTable& t, const ThreadedOptions& options,
+                                  std::vector<DocumentOutcome>& outcomes,
+                                  const std::function<void(std::uint64_t)>& bytesRead = {});
 
 // The number of cores this process may run on.
 int availableCores();
