@@ -175,10 +175,10 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
       stoppedIn = file;
       break;
     }
-    complain(io, "cannot read " + shownName(file) + ": " +
-                     (out.notes.readError != 0 ? std::strerror(out.notes.readError)
-                                               : "read error") +
-                     " (the listing covers only the part read)");
+    complain(io,
+             "cannot read " + shownName(file) + ": " +
+                 (out.notes.readError != 0 ? std::strerror(out.notes.readError) : "read error") +
+                 " (the listing covers only the part read)");
     status = kListFailed;
   }
   // Not one document could be opened: nothing to list (the messages said

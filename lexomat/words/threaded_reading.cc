@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -208,9 +208,9 @@ struct Run {
   Carry carry;
   bool noMoreParts = false;  // the last document read, or one held too long
   std::uint64_t partsTaken = 0;
-  std::uint64_t total = 0;  // bytes of the parts taken (and of earlier runs)
-  bool readAlone = false;   // a part found no place to cut: `held`, read on one thread
-  std::unique_ptr<Part> held;  // of `document`, which stays open
+  std::uint64_t total = 0;            // bytes of the parts taken (and of earlier runs)
+  bool readAlone = false;             // a part found no place to cut: `held`, read on one thread
+  std::unique_ptr<Part> held;         // of `document`, which stays open
   std::atomic<bool> stopping{false};  // the table filled, or memory ran out
 
   // Adding parts in order (a limited table), and the run's notes. A
@@ -655,8 +655,7 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
         } catch (const std::system_error&) {
           // Fewer threads to be had: those there are read. None: one reads.
           if (threads.empty())
-            return readEachAlone(documents, from, acceptTable, t, outcomes, bytesBefore,
-                                 bytesRead);
+            return readEachAlone(documents, from, acceptTable, t, outcomes, bytesBefore, bytesRead);
         }
         for (std::thread& w : threads) w.join();
       }
@@ -667,7 +666,9 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
         return stop;
       }
       if (!run.limited) gatherShards(*sharded, t, options);
-      const std::size_t end = run.full ? run.fullIn : run.readAlone ? run.document : documents.count;
+      const std::size_t end = run.full        ? run.fullIn
+                              : run.readAlone ? run.document
+                                              : documents.count;
       for (std::size_t d = from; d < end; ++d) outcomes.push_back(outcomeOf(states[d], false));
       if (run.full) {
         outcomes.push_back(outcomeOf(states[end], true));

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lexomat/words/document_split.h"
@@ -238,6 +240,127 @@ TEST(ThreadedPath, TheStateAtACutIsTheReadingsState) {
     ASSERT_EQ(r.extraction.firstWordPending, atCut.firstWordPending) << "at " << p;
   }
   EXPECT_GT(cuts, 50);
+}
+
+// Documents read one after another on one team: the table, where the
+// reading stops and every document's outcome (opened, code, notes) are
+// those of one reading of each in turn (threads = 1), however the parts
+// fall and whichever document the table fills in.
+struct DocumentSet {
+  std::string name;
+  std::vector<std::string> docs;  // kUnopenable: open gives -1
+};
+const std::string kUnopenable = "\x01unopenable";
+
+struct ManyRead {
+  testing::TableListing listing;
+  std::size_t stoppedAt = 0;
+  std::vector<std::tuple<bool, FailureCode, int, bool, bool>> outcomes;
+  bool operator==(const ManyRead&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ManyRead& m) {
+  out << "stopped at " << m.stoppedAt << ", outcomes";
+  for (const auto& [opened, code, error, utf8, ctrlZ] : m.outcomes)
+    out << " " << opened << "/" << code << "/" << error << "/" << utf8 << ctrlZ;
+  return out << "; " << m.listing;
+}
+
+ManyRead readMany(const std::vector<std::string>& docs, const AcceptTable& accept, int capacity,
+                  int threads, std::size_t partBytes, std::size_t holdBytes,
+                  WorkerTeam* team = nullptr) {
+  WordTable t;
+  t.tableCapacity = capacity;
+  t.search = TableSearch::hashed;
+  DocumentList list;
+  list.count = docs.size();
+  std::size_t opened = 0;
+  std::size_t closed = 0;
+  list.open = [&](std::size_t i) {
+    if (docs[i] == kUnopenable) return -1;
+    ++opened;
+    return testing::memoryDocument(docs[i]);
+  };
+  list.close = [&](std::size_t, int fd) {
+    ++closed;
+    close(fd);
+  };
+  ThreadedOptions options;
+  options.threads = threads;
+  options.partBytes = partBytes;
+  options.holdBytes = holdBytes;
+  options.team = team;
+  std::vector<DocumentOutcome> outcomes;
+  ManyRead m;
+  m.stoppedAt = readDocumentsThreaded(list, accept, t, options, outcomes);
+  EXPECT_EQ(opened, closed) << "every document opened is closed";
+  m.listing =
+      testing::listingOf(m.stoppedAt < docs.size() ? outcomes.back().code : kInputPastEnd, t);
+  for (const DocumentOutcome& o : outcomes)
+    m.outcomes.emplace_back(o.opened, o.code, o.notes.readError, o.notes.sawUtf8Letter,
+                            o.notes.ctrlZBeforeEnd);
+  return m;
+}
+
+TEST(ThreadedPath, ManyDocumentsGiveOneReadingOfEachInTurn) {
+  std::mt19937 rng(29);
+  const AcceptTable accept = acceptTableWith(".-'", false);
+  int setsMade = 0;
+  const auto small = [&](int n) {
+    std::vector<std::string> docs;
+    // Each with words of its own in the middle and at the end, so that a limited table
+    // fills inside a document of the set's middle.
+    for (int i = 0; i < n; ++i) {
+      const std::string own = "w" + std::to_string(docs.size() + 100 * setsMade);
+      const int lines = 1 + static_cast<int>(rng() % 30);
+      docs.push_back(awkwardDocument(rng, lines) + own + "a\n" + awkwardDocument(rng, lines) + own +
+                     "b " + own + "c\n");
+    }
+    ++setsMade;
+    return docs;
+  };
+  std::string longLine;  // no place to cut: held, then read on one thread
+  for (int i = 0; i < 2000; ++i) longLine += (i % 7 == 0 ? "Then. " : "x y ");
+  std::vector<DocumentSet> sets = {
+      {"small documents", small(60)},
+      {"large ones among small ones", small(20)},
+      {"empty, unopenable and unended ones", small(12)},
+      {"a Ctrl-Z in the middle ones", small(12)},
+      {"an uncuttable stretch in the middle one", small(10)},
+  };
+  for (int i = 0; i < 3; ++i)
+    sets[1].docs.insert(sets[1].docs.begin() + 3 + 7 * i, awkwardDocument(rng, 1500));
+  sets[2].docs.insert(sets[2].docs.begin() + 2, "");
+  sets[2].docs.insert(sets[2].docs.begin() + 5, kUnopenable);
+  sets[2].docs.insert(sets[2].docs.begin() + 6, "words with no line end at. The end");
+  sets[2].docs.push_back(kUnopenable);
+  sets[3].docs[4] += "Before it\x1a after it Zzz";
+  sets[3].docs[7] += "last\x1a";
+  sets[4].docs[5] += longLine + "\n" + awkwardDocument(rng, 100) + longLine;
+  for (const DocumentSet& set : sets) {
+    // A capacity that fills in the document after the first half.
+    const std::vector<std::string> half(set.docs.begin(),
+                                        set.docs.begin() + static_cast<long>(set.docs.size() / 2));
+    const int middle = readMany(half, accept, INT_MAX, 1, 0, 0).listing.uniqueWords + 1;
+    for (const int capacity : {INT_MAX, 2900, 40, middle}) {
+      const ManyRead one = readMany(set.docs, accept, capacity, 1, 0, 0);
+      if (capacity == middle) {
+        ASSERT_GE(one.stoppedAt, set.docs.size() / 2) << set.name;
+        ASSERT_LT(one.stoppedAt, set.docs.size() - 1) << set.name;
+      }
+      for (const int threads : {2, 3, 8})
+        for (const std::size_t part : {64, 300, 4096})
+          for (const std::size_t hold : {std::size_t{700}, std::size_t{64} << 20})
+            ASSERT_EQ(readMany(set.docs, accept, capacity, threads, part, hold), one)
+                << set.name << ", capacity " << capacity << ", " << threads << " threads, parts of "
+                << part << ", held up to " << hold;
+    }
+  }
+  // On a team kept from one reading to the next, as the listing reads.
+  WorkerTeam team(4);
+  for (const DocumentSet& set : sets)
+    EXPECT_EQ(readMany(set.docs, accept, 2900, 4, 300, 700, &team),
+              readMany(set.docs, accept, 2900, 1, 0, 0))
+        << set.name << " on a team";
 }
 
 }  // namespace
