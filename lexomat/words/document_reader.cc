@@ -101,6 +101,13 @@ void noteUtf8Letters(DocumentReader& r, std::string_view piece) {
   }
 }
 
+// The classic rules' note of a UTF-8 letter, made on a whole line (or
+// window) as the fast road makes it, so that a letter a piece's end cuts
+// counts too.
+void noteLetters(DocumentReader& r, std::string_view line) {
+  if (!r.unicode) noteUtf8Letters(r, line);
+}
+
 // readPiece by today's rules.
 FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
   piece.clear();
@@ -214,10 +221,7 @@ FailureCode readPiece(DocumentReader& r, std::string& piece) {
   r.pieceEndsLine = true;
   for (;;) {
     const FailureCode ready = readyByte(r);
-    if (ready == kInputPastEnd) {
-      noteUtf8Letters(r, piece);
-      return piece.empty() ? kInputPastEnd : kNoFailure;
-    }
+    if (ready == kInputPastEnd) return piece.empty() ? kInputPastEnd : kNoFailure;
     if (ready != kNoFailure) return ready;
     // Take ordinary characters up to the next byte that needs a decision,
     // or until the piece is full.
@@ -231,13 +235,11 @@ FailureCode readPiece(DocumentReader& r, std::string& piece) {
     r.next += i;
     if (piece.size() == kPieceLimit) {  // the line goes on
       r.pieceEndsLine = false;
-      noteUtf8Letters(r, piece);
       return kNoFailure;
     }
     if (r.next == r.filled) continue;
     const char c = r.block[r.next++];
     if (c == '\0') continue;  // dropped, takes no room
-    noteUtf8Letters(r, piece);
     if (c == kCtrlZ) {
       // Nothing after a Ctrl-Z belongs to the document.
       r.ctrlZBeforeEnd = moreFollows(r);
@@ -259,13 +261,16 @@ FailureCode readLine(DocumentReader& r, std::string& line, int& pieces, bool& li
     const FailureCode code = readPiece(r, r.piece);
     if (code == kInputPastEnd) {
       r.midLine = false;
-      return line.empty() && pieces == 0 ? kInputPastEnd : kNoFailure;
+      if (line.empty() && pieces == 0) return kInputPastEnd;
+      noteLetters(r, line);
+      return kNoFailure;
     }
     if (code != kNoFailure) return code;
     ++pieces;
     line += r.piece;
     if (r.pieceEndsLine) {
       r.midLine = false;
+      noteLetters(r, line);
       return kNoFailure;
     }
     if (line.size() < kWindowBytes) continue;
@@ -278,6 +283,7 @@ FailureCode readLine(DocumentReader& r, std::string& line, int& pieces, bool& li
     r.lineRest.assign(line, blank + 1);
     line.resize(blank + 1);
     r.midLine = true;
+    noteLetters(r, line);
     return kNoFailure;
   }
 }

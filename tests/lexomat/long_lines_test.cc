@@ -177,6 +177,18 @@ TEST(LongLines, ALineOfExactlyAPieceEndsItsLastWord) {
   }
 }
 
+TEST(LongLines, AUtf8LetterAcrossAPieceEndIsNoted) {
+  // The note that the classic rules met a UTF-8 letter is made on the
+  // whole line: a letter that a piece's end cuts counts on every road.
+  const AcceptTable accept = acceptTableWith("", false);
+  for (const std::size_t before : {253, 254, 508, 509}) {
+    const std::string doc = std::string(before, 'a') + "\xc3\xa9t\xc3\xa9 x\n";
+    const TableListing plain = plainListing(doc, accept, INT_MAX);
+    EXPECT_TRUE(plain.sawUtf8Letter) << before;
+    expectEveryRoadAgrees(doc, accept, INT_MAX, "letter after " + std::to_string(before));
+  }
+}
+
 TEST(LongLines, ATableThatFillsInsideALongLineStopsAtTheSameWord) {
   std::string line;
   for (int i = 0; line.size() < 3000; ++i)
