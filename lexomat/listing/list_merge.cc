@@ -427,8 +427,10 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
   if (!error.empty()) {
     // Only a table read from a pipe (or a file changed while it was
     // merged) fails this late: what was written stays, and is marked.
+    // A listing that holds the table has written nothing yet, and writes
+    // nothing.
     flushOutput(out);
-    complainTo(io, error + " (the output is incomplete)");
+    complainTo(io, error + (holds ? " (nothing was written)" : " (the output is incomplete)"));
     return kListFailed;
   }
   if (m.partial) putText(out, partialEnd(total, unique, end));

@@ -91,6 +91,13 @@ out-of-order|'bad.part' line 4: the words are not in byte order
 after-last|'bad.part' line 7: something follows the last line
 CASES
 
+# A listing that holds the merged table (--order frequency) writes nothing
+# when a piped table fails on the way, and says so.
+sed 3d good.part | "$bin" --merge --order frequency good.part - >out 2>err
+rc=$?
+[ "$rc" = 1 ] && [ ! -s out ] && grep -q '(nothing was written)$' err ||
+  fail "--order frequency from a pipe: status $rc: $(cat err)"
+
 # The same input twice, by any name: refused before anything is read.
 # arguments | standard input | the message
 while IFS='|' read -r args from says; do
