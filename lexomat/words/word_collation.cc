@@ -4,9 +4,11 @@
 #include <unicode/locid.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include "base/cp437.h"
@@ -45,13 +47,43 @@ std::uint64_t prefixOf(const std::uint8_t* key, std::size_t length, std::size_t 
   return v;
 }
 
-// Runs fn(0) .. fn(n - 1) side by side, the last on this thread.
+// Runs fn(0) .. fn(n - 1) side by side, the last on this thread; false
+// when one of them ran out of memory (every thread is joined first).
 template <typename Fn>
-void onThreads(std::size_t n, const Fn& fn) {
+bool onThreads(std::size_t n, const Fn& fn) {
+  std::atomic<bool> failed = false;
+  const auto run = [&fn, &failed](std::size_t i) {
+    try {
+      fn(i);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  };
   std::vector<std::thread> pool;
-  for (std::size_t i = 0; i + 1 < n; ++i) pool.emplace_back([&fn, i] { fn(i); });
-  if (n > 0) fn(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) pool.emplace_back(run, i);
+  if (n > 0) run(n - 1);
   for (std::thread& t : pool) t.join();
+  return !failed;
+}
+
+// collationText into `text`, whose room is kept from word to word.
+void makeCollationText(std::u16string& text, std::string_view word, bool unicode) {
+  text.clear();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(word.data());
+  for (std::size_t i = 0; i < word.size();) {
+    if (bytes[i] < 0x80) {
+      text.push_back(bytes[i++]);
+      continue;
+    }
+    char32_t ch = 0;
+    const int n = unicode ? base::decodeUtf8(bytes + i, word.size() - i, ch) : -1;
+    if (n > 0) {
+      appendUtf16(text, ch);
+      i += static_cast<std::size_t>(n);
+    } else {
+      appendUtf16(text, base::cp437Glyph(bytes[i++]));
+    }
+  }
 }
 
 // Makes the keys of keyed[from, to) with its own copy of the collator
@@ -65,7 +97,7 @@ bool makeKeys(const icu::Collator& collator, const WordTable& table, bool unicod
   std::u16string text;
   for (std::size_t i = from; i < to; ++i) {
     Keyed& k = keyed[i];
-    text = collationText(table.wordText[static_cast<std::size_t>(k.entry)], unicode);
+    makeCollationText(text, table.wordText[static_cast<std::size_t>(k.entry)], unicode);
     const auto length = static_cast<std::int32_t>(text.size());
     std::int32_t n =
         own->getSortKey(text.data(), length, key.data(), static_cast<std::int32_t>(key.size()));
@@ -110,22 +142,7 @@ std::string collationLocaleOfEnvironment() {
 
 std::u16string collationText(std::string_view word, bool unicode) {
   std::u16string text;
-  text.reserve(word.size());
-  const auto* bytes = reinterpret_cast<const unsigned char*>(word.data());
-  for (std::size_t i = 0; i < word.size();) {
-    if (bytes[i] < 0x80) {
-      text.push_back(bytes[i++]);
-      continue;
-    }
-    char32_t ch = 0;
-    const int n = unicode ? base::decodeUtf8(bytes + i, word.size() - i, ch) : -1;
-    if (n > 0) {
-      appendUtf16(text, ch);
-      i += static_cast<std::size_t>(n);
-    } else {
-      appendUtf16(text, base::cp437Glyph(bytes[i++]));
-    }
-  }
+  makeCollationText(text, word, unicode);
   return text;
 }
 
@@ -175,13 +192,14 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
     runs[w].to = std::min(keyed.size(), runs[w].from + share);
   }
   std::vector<char> done(workers, 0);
-  onThreads(workers, [&](std::size_t w) {
+  const bool sorted = onThreads(workers, [&](std::size_t w) {
     arenas[w].reserve((runs[w].to - runs[w].from) * 16);
     done[w] = makeKeys(*collator, table, unicode, keyed, runs[w].from, runs[w].to,
                        static_cast<std::uint32_t>(w), arenas[w]);
     const auto first = keyed.begin() + static_cast<std::ptrdiff_t>(runs[w].from);
     std::sort(first, first + static_cast<std::ptrdiff_t>(runs[w].to - runs[w].from), before);
   });
+  if (!sorted) throw std::bad_alloc();  // as any other shortage of memory
   if (std::find(done.begin(), done.end(), 0) != done.end()) {
     *err = "the collator could not make a sort key";
     return false;
@@ -190,6 +208,7 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
   if (runs.size() > 1) merged.resize(keyed.size());
   while (runs.size() > 1) {
     std::vector<Run> next((runs.size() + 1) / 2);
+    // std::merge takes no memory of its own: nothing here can fail.
     onThreads(next.size(), [&](std::size_t i) {
       const Run& a = runs[2 * i];
       const Run b = 2 * i + 1 < runs.size() ? runs[2 * i + 1] : Run{a.to, a.to};

@@ -32,7 +32,8 @@ std::u16string collationText(std::string_view word, bool unicode);
 // form): by the collator of `locale` (see collationLocale), and where two
 // texts collate alike, by byte order. `threads` workers make the sort
 // keys (0: one per core). False with a message when ICU cannot open the
-// collation; entries are then left as they were.
+// collation; entries are then left as they were. Throws std::bad_alloc
+// when memory runs out, on whichever thread it did.
 bool sortByDictionary(const WordTable& table, bool unicode, const std::string& locale,
                       std::vector<int>& entries, int threads, std::string* err);
 
