@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "lexomat/words/accept_table.h"
+#include "lexomat/words/thread_count.h"
 
 namespace lexomat {
 
@@ -47,17 +48,6 @@ bool checkChars(std::string_view option, std::string_view chars, std::string* er
   for (const char c : chars)
     if (!isSpecialChar(static_cast<unsigned char>(c)))
       return reject(err, notSpecial(option, static_cast<unsigned char>(c)));
-  return true;
-}
-
-bool readThreads(std::string_view text, int& threads, std::string* err) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1 ||
-      value > 1024)
-    return reject(
-        err, "--threads: '" + std::string(text) + "' is not a number of threads from 1 to 1024");
-  threads = value;
   return true;
 }
 

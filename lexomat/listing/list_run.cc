@@ -21,6 +21,7 @@
 #include "lexomat/listing/list_select.h"
 #include "lexomat/listing/usage.h"
 #include "lexomat/words/recapitalise.h"
+#include "lexomat/words/thread_count.h"
 #include "lexomat/words/threaded_reading.h"
 #include "lexomat/words/word_path.h"
 #include "lexomat/words/worker_team.h"
@@ -144,7 +145,7 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
     readEachPlain(w, documents, outcomes);
   } else {
     ThreadedOptions threaded;
-    threaded.threads = o.threads > 0 ? o.threads : availableCores();
+    threaded.threads = threadsToRead(o.threads);
     std::optional<WorkerTeam> team;
     if (threaded.threads > 1) threaded.team = &team.emplace(threaded.threads);
     readDocumentsThreaded(documents, w.acceptTable, w.wordTable, threaded, outcomes,

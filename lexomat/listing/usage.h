@@ -5,7 +5,7 @@
 namespace lexomat {
 
 inline constexpr const char* kUsage =
-    "Usage: lexomat [--unicode] [--capacity N] [FILE]\n"
+    "Usage: lexomat [--unicode] [--capacity N] [--threads N] [FILE]\n"
     "       lexomat --list [OPTIONS] FILE...\n"
     "       lexomat --merge [--partial] [OPTIONS] PARTIAL...\n"
     "       lexomat --help | --version\n"

@@ -41,6 +41,9 @@ struct Analyser {
   DocumentReader document;
   // The acceptance table, the extraction state and the word table.
   WordPath words;
+  // The threads the document is read on (1: this one alone, as the
+  // analyser was made to read).
+  int threads = 1;
   // Reading ended on a failure other than the end of the document: the
   // results cover only the part read.
   bool problemFlag = false;

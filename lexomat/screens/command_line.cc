@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lexomat/words/table_capacity.h"
+#include "lexomat/words/thread_count.h"
 
 namespace lexomat {
 
@@ -33,16 +34,20 @@ bool parseInteractiveOptions(const std::vector<std::string>& args, InteractiveOp
       o.unicode = true;
       continue;
     }
+    // --capacity N and --threads N, or with the value after '='.
     std::string value;
-    if (arg.rfind("--capacity=", 0) == 0) {
-      value = arg.substr(11);
-    } else if (arg == "--capacity") {
-      if (i + 1 == args.size()) return reject(err, "option '--capacity' needs a number");
-      value = args[++i];
-    } else {
+    const std::string name = arg.substr(0, arg.find('='));
+    if (name != "--capacity" && name != "--threads")
       return reject(err, "unrecognised argument '" + arg + "'");
+    if (name.size() < arg.size()) {
+      value = arg.substr(name.size() + 1);
+    } else {
+      if (i + 1 == args.size()) return reject(err, "option '" + name + "' needs a number");
+      value = args[++i];
     }
-    if (!readCapacity(value, o.capacity, err)) return false;
+    if (name == "--capacity" ? !readCapacity(value, o.capacity, err)
+                             : !readThreads(value, o.threads, err))
+      return false;
   }
   if (files.size() > 1)
     return reject(err, "unexpected argument '" + files[1] + "' (lexomat analyses one FILE)");
@@ -56,6 +61,7 @@ bool parseInteractiveOptions(const std::vector<std::string>& args, InteractiveOp
 void applyInteractiveOptions(Analyser& a, const InteractiveOptions& o) {
   a.words.unicode = o.unicode;
   applyCapacity(a.words.wordTable, o.capacity);
+  a.threads = threadsToRead(o.threads);
   a.fileGiven = o.fileGiven;
   a.givenFile = o.file;
 }

@@ -1,8 +1,9 @@
 // The command line of the interactive analyser:
-//   lexomat [--unicode] [--capacity N] [FILE]
+//   lexomat [--unicode] [--capacity N] [--threads N] [FILE]
 // FILE takes the place of the first file-name prompt; --capacity sizes the
 // word table as it does for the listing for scripts; --unicode reads the
-// document as UTF-8 text by today's rules.
+// document as UTF-8 text by today's rules; --threads reads it with N
+// threads (1: on the program's one thread).
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ namespace lexomat {
 struct InteractiveOptions {
   bool unicode = false;
   int capacity = kDefaultTableCapacity;  // different words; 0: no limit
+  int threads = 0;                       // reading the document; 0: one per core
   bool fileGiven = false;
   std::string file;
 };

@@ -240,6 +240,7 @@ FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable
     auto r = std::make_unique<FastReading>();
     startReading(*r, acceptTable);
     r->extraction = from.start;
+    r->afterPiece = from.afterPiece;
     std::uint64_t total = from.bytesBefore;
     if (from.length > 0) {
       readBlock(*r, from.bytes, from.length, t);

@@ -95,6 +95,8 @@ struct ReadingResumed {
   const char* bytes = nullptr;
   std::size_t length = 0;
   std::uint64_t bytesBefore = 0;  // read before `bytes`, for bytesRead
+  // Called for every piece read from there on (FastReading::afterPiece).
+  std::function<void()> afterPiece;
 };
 
 // readDocumentFast from such a point on.

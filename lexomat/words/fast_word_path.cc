@@ -1,5 +1,7 @@
 #include "lexomat/words/fast_word_path.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -48,6 +50,29 @@ FailureCode analyseDocumentFast(WordPath& w, DocumentReader& d,
     d.ctrlZBeforeEnd = r->ended && (r->ctrlZBeforeEnd || moreInFile(d.fd));
     d.ended = true;
     return r->tableFull ? kTableFull : kInputPastEnd;
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+}
+
+FailureCode analyseDocumentThreaded(WordPath& w, DocumentReader& d,
+                                    const ThreadedOptions& options) {
+  WordTable& t = w.wordTable;
+  struct stat st;
+  if (options.threads <= 1 || w.unicode || t.uniqueWords > 0 || t.totalWords > 0 ||
+      fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!options.afterPieces) return analyseDocumentFast(w, d);
+    return analyseDocumentFast(w, d, [&options] { options.afterPieces(1); });
+  }
+  try {
+    t.search = TableSearch::hashed;
+    ReadingNotes notes;
+    const FailureCode code = readDocumentThreaded(d.fd, w.acceptTable, t, options, &notes);
+    d.readError = notes.readError;
+    d.sawUtf8Letter = notes.sawUtf8Letter;
+    d.ctrlZBeforeEnd = notes.ctrlZBeforeEnd;
+    d.ended = code == kInputPastEnd || code == kTableFull;
+    return code;
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
   }

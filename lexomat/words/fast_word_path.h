@@ -11,6 +11,7 @@
 
 #include "lexomat/words/document_reader.h"
 #include "lexomat/words/failure.h"
+#include "lexomat/words/threaded_reading.h"
 #include "lexomat/words/word_path.h"
 
 namespace lexomat {
@@ -19,5 +20,14 @@ namespace lexomat {
 // (--unicode), and a table that already holds words, take the plain steps.
 FailureCode analyseDocumentFast(WordPath& w, DocumentReader& document,
                                 const std::function<void()>& afterPiece = {});
+
+// As analyseDocumentFast, on `options.threads` threads where the document
+// is a regular file (a pipe or a terminal is read on this thread, which
+// shows what was read before each wait): the same table, codes and notes.
+// options.afterPieces is told of as many pieces as afterPiece would be
+// called for, in bursts from the reading threads, one at a time (with a
+// limited table in document order, up to the piece where it fills).
+FailureCode analyseDocumentThreaded(WordPath& w, DocumentReader& document,
+                                    const ThreadedOptions& options);
 
 }  // namespace lexomat

@@ -47,6 +47,7 @@ struct Part {
   bool sawUtf8Letter = false;
   bool ctrlZBeforeEnd = false;
   bool reachedCtrlZ = false;  // its reading came to the Ctrl-Z that ends it
+  std::uint64_t pieces = 0;   // read in its last counting (the dots)
 };
 
 // A table for counting a part apart: hashed, limited like the whole, with
@@ -61,11 +62,13 @@ std::unique_ptr<WordTable> partTable(int capacity, std::uint64_t seed) {
 
 // Counts one part into `t` from its known start, noting what its reading
 // saw in the part; true when the table was full.
-bool countPart(const AcceptTable& acceptTable, Part& part, WordTable& t,
+bool countPart(const AcceptTable& acceptTable, Part& part, WordTable& t, bool countPieces,
                WordBatch* overflow = nullptr, const std::function<void(WordBatch&)>& spill = {}) {
   auto r = std::make_unique<FastReading>();
   startReading(*r, acceptTable);
   r->extraction = part.start;
+  part.pieces = 0;
+  if (countPieces) r->afterPiece = [&part] { ++part.pieces; };
   r->overflow = overflow;
   r->spill = spill;
   readBlock(*r, part.bytes.data(), part.length, t);
@@ -197,6 +200,8 @@ struct Run {
   WordTable* table = nullptr;       // the run's (a limited one: parts go in in order)
   ShardedTable* sharded = nullptr;  // a table without a limit: the shared words
   const std::function<void(std::uint64_t)>* bytesRead = nullptr;
+  const std::function<void(std::uint64_t)>* afterPieces = nullptr;  // none: not counted
+  std::mutex piecesTold;  // one thread at a time tells of pieces
 
   // The reading, one worker at a time. There is no reading thread: a
   // worker that needs a part reads it, so the bytes in memory are the
@@ -238,6 +243,13 @@ struct Run {
     if (fd >= 0) documents->close(document, fd);
   }
 };
+
+// Tells of the pieces of a part that counts.
+void tellPieces(Run& run, const Part& part) {
+  if (run.afterPieces == nullptr || part.pieces == 0) return;
+  std::lock_guard<std::mutex> hold(run.piecesTold);
+  (*run.afterPieces)(part.pieces);
+}
 
 // Notes what the reading of a part that counts saw (under Run::lock).
 void notePart(Run& run, const Part& part) {
@@ -431,8 +443,10 @@ std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part) {
       } else {
         // The table fills inside this part: read it again on the table
         // itself, so that the same word finds it full.
-        full = countPart(*run.acceptTable, *next, *run.table);
+        full = countPart(*run.acceptTable, *next, *run.table, run.afterPieces != nullptr);
       }
+      // In document order: only the worker adding parts tells of them.
+      tellPieces(run, *next);
       hold.lock();
       notePart(run, *next);
       ++run.nextToAdd;
@@ -472,7 +486,8 @@ void work(Run& run) {
       document = part->document;
       if (run.limited) {
         emptyPartTable(*part, run.keepWords && !part->tableFull, run.capacity, run.seed);
-        part->tableFull = countPart(*run.acceptTable, *part, *part->table);
+        part->tableFull =
+            countPart(*run.acceptTable, *part, *part->table, run.afterPieces != nullptr);
         part = handOver(run, std::move(part));
         if (!part) break;
         continue;
@@ -482,12 +497,14 @@ void work(Run& run) {
         overflow = std::make_unique<WordBatch>();
         startBatch(*overflow);
       }
-      countPart(*run.acceptTable, *part, *own, overflow.get(), [&](WordBatch& b) {
-        // Made at the first word that does not fit: a document of few
-        // different words never needs it.
-        if (!outgoing) outgoing = std::make_unique<Outgoing>();
-        sendToShards(*run.sharded, b, *outgoing, false);
-      });
+      countPart(*run.acceptTable, *part, *own, run.afterPieces != nullptr, overflow.get(),
+                [&](WordBatch& b) {
+                  // Made at the first word that does not fit: a document of few
+                  // different words never needs it.
+                  if (!outgoing) outgoing = std::make_unique<Outgoing>();
+                  sendToShards(*run.sharded, b, *outgoing, false);
+                });
+      tellPieces(run, *part);
       std::lock_guard<std::mutex> hold(run.lock);
       notePart(run, *part);
     }
@@ -564,21 +581,30 @@ DocumentOutcome outcomeOf(const DocumentState& d, bool filledHere) {
   return o;
 }
 
+// A reading from a document's start that tells of its pieces one by one.
+ReadingResumed fromTheStart(const std::function<void(std::uint64_t)>& afterPieces) {
+  ReadingResumed from;
+  if (afterPieces) from.afterPiece = [&afterPieces] { afterPieces(1); };
+  return from;
+}
+
 // The documents from `from` on, each on the fast road on this thread.
 std::size_t readEachAlone(const DocumentList& documents, std::size_t from,
                           const AcceptTable& acceptTable, WordTable& t,
                           std::vector<DocumentOutcome>& outcomes, std::uint64_t bytesBefore,
-                          const std::function<void(std::uint64_t)>& bytesRead) {
+                          const std::function<void(std::uint64_t)>& bytesRead,
+                          const std::function<void(std::uint64_t)>& afterPieces) {
   for (std::size_t d = from; d < documents.count; ++d) {
     DocumentOutcome& o = outcomes.emplace_back();
     const int fd = documents.open(d);
     o.opened = fd >= 0;
     if (!o.opened) continue;
     std::uint64_t here = 0;
-    o.code = readDocumentFast(fd, acceptTable, t, &o.notes, [&](std::uint64_t n) {
-      here = n;
-      if (bytesRead) bytesRead(bytesBefore + n);
-    });
+    o.code = resumeDocumentFast(fd, acceptTable, t, fromTheStart(afterPieces), &o.notes,
+                                [&](std::uint64_t n) {
+                                  here = n;
+                                  if (bytesRead) bytesRead(bytesBefore + n);
+                                });
     documents.close(d, fd);
     bytesBefore += here;
     if (o.code == kTableFull || o.code == kOutOfMemory) return d;
@@ -601,7 +627,8 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
     const bool team = options.team != nullptr;
     const int workers = team ? std::min(options.threads, options.team->size()) : options.threads;
     if (workers <= 1 || !caseRuleIsOrderFree())
-      return readEachAlone(documents, 0, acceptTable, t, outcomes, 0, bytesRead);
+      return readEachAlone(documents, 0, acceptTable, t, outcomes, 0, bytesRead,
+                           options.afterPieces);
     // A run ends at the last document, or where the table fills or memory
     // runs short; or it holds a part with no place to cut, and that
     // document is read to its end on this thread before the next run
@@ -623,6 +650,7 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
       run.ownWords = options.ownWords < 1 ? 1 : options.ownWords;
       run.table = &t;
       run.bytesRead = &bytesRead;
+      if (options.afterPieces) run.afterPieces = &options.afterPieces;
       if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
       run.seed = t.index.seed;
       std::unique_ptr<ShardedTable> sharded;
@@ -655,7 +683,8 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
         } catch (const std::system_error&) {
           // Fewer threads to be had: those there are read. None: one reads.
           if (threads.empty())
-            return readEachAlone(documents, from, acceptTable, t, outcomes, bytesBefore, bytesRead);
+            return readEachAlone(documents, from, acceptTable, t, outcomes, bytesBefore, bytesRead,
+                                 options.afterPieces);
         }
         for (std::thread& w : threads) w.join();
       }
@@ -677,7 +706,11 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
       if (!run.readAlone) return documents.count;
       // Every part before the held one is in the table: go on from its start.
       const Part& held = *run.held;
-      const ReadingResumed resumed{held.start, held.bytes.data(), held.length, run.total};
+      ReadingResumed resumed = fromTheStart(options.afterPieces);
+      resumed.start = held.start;
+      resumed.bytes = held.bytes.data();
+      resumed.length = held.length;
+      resumed.bytesBefore = run.total;
       std::uint64_t reached = run.total + held.length;
       ReadingNotes rest;
       DocumentOutcome& o = outcomes.emplace_back(outcomeOf(states[end], false));

@@ -45,7 +45,12 @@ struct ThreadedOptions {
   std::size_t sortApartFrom = kSortApartFrom;
   // Threads kept between readings (worker_team.h), of which `threads` at
   // most do the work; none: the reading starts its own.
-  WorkerTeam* team = nullptr;
+  WorkerTeam* team =
+      nullptr;  // When set, told of the pieces read (the interactive program's dots),
+  // in bursts, from one thread at a time: in all as many as one reading
+  // reads, a limited table's in document order up to the piece where it
+  // fills.
+  std::function<void(std::uint64_t)> afterPieces;
 };
 
 // Reads the descriptor to its end into the hashed table `t`, as

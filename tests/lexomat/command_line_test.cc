@@ -22,6 +22,7 @@ struct ParseCase {
   bool unicode;
   int capacity;
   std::string file;  // "" when none is given
+  int threads = 0;   // 0: one per core
 };
 
 TEST(InteractiveOptions, ParsedOrRefusedWithTheArgumentNamed) {
@@ -38,6 +39,13 @@ TEST(InteractiveOptions, ParsedOrRefusedWithTheArgumentNamed) {
       {{"--capacity", "99999999999"}, "more than", false, 2900, ""},
       {{"--bogus"}, "'--bogus'", false, 2900, ""},
       {{"-h"}, "'-h'", false, 2900, ""},
+      {{"--threads", "1", "r.txt"}, "", false, 2900, "r.txt", 1},
+      {{"--threads=6", "--capacity", "0"}, "", false, 0, "", 6},
+      {{"--threads"}, "needs a number", false, 2900, ""},
+      {{"--threads", "0"}, "'0' is not a number of threads", false, 2900, ""},
+      {{"--threads=1025"}, "from 1 to 1024", false, 2900, ""},
+      {{"--threads", "two"}, "'two'", false, 2900, ""},
+      {{"--threadsx"}, "'--threadsx'", false, 2900, ""},
       {{"a.txt", "b.txt"}, "'b.txt'", false, 2900, ""},
   };
   for (const ParseCase& c : cases) {
@@ -57,6 +65,7 @@ TEST(InteractiveOptions, ParsedOrRefusedWithTheArgumentNamed) {
     EXPECT_EQ(o.capacity, c.capacity) << name;
     EXPECT_EQ(o.fileGiven, !c.file.empty()) << name;
     EXPECT_EQ(o.file, c.file) << name;
+    EXPECT_EQ(o.threads, c.threads) << name;
   }
 }
 

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <mutex>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "lexomat/words/document_split.h"
+#include "lexomat/words/fast_word_path.h"
 #include "random_document.h"
 #include "table_listing.h"
 
@@ -361,6 +364,77 @@ TEST(ThreadedPath, ManyDocumentsGiveOneReadingOfEachInTurn) {
     EXPECT_EQ(readMany(set.docs, accept, 2900, 4, 300, 700, &team),
               readMany(set.docs, accept, 2900, 1, 0, 0))
         << set.name << " on a team";
+}
+
+// The interactive road on threads against the one-thread fast road that
+// the interactive program was made with: the same table, code, reader's
+// notes and number of dots (one a piece), with a limited table wherever it
+// fills, and the dots drawn by the reading threads, one at a time.
+struct Interactive {
+  testing::TableListing listing;
+  std::uint64_t dots = 0;
+  bool sawUtf8Letter = false;
+  bool ctrlZBeforeEnd = false;
+  bool ended = false;
+  bool operator==(const Interactive&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Interactive& r) {
+  return out << r.dots << " dots, notes " << r.sawUtf8Letter << r.ctrlZBeforeEnd << r.ended << "; "
+             << r.listing;
+}
+
+TEST(ThreadedPath, TheInteractiveReadingOnThreadsKeepsTheTableAndTheDots) {
+  std::mt19937 rng(31);
+  const AcceptTable accept = acceptTableWith(".-'", false);
+  std::string longLine;  // no place to cut: held, then read on one thread
+  for (int i = 0; i < 2000; ++i) longLine += (i % 7 == 0 ? "Then. " : "x y ");
+  for (int round = 0; round < 6; ++round) {
+    std::string doc = awkwardDocument(rng, 400 + static_cast<int>(rng() % 400));
+    if (round == 2) doc.insert(doc.size() / 2, "Stop\x1a here");
+    if (round == 4) doc.insert(doc.size() / 3, longLine + "\n" + longLine);
+    for (const int capacity : {INT_MAX, 2900, 40, 3}) {
+      const auto read = [&](int threads, std::size_t part, std::size_t hold) {
+        WordPath w;
+        w.acceptTable = accept;
+        w.wordTable.tableCapacity = capacity;
+        DocumentReader d;
+        adoptDocument(d, testing::memoryDocument(doc));
+        ThreadedOptions options;
+        options.threads = threads;
+        options.partBytes = part;
+        options.holdBytes = hold;
+        Interactive r;
+        std::mutex drawing;  // held by the thread drawing a dot
+        bool together = false;
+        const auto self = std::this_thread::get_id();
+        bool elsewhere = false;
+        options.afterPieces = [&](std::uint64_t dots) {
+          std::unique_lock<std::mutex> hold(drawing, std::try_to_lock);
+          together |= !hold.owns_lock();
+          elsewhere |= std::this_thread::get_id() != self;
+          r.dots += dots;
+        };
+        const FailureCode code = analyseDocumentThreaded(w, d, options);
+        EXPECT_FALSE(together) << "two threads drew dots at once";
+        if (threads > 1 && part < 1000)
+          EXPECT_TRUE(elsewhere) << "the reading threads draw the dots";
+        r.listing = testing::listingOf(code, w.wordTable);
+        r.sawUtf8Letter = d.sawUtf8Letter;
+        r.ctrlZBeforeEnd = d.ctrlZBeforeEnd;
+        r.ended = d.ended;
+        closeDocument(d);
+        return r;
+      };
+      const Interactive one = read(1, 0, 0);
+      if (capacity == INT_MAX) ASSERT_GT(one.dots, 400u);
+      for (const int threads : {2, 3, 8})
+        for (const std::size_t part : {64, 300, 4096})
+          for (const std::size_t hold : {std::size_t{700}, std::size_t{64} << 20})
+            ASSERT_EQ(read(threads, part, hold), one)
+                << "round " << round << ", capacity " << capacity << ", " << threads
+                << " threads, parts of " << part << ", held up to " << hold;
+    }
+  }
 }
 
 }  // namespace
