@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 #include "lexomat/screens/command_line.h"
 #include "lexomat/screens/driver.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (argc > 1) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (lexomat::wantsList(args))
@@ -73,4 +74,9 @@ int main(int argc, char** argv) {
     status = 1;
   }
   return status;
+} catch (const std::bad_alloc&) {
+  // Before or after the terminal is in use (its own failures are caught
+  // above): said without putting a message together.
+  std::fputs("lexomat: out of memory\n", stderr);
+  return 1;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/io.h"
 #include "lexomat/listing/list_inputs.h"
 #include "lexomat/listing/list_merge.h"
 #include "lexomat/listing/list_options.h"
@@ -236,10 +237,8 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
   return status;
 }
 
-}  // namespace
-
-int runListCommand(const std::vector<std::string>& args, const ListStreams& io,
-                   std::string_view version) {
+// The whole run, apart from a shortage of memory.
+int runList(const std::vector<std::string>& args, const ListStreams& io, std::string_view version) {
   ListOptions o;
   if (std::string problem; !parseListOptions(args, o, &problem)) {
     complain(io, problem + " (try 'lexomat --help')");
@@ -255,27 +254,36 @@ int runListCommand(const std::vector<std::string>& args, const ListStreams& io,
     complain(io, std::string("write error: ") + std::strerror(out.error));
     return kListFailed;
   }
+  if (o.merge) {
+    MergeOptions m;
+    m.inputs = o.files;
+    m.partial = o.partial;
+    m.listing = &o;
+    // The merge writes as it goes: no line among its output on a
+    // terminal.
+    ProgressLine progress = startProgress(io.err, o.progress && isatty(io.out) != 1, 0);
+    m.progress = [&progress](std::uint64_t done, std::uint64_t total) {
+      progress.total = total;
+      showProgress(progress, done);
+    };
+    m.beforeMessages = [&progress] { endProgress(progress); };
+    const int status = runMerge(m, io);
+    endProgress(progress);
+    return status;
+  }
+  return listDocuments(o, io);
+}
+
+}  // namespace
+
+int runListCommand(const std::vector<std::string>& args, const ListStreams& io,
+                   std::string_view version) {
   try {
-    if (o.merge) {
-      MergeOptions m;
-      m.inputs = o.files;
-      m.partial = o.partial;
-      m.listing = &o;
-      // The merge writes as it goes: no line among its output on a
-      // terminal.
-      ProgressLine progress = startProgress(io.err, o.progress && isatty(io.out) != 1, 0);
-      m.progress = [&progress](std::uint64_t done, std::uint64_t total) {
-        progress.total = total;
-        showProgress(progress, done);
-      };
-      m.beforeMessages = [&progress] { endProgress(progress); };
-      const int status = runMerge(m, io);
-      endProgress(progress);
-      return status;
-    }
-    return listDocuments(o, io);
+    return runList(args, io, version);
   } catch (const std::bad_alloc&) {
-    complain(io, "out of memory");
+    // Written as it stands: a message put together could need memory too.
+    int error = 0;
+    base::writeAll(io.err, "lexomat: out of memory\n", &error);
     return kListFailed;
   }
 }

@@ -7,8 +7,8 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <system_error>
-#include <thread>
+
+#include "lexomat/words/worker_threads.h"
 
 namespace lexomat {
 
@@ -45,17 +45,13 @@ void onThreads(int threads, WorkerTeam* team, std::size_t count, const Job& job)
       loop();
     return;
   }
-  std::vector<std::thread> helpers;
+  WorkerThreads helpers;
   const std::size_t wanted =
       std::min(count, static_cast<std::size_t>(std::max(threads, 1))) - (count > 0 ? 1 : 0);
-  try {
-    helpers.reserve(wanted);
-    for (std::size_t i = 0; i < wanted; ++i) helpers.emplace_back(loop);
-  } catch (const std::system_error&) {
-  } catch (const std::bad_alloc&) {
-  }
+  for (std::size_t i = 0; i < wanted; ++i)
+    if (!startWorker(helpers, loop)) break;
   loop();
-  for (std::thread& h : helpers) h.join();
+  joinWorkers(helpers);
 }
 
 // [begin, end) of chunk c of n things cut into `chunks` nearly equal ones.
@@ -179,6 +175,9 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
     std::sort(sorted.begin(), sorted.end(), before);
   }
 
+  // The parts' empty tables are made now: once the entries have moved,
+  // nothing may fail.
+  std::vector<WordTable> emptied(parts.size());
   WordTable gathered;
   gathered.search = TableSearch::hashed;
   gathered.tableCapacity = INT_MAX;
@@ -211,7 +210,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   gathered.totalWords = totalWords;
   into = std::move(gathered);
   // What is left of the parts is their indexes and emptied texts.
-  for (WordTable* part : parts) *part = WordTable{};
+  for (std::size_t p = 0; p < parts.size(); ++p) std::swap(*parts[p], emptied[p]);
 }
 
 }  // namespace lexomat

@@ -2,6 +2,9 @@
 
 #include <malloc.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +23,7 @@
 #include "base/io.h"
 #include "lexomat/words/document_split.h"
 #include "lexomat/words/fast_reading.h"
+#include "lexomat/words/worker_threads.h"
 
 namespace lexomat {
 
@@ -131,6 +135,11 @@ void addToShards(ShardedTable& sharded, const WordTable& from,
       } else {
         addHashedEntry(into, hash, std::string(text), src->wordCase).freq = src->freq;
       }
+      // Each shard's total grows with the occurrences it takes, so that
+      // the totals stay those of the words in the shards even when memory
+      // runs out halfway (a table without a limit never fills: its
+      // totalWords is the sum of its frequencies).
+      into.totalWords += src->freq;
     }
   }
 }
@@ -172,6 +181,9 @@ struct DocumentState {
   int readError = 0;
   bool ctrlZSeen = false;
   bool moreAfterCtrlZ = false;  // the file goes on past the part with the Ctrl-Z
+  // Where it began, when it is a regular file that can be read again from
+  // there (after a shortage of memory); -1 otherwise.
+  off_t startOffset = -1;
   // The notes of its parts that count.
   bool sawUtf8Letter = false;
   bool ctrlZBeforeEnd = false;
@@ -233,6 +245,9 @@ struct Run {
   std::size_t fullIn = 0;  // the document where the table filled
   bool outOfMemory = false;
   std::size_t outOfMemoryIn = SIZE_MAX;  // the first document a worker ran short in
+  // A table without a limit: the workers' own tables, kept when memory
+  // runs out before they reach the shards (room for one each, made first).
+  std::vector<std::unique_ptr<WordTable>> leftOver;
 
   Run() = default;
   Run(const Run&) = delete;
@@ -257,6 +272,14 @@ void notePart(Run& run, const Part& part) {
   d.sawUtf8Letter |= part.sawUtf8Letter;
   d.ctrlZBeforeEnd |= part.ctrlZBeforeEnd;
   d.reachedCtrlZ |= part.reachedCtrlZ;
+}
+
+// The read position of a regular file, which can be read again from
+// there; -1 for anything else (a pipe, a terminal).
+off_t rereadablePosition(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return lseek(fd, 0, SEEK_CUR);
 }
 
 // Reads up to `want` bytes more into the part: 1, 0 at the end, -1 on a
@@ -285,6 +308,7 @@ bool takePart(Run& run, Part& part) {
     const int fd = run.documents->open(d);
     (*run.states)[d].opened = fd >= 0;
     if (fd < 0) continue;
+    (*run.states)[d].startOffset = rereadablePosition(fd);
     run.fd = fd;
     run.document = d;
     run.carry.length = 0;
@@ -436,14 +460,30 @@ std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part) {
       hold.unlock();
       // Its turn: no other worker touches the table meanwhile.
       bool full = false;
-      if (!next->tableFull && addLinked(*run.table, *next)) {
-        // Only words the table knows: added through the links.
-      } else if (!next->tableFull && addTableWithin(*run.table, *next->table, run.capacity)) {
-        linkPart(*run.table, *next);  // added the long way: the next time through links
-      } else {
-        // The table fills inside this part: read it again on the table
-        // itself, so that the same word finds it full.
-        full = countPart(*run.acceptTable, *next, *run.table, run.afterPieces != nullptr);
+      try {
+        if (!next->tableFull && addLinked(*run.table, *next)) {
+          // Only words the table knows: added through the links.
+        } else if (!next->tableFull && addTableWithin(*run.table, *next->table, run.capacity)) {
+          // Added the long way: the next time through links. Linking only
+          // speeds the next part up, so a shortage there costs nothing.
+          try {
+            linkPart(*run.table, *next);
+          } catch (const std::bad_alloc&) {
+            next->links.clear();
+          }
+        } else {
+          // The table fills inside this part: read it again on the table
+          // itself, so that the same word finds it full.
+          full = countPart(*run.acceptTable, *next, *run.table, run.afterPieces != nullptr);
+        }
+      } catch (const std::bad_alloc&) {
+        // addTableWithin changes nothing when it fails; the table holds the
+        // parts before this one (and what the reading again counted).
+        hold.lock();
+        run.outOfMemory = true;
+        run.outOfMemoryIn = std::min(run.outOfMemoryIn, next->document);
+        run.stopping = true;
+        break;
       }
       // In document order: only the worker adding parts tells of them.
       tellPieces(run, *next);
@@ -455,7 +495,7 @@ std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part) {
         run.fullIn = next->document;
         run.stopping = true;
       }
-      run.spare.push_back(std::move(next));
+      run.spare.push_back(std::move(next));  // its room made at the start
     }
     run.adding = false;
     run.roomFreed.notify_all();
@@ -511,15 +551,21 @@ void work(Run& run) {
     if (own) {
       if (overflow->count > 0 && !outgoing) outgoing = std::make_unique<Outgoing>();
       if (outgoing) sendToShards(*run.sharded, *overflow, *outgoing, true);
-      addToShards(*run.sharded, *own, byShard);
-      std::lock_guard<std::mutex> hold(run.sharded->shards[0].lock);
-      shardTable(*run.sharded, 0).totalWords += own->totalWords;
+      // From here on its words go into the shards: none of it is kept.
+      const std::unique_ptr<WordTable> handed = std::move(own);
+      addToShards(*run.sharded, *handed, byShard);
     }
   } catch (const std::bad_alloc&) {
     run.stopping = true;
     std::lock_guard<std::mutex> hold(run.lock);
     run.outOfMemory = true;
     run.outOfMemoryIn = std::min(run.outOfMemoryIn, document);
+    // What this worker counted on its own and had not yet handed to the
+    // shards: a reading that cannot be done again lists it. Its words are
+    // in no shard (they go in all at once, at the end), so nothing is
+    // counted twice.
+    if (own && run.leftOver.size() < run.leftOver.capacity())
+      run.leftOver.push_back(std::move(own));
     run.roomFreed.notify_all();
   }
 }
@@ -539,6 +585,13 @@ constexpr std::size_t kPartsWaiting = 3;
 // peak). Two heaps shared by all the workers cost no time measured, also
 // with a million different words, where the workers allocate most.
 constexpr int kWorkerHeaps = 2;
+constexpr int kLimitedMmapThreshold = 16 << 10;
+
+// True when the process runs under a limit on its address space.
+bool addressSpaceLimited() {
+  struct rlimit limit;
+  return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
 std::size_t partSize(const ThreadedOptions& options, bool limited) {
   if (options.partBytes != 0) return std::max<std::size_t>(options.partBytes, 64);
   const std::size_t each = (limited ? kBytesInFlightLimited : kBytesInFlight) /
@@ -589,16 +642,25 @@ ReadingResumed fromTheStart(const std::function<void(std::uint64_t)>& afterPiece
 }
 
 // The documents from `from` on, each on the fast road on this thread.
+// `startOffsets`, when given: where each document began in an earlier
+// reading, for those opened again (-1: not opened before).
 std::size_t readEachAlone(const DocumentList& documents, std::size_t from,
                           const AcceptTable& acceptTable, WordTable& t,
                           std::vector<DocumentOutcome>& outcomes, std::uint64_t bytesBefore,
                           const std::function<void(std::uint64_t)>& bytesRead,
-                          const std::function<void(std::uint64_t)>& afterPieces) {
+                          const std::function<void(std::uint64_t)>& afterPieces,
+                          const std::vector<off_t>* startOffsets = nullptr) {
   for (std::size_t d = from; d < documents.count; ++d) {
     DocumentOutcome& o = outcomes.emplace_back();
     const int fd = documents.open(d);
     o.opened = fd >= 0;
     if (!o.opened) continue;
+    const off_t start = startOffsets != nullptr ? (*startOffsets)[d] : -1;
+    if (start >= 0 && lseek(fd, start, SEEK_SET) != start) {
+      documents.close(d, fd);
+      o.code = kOutOfMemory;  // read again for want of memory, and cannot be
+      return d;
+    }
     std::uint64_t here = 0;
     o.code = resumeDocumentFast(fd, acceptTable, t, fromTheStart(afterPieces), &o.notes,
                                 [&](std::uint64_t n) {
@@ -633,6 +695,10 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
     // runs short; or it holds a part with no place to cut, and that
     // document is read to its end on this thread before the next run
     // takes up the documents after it.
+    // Where the documents of a run that ran short of memory began, for one
+    // thread to read them again (made here: it is needed after the run).
+    std::vector<off_t> startOffsets(documents.count, -1);
+    bool readAgain = false;
     while (from < documents.count) {
       std::vector<DocumentState> states(documents.count);
       Run run;
@@ -661,40 +727,86 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
         run.sharded = sharded.get();
         // A table already holding words (an earlier run) goes in first.
         std::vector<std::vector<const IndexSlot*>> byShard;
-        if (t.uniqueWords > 0 || t.totalWords > 0) {
-          addToShards(*sharded, t, byShard);
-          shardTable(*sharded, 0).totalWords += t.totalWords;
-        }
+        if (t.uniqueWords > 0 || t.totalWords > 0) addToShards(*sharded, t, byShard);
+        run.leftOver.reserve(static_cast<std::size_t>(workers));
       }
+      // A limited table that was empty can be made empty again for one
+      // thread to read the documents anew after a shortage.
+      const bool startedEmpty = t.uniqueWords == 0 && t.totalWords == 0;
       // Each worker's part, and a few more for parts waiting for their turn
       // (a limited table), so that one slow part holds up no other worker.
       run.partsMade = static_cast<std::size_t>(options.threads);
       run.maxParts = run.partsMade + kPartsWaiting;
+      run.spare.reserve(run.maxParts);
 #ifdef M_ARENA_MAX
-      mallopt(M_ARENA_MAX, kWorkerHeaps);
+      // Each further heap reserves 64 MiB of address space for good: under
+      // a limit on it, that room would be gone for the table (and for one
+      // thread reading again after a shortage), so the workers share the
+      // main heap.
+      mallopt(M_ARENA_MAX, addressSpaceLimited() ? 1 : kWorkerHeaps);
+#endif
+#ifdef M_MMAP_THRESHOLD
+      // Likewise the C library's rule of taking blocks up to the largest
+      // one freed yet from the heap, which keeps what they leave between
+      // them: under a limit, every block from 16 KiB on is mapped on its
+      // own and its room given back when it is freed (the threads then
+      // list a million-word document in the address space one thread
+      // needs; from 256 KiB on they needed an eighth more).
+      if (addressSpaceLimited()) mallopt(M_MMAP_THRESHOLD, kLimitedMmapThreshold);
 #endif
       if (team) {
         options.team->run(workers, [&run] { work(run); });
       } else {
-        std::vector<std::thread> threads;
-        try {
-          threads.reserve(static_cast<std::size_t>(workers));
-          for (int i = 0; i < workers; ++i) threads.emplace_back(work, std::ref(run));
-        } catch (const std::system_error&) {
-          // Fewer threads to be had: those there are read. None: one reads.
-          if (threads.empty())
-            return readEachAlone(documents, from, acceptTable, t, outcomes, bytesBefore, bytesRead,
-                                 options.afterPieces);
-        }
-        for (std::thread& w : threads) w.join();
+        // Fewer threads to be had (no memory for one more, or the system's
+        // limit): those there are read. None: one reads.
+        WorkerThreads threads;
+        for (int i = 0; i < workers; ++i)
+          if (!startWorker(threads, [&run] { work(run); })) break;
+        if (threads.started.empty())
+          return readEachAlone(documents, from, acceptTable, t, outcomes, bytesBefore, bytesRead,
+                               options.afterPieces);
+        joinWorkers(threads);
       }
-      if (run.outOfMemory) {
-        const std::size_t stop = run.outOfMemoryIn != SIZE_MAX ? run.outOfMemoryIn : from;
+      const std::size_t stop = run.outOfMemoryIn != SIZE_MAX ? run.outOfMemoryIn : from;
+      bool shortOfMemory = run.outOfMemory && !run.full;
+      if (!shortOfMemory && !run.limited) {
+        try {
+          gatherShards(*sharded, t, options);
+        } catch (const std::bad_alloc&) {
+          shortOfMemory = true;  // `t` is as it was
+        }
+      }
+      if (shortOfMemory) {
+        // Where every document of the run can be read again from where it
+        // began, and the table is as it was before them (one without a
+        // limit keeps its words apart from the shards until they are
+        // gathered; a limited one that was empty is emptied again), one
+        // thread, which needs the least, reads them anew once all the
+        // threads held is given back.
+        bool again = !run.limited || startedEmpty;
+        for (std::size_t d = from; d < documents.count; ++d) {
+          if (states[d].opened && states[d].startOffset < 0) again = false;
+          startOffsets[d] = states[d].startOffset;
+        }
+        if (again) {
+          readAgain = true;
+          break;  // the run and all it holds given back first
+        }
+        // Nothing can list the whole documents: what was counted is.
+        if (!run.limited) {
+          try {
+            std::vector<std::vector<const IndexSlot*>> byShard;
+            for (const std::unique_ptr<WordTable>& own : run.leftOver)
+              addToShards(*sharded, *own, byShard);
+            gatherShards(*sharded, t, options);
+          } catch (const std::bad_alloc&) {
+            // `t` is as it was.
+          }
+        }
         for (std::size_t d = from; d <= stop; ++d) outcomes.push_back(outcomeOf(states[d], false));
         outcomes.back().code = kOutOfMemory;
         return stop;
       }
-      if (!run.limited) gatherShards(*sharded, t, options);
       const std::size_t end = run.full        ? run.fullIn
                               : run.readAlone ? run.document
                                               : documents.count;
@@ -725,7 +837,20 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
       from = end + 1;
       bytesBefore = reached;
     }
-    return documents.count;
+    if (!readAgain) return documents.count;
+    if (t.tableCapacity != INT_MAX) {
+      // A limited table that was empty: empty again (made before the old
+      // one goes, so a shortage here leaves what was counted).
+      WordTable empty;
+      empty.search = TableSearch::hashed;
+      empty.tableCapacity = t.tableCapacity;
+      seedIndex(empty.index, t.index.seed);
+      t = std::move(empty);
+    }
+    malloc_trim(0);  // the heap's free top back, for the one thread's room
+    outcomes.resize(from);
+    return readEachAlone(documents, from, acceptTable, t, outcomes, bytesBefore, bytesRead,
+                         options.afterPieces, &startOffsets);
   } catch (const std::bad_alloc&) {
     // The outcomes have their room: none of this allocates.
     if (outcomes.size() > from) outcomes.resize(from);

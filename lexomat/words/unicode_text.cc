@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <new>
 
 #include "base/utf8.h"
 
@@ -195,6 +196,7 @@ bool computeNfcInert(char32_t ch) {
       utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(alone.data()),
                    static_cast<utf8proc_ssize_t>(alone.size()), &composed,
                    static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  if (n == UTF8PROC_ERROR_NOMEM) throw std::bad_alloc();  // not known, so not kept
   const bool same = n >= 0 && composed != nullptr &&
                     std::string_view(reinterpret_cast<const char*>(composed),
                                      static_cast<std::size_t>(n)) == alone;
@@ -247,10 +249,19 @@ void composeNfc(std::string& text) {
           utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
                        static_cast<utf8proc_ssize_t>(end - at), &composed,
                        static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
-      if (n >= 0 && composed != nullptr)
-        out.append(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(n));
-      else
-        out.append(text, at, end - at);  // (no memory: the run as it was)
+      // A run left unnormalised for want of memory would make another
+      // word of it: the shortage ends the reading like any other.
+      if (n == UTF8PROC_ERROR_NOMEM) throw std::bad_alloc();
+      if (n >= 0 && composed != nullptr) {
+        try {
+          out.append(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(n));
+        } catch (...) {
+          std::free(composed);
+          throw;
+        }
+      } else {
+        out.append(text, at, end - at);  // not composable: the run as it was
+      }
       std::free(composed);
     }
     if (end < text.size()) out += text[end++];  // the invalid byte

@@ -227,15 +227,39 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
   }
   if (static_cast<long long>(into.uniqueWords) + static_cast<long long>(fresh.size()) > capacity)
     return false;
+  // Every allocation comes before the first change, so that a shortage
+  // leaves `into` as it was.
+  std::vector<std::string> texts;
+  texts.reserve(fresh.size());
+  for (const IndexSlot* slot : fresh) texts.emplace_back(from.wordText[slot->entry]);
+  const std::size_t entries = static_cast<std::size_t>(into.uniqueWords) + fresh.size() + 1;
+  into.wordText.reserve(entries);
+  into.wordFreq.reserve(entries);
+  into.wordCase.reserve(entries);
+  into.alphaOrder.reserve(entries);
+  into.alphaPrefix.reserve(entries);
+  const IndexSlot* before = into.index.slots.data();
+  reserveEntries(into.index, into.wordText, fresh.size());
+  if (into.index.slots.data() != before) {
+    // The index grew: the found words are looked up again in their new
+    // places.
+    for (Found& f : found) {
+      const std::string_view text = f.from->length <= 16
+                                        ? std::string_view()
+                                        : std::string_view(from.wordText[f.from->entry]);
+      f.into = probeSlot(into.index, into.wordText, slotHash(from.index, *f.from, from.wordText),
+                         f.from->head, f.from->tail, f.from->length, text);
+    }
+  }
   for (const Found& f : found) {
     f.into->freq += f.from->freq;
     f.into->wordCase = mergeCase(f.into->wordCase, f.from->wordCase);
   }
-  for (const IndexSlot* slot : fresh) {
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    const IndexSlot* slot = fresh[i];
     const WordHash hash{slot->head, slot->tail, slotHash(from.index, *slot, from.wordText),
                         slot->length};
-    addHashedEntry(into, hash, std::string(from.wordText[slot->entry]), slot->wordCase).freq =
-        slot->freq;
+    addHashedEntry(into, hash, std::move(texts[i]), slot->wordCase).freq = slot->freq;
   }
   into.totalWords += from.totalWords;
   return true;

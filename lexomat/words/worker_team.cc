@@ -1,17 +1,14 @@
 #include "lexomat/words/worker_team.h"
 
 #include <algorithm>
-#include <system_error>
 
 namespace lexomat {
 
 WorkerTeam::WorkerTeam(int threads) {
-  try {
-    threads_.reserve(static_cast<std::size_t>(std::max(threads, 0)));
-    for (int i = 0; i < threads; ++i) threads_.emplace_back(&WorkerTeam::member, this);
-  } catch (const std::system_error&) {
-    // Fewer threads to be had: the team is those there are.
-  }
+  // Fewer threads to be had (no memory for one more, or the system's
+  // limit): the team is those there are.
+  for (int i = 0; i < threads; ++i)
+    if (!startWorker(threads_, [this] { member(); })) break;
 }
 
 WorkerTeam::~WorkerTeam() {
@@ -20,7 +17,7 @@ WorkerTeam::~WorkerTeam() {
     ending_ = true;
   }
   started_.notify_all();
-  for (std::thread& t : threads_) t.join();
+  joinWorkers(threads_);
 }
 
 void WorkerTeam::run(int count, const std::function<void()>& job) {

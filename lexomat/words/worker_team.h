@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "lexomat/words/worker_threads.h"
 
 namespace lexomat {
 
@@ -21,7 +22,7 @@ class WorkerTeam {
   WorkerTeam(const WorkerTeam&) = delete;
   WorkerTeam& operator=(const WorkerTeam&) = delete;
 
-  int size() const { return static_cast<int>(threads_.size()); }
+  int size() const { return static_cast<int>(threads_.started.size()); }
 
   // Runs `job` on `count` of the team's threads at once (at most size()),
   // and returns when every one of them has returned from it. The job must
@@ -39,7 +40,8 @@ class WorkerTeam {
   int wanted_ = 0;           // threads the run still waits to take the job
   int running_ = 0;          // threads of the run not yet back from it
   bool ending_ = false;
-  std::vector<std::thread> threads_;
+  // On stacks of the team's own (worker_threads.h), given back at its end.
+  WorkerThreads threads_;
 };
 
 }  // namespace lexomat
