@@ -137,7 +137,7 @@ lexomat_rows "$paragraphs" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
   "plain counter (C++), 1 thread|plain"
 
-header "1 GiB document, 2000 different words" "$big2000"
+header "$(awk -v b="$big_bytes" 'BEGIN { printf "%.0f MiB", b / 1048576 }') document, 2000 different words" "$big2000"
 lexomat_rows "$big2000" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
   "lexomat --list, $cores threads, the 2900-word table|--capacity 2900" \
@@ -147,13 +147,26 @@ measure "tr | sort | uniq -c" "$big2000" "$pipeline"
 measure "python3 collections.Counter" "$big2000" "$counter"
 measure "wc -w" "$big2000" "$words"
 
-header "1 GiB document, about a million different words" "$big"
+header "$(awk -v b="$big_bytes" 'BEGIN { printf "%.0f MiB", b / 1048576 }') document, about a million different words" "$big"
 lexomat_rows "$big" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
+  "lexomat --list, 3 threads, --capacity 0|--threads 3 --capacity 0" \
+  "lexomat --list, 3 threads, --capacity 2000000|--threads 3 --capacity 2000000" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
   "lexomat --list, $cores threads, --order frequency|--order frequency" \
   "lexomat --list, $cores threads, --order dictionary|--order dictionary" \
-  "plain counter (C++), 1 thread|plain"
+  "plain counter (C++), 1 thread|plain" >"$dir/million"
+cat "$dir/million"
+# The memory targets side by side: each row's peak and time against one
+# thread's, and the large capacity's against --capacity 0's.
+awk -v cores="$cores" '
+  { peak[NR] = $(NF - 2); time[NR] = $(NF - 6) }
+  END {
+    printf "  peak RSS: 1 thread %.1f MiB (target <= 80); %s threads %.2fx one thread (target <= 1.5x);\n",
+           peak[1], cores, peak[4] / peak[1]
+    printf "  --capacity 2000000 --threads 3 against --capacity 0 --threads 3: %.2fx the time, %.2fx the peak (targets <= 1)\n",
+           time[3] / time[2], peak[3] / peak[2]
+  }' "$dir/million"
 measure "tr | sort | uniq -c" "$big" "$pipeline"
 measure "python3 collections.Counter" "$big" "$counter"
 measure "wc -w" "$big" "$words"
