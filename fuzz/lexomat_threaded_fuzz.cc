@@ -1,12 +1,10 @@
-// lexomat's threaded reading (threaded_reading.h) against the plain road
-// (word_path.h) and the fast road on one thread (fast_reading.h) over any
-// document: for a few threads, parts cut wherever the document allows, and
-// threads' own tables from tiny to large, the final table sorted on one
-// thread or by all. The threads are a team kept from one input to the next
-// (worker_team.h): started for each input, they cost a hundred times the
-// reading of a small document. Each input takes one of four readings (a
-// threaded reading makes and clears dozens of tables, so one is what an
-// input can afford at a thousand inputs a second):
+// lexomat's threaded reading (threaded_reading.h) against the fast road on
+// one thread (fast_reading.h) over any document: for a few threads, parts cut wherever the document
+// allows, and threads' own tables from tiny to large, the final table sorted on one thread or by
+// all. The threads are a team kept from one input to the next (worker_team.h): started for each
+// input, they cost a hundred times the reading of a small document. Each input takes one of four
+// readings (a threaded reading makes and clears dozens of tables, so one is what an input can
+// afford at a thousand inputs a second):
 //   0  a limited table;
 //   1  a limited table, a part held only a little while before the rest is
 //      read on one thread;
@@ -49,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (reading == 3) sortApart = 1 + data[1] % 8;
 
   const int capacity = reading < 2 ? input->capacity : INT_MAX;
-  const auto want = reading < 2 ? lexomat::testing::plainListing(document, accept, capacity)
-                                : lexomat::testing::fastListing(document, accept, capacity);
+  // The one-thread fast road, which lexomat_fast holds to the plain steps
+  // (several times its time on a long line).
+  const auto want = lexomat::testing::fastListing(document, accept, capacity);
   FUZZ_CHECK(lexomat::testing::threadedListing(document, accept, capacity, threads, part, ownWords,
                                                hold, sortApart, &team) == want);
   return 0;
