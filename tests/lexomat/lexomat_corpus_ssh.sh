@@ -109,9 +109,9 @@ EOF
   [ "$(echo "$out" | head -n 1)" = "$dir/bin/lexomat" ] ||
     fail "the remote side does not find the test's lexomat: $out"
 
-  # 24 documents, three of them with more different words than the
-  # default table holds (so a partial table that kept only part of a
-  # document shows), the others as the local corpus test's.
+  # 24 documents, three of them with more different words (3500) than the
+  # interactive program's table holds (so a partial table that kept only
+  # part of a document shows), the others as the local corpus test's.
   mkdir work work/corpus
   cd work || exit 1
   awk 'BEGIN {
@@ -139,7 +139,7 @@ EOF
     }
   }'
 
-  lexomat --list --capacity 0 corpus/*.txt >whole 2>whole.err || fail "--list over the corpus: status $?"
+  lexomat --list corpus/*.txt >whole 2>whole.err || fail "--list over the corpus: status $?"
   [ -s whole ] || fail "--list over the corpus listed nothing"
 
   # The recipe, as the README gives it, in a shell of its own.
