@@ -11,6 +11,7 @@
 # Prints figures; it checks nothing.
 # The documents are generated once into bench/data/ (not kept in git).
 # Usage: bench/lexomat_list.sh [BUILD-DIR]   (default: build/release)
+# LEXOMAT_LIST_ONLY=files runs only the blocks of many files.
 # LEXOMAT_LIST_BIG_BYTES sets the size of the large document.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,12 +37,16 @@ generate() {  # FILE COMMAND...
   echo "generating $file ..."
   "$@" >"$file.part" && mv "$file.part" "$file"
 }
+# LEXOMAT_LIST_ONLY=files: only the blocks of many files.
+only=${LEXOMAT_LIST_ONLY:-}
+if [ "$only" != files ]; then
 generate "$small" python3 "$root/bench/lexomat_gen.py" 52428800
 paragraphs=$data/lexomat-list-50M-paragraphs.txt
 generate "$paragraphs" python3 "$root/bench/lexomat_gen.py" 52428800 740
 generate "$big" python3 "$root/bench/lexomat_list_gen.py" "$big_bytes" 1000000
 big2000=$data/lexomat-list-2000w-$big_bytes.txt
 generate "$big2000" python3 "$root/bench/lexomat_gen.py" "$big_bytes"
+fi
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -118,6 +123,7 @@ lexomat_rows() {
 }
 
 cores=$(nproc)
+if [ "$only" != files ]; then
 header "50 MiB document, 2000 different words" "$small"
 lexomat_rows "$small" \
   "lexomat --list, 1 thread, the 2900-word table|--threads 1 --capacity 2900" \
@@ -170,6 +176,80 @@ awk -v cores="$cores" '
 measure "tr | sort | uniq -c" "$big" "$pipeline"
 measure "python3 collections.Counter" "$big" "$counter"
 measure "wc -w" "$big" "$words"
+
+fi
+
+# Many files, as the README's lexomat --list corpus/*.txt: 3000 small
+# files (about 4 KiB each) and 1000 files of 1 MiB, split at line ends from
+# generated text, with --threads 1 beside every core in interleaved rounds,
+# and the plain counter over the same bytes through cat.
+many_small=$data/lexomat-list-3000-small
+many_large=$data/lexomat-list-1000-1M
+split_into() {  # DIRECTORY COUNT BYTES
+  [ -d "$1" ] && [ "$(ls "$1" | wc -l)" -eq "$2" ] && return 0
+  echo "generating $1 ..."
+  rm -rf "$1" "$1.part"
+  mkdir -p "$1.part"
+  python3 "$root/bench/lexomat_gen.py" "$3" > "$1.part/all"
+  (cd "$1.part" && split -n "l/$2" -a 4 -d --additional-suffix=.txt all f && rm all)
+  mv "$1.part" "$1"
+}
+split_into "$many_small" 3000 12288000
+split_into "$many_large" 1000 1048576000
+# files_rows DIRECTORY LABEL|ARGS ...: as lexomat_rows, over the files.
+files_rows() {
+  files=$1
+  shift
+  i=0
+  for row in "$@"; do i=$((i + 1)); : >"$dir/row.$i"; done
+  r=0
+  while [ "$r" -lt "$rounds" ]; do
+    r=$((r + 1))
+    i=0
+    for row in "$@"; do
+      i=$((i + 1))
+      args=${row#*|}
+      command="'$lexomat' --list --no-progress $args '$files'/*.txt"
+      [ "$args" = plain ] && command="cat '$files'/*.txt | '$plain'"
+      /usr/bin/time -f '%e %M' -o "$dir/time" sh -c "$command" \
+        >"$dir/out" 2>"$dir/err" || echo "(run ended with status $?)"
+      echo "$(cat "$dir/time") $(wc -l <"$dir/out")" >>"$dir/row.$i"
+    done
+  done
+  i=0
+  for row in "$@"; do
+    i=$((i + 1))
+    sort -n "$dir/row.$i" | awk -v l="${row%%|*}" -v m="$(du -sm --apparent-size "$files" | cut -f1)" -v n="$rounds" '
+      { t[NR] = $1; k[NR] = $2; lines[NR] = $3 }
+      END { h = int((NR + 1) / 2);
+            printf "  %-58s %8.2f s %8.1f MiB/s %8.1f MiB %9d\n", l " (median of " n ")",
+                   t[h], (t[h] > 0 ? m / t[h] : 0), k[h] / 1024, lines[h] }'
+    sort -n "$dir/row.$i" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }' >"$dir/median.$i"
+  done
+}
+ratio() { awk -v a="$(cat "$dir/median.$1")" -v b="$(cat "$dir/median.$2")" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+echo
+echo "== 3000 small files, $(du -sh --apparent-size "$many_small" | cut -f1) in all"
+printf '  %-58s %10s %14s %12s %9s\n' "" "time" "speed" "peak RSS" "lines"
+files_rows "$many_small" \
+  "lexomat --list, 1 thread|--threads 1" \
+  "lexomat --list, $cores threads|" \
+  "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
+  "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
+  "cat | plain counter (C++), 1 thread|plain"
+echo "  every core / one thread: $(ratio 2 1)x, with --capacity 0 $(ratio 4 3)x (target <= 1.5x)"
+
+echo
+echo "== 1000 files of 1 MiB, $(du -sh --apparent-size "$many_large" | cut -f1) in all"
+printf '  %-58s %10s %14s %12s %9s\n' "" "time" "speed" "peak RSS" "lines"
+files_rows "$many_large" \
+  "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
+  "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
+  "lexomat --list, 1 thread, the 2900-word table|--threads 1 --capacity 2900" \
+  "lexomat --list, $cores threads, the 2900-word table|--capacity 2900" \
+  "cat | plain counter (C++), 1 thread|plain"
+echo "  one thread / every core: $(ratio 1 2)x, with the 2900-word table $(ratio 3 4)x (target >= 5x)"
 
 echo
 echo "lexomat's lines are its different words (after its case treatment); the"
