@@ -88,13 +88,21 @@ words="LC_ALL=C wc -w"
 
 # lexomat's rows: ROUNDS rounds, the commands taking turns within each
 # round (the machine is shared: the median of interleaved rounds), each
-# row the median time with that run's peak memory. A row whose ARGS are
-# "plain" runs the plain counter in the same rounds. Then the peers, once.
+# row the median time with that run's peak memory; the medians also in
+# $dir/median.N. A row whose ARGS are "plain" runs the plain counter in the
+# same rounds. Then the peers, once. A DOCUMENT that is a directory stands
+# for its files (*.txt): lexomat is given them all, the plain counter reads
+# them through cat.
 rounds=${LEXOMAT_LIST_ROUNDS:-3}
 # lexomat_rows DOCUMENT LABEL|ARGS ...
 lexomat_rows() {
   doc=$1
   shift
+  if [ -d "$doc" ]; then
+    inputs="'$doc'/*.txt" stdin=/dev/null size=$(du -sm --apparent-size "$doc" | cut -f1)
+  else
+    inputs=- stdin=$doc size=$(mib "$doc")
+  fi
   i=0
   for row in "$@"; do i=$((i + 1)); : >"$dir/row.$i"; done
   r=0
@@ -104,21 +112,25 @@ lexomat_rows() {
     for row in "$@"; do
       i=$((i + 1))
       args=${row#*|}
-      command="'$lexomat' --list --no-progress $args -"
-      [ "$args" = plain ] && command="'$plain'"
+      command="'$lexomat' --list --no-progress $args $inputs"
+      if [ "$args" = plain ]; then
+        command="'$plain'"
+        [ -d "$doc" ] && command="cat $inputs | '$plain'"
+      fi
       /usr/bin/time -f '%e %M' -o "$dir/time" sh -c "$command" \
-        <"$doc" >"$dir/out" 2>"$dir/err" || echo "(run ended with status $?)"
+        <"$stdin" >"$dir/out" 2>"$dir/err" || echo "(run ended with status $?)"
       echo "$(cat "$dir/time") $(wc -l <"$dir/out")" >>"$dir/row.$i"
     done
   done
   i=0
   for row in "$@"; do
     i=$((i + 1))
-    sort -n "$dir/row.$i" | awk -v l="${row%%|*}" -v m="$(mib "$doc")" -v n="$rounds" '
+    sort -n "$dir/row.$i" | awk -v l="${row%%|*}" -v m="$size" -v n="$rounds" '
       { t[NR] = $1; k[NR] = $2; lines[NR] = $3 }
       END { h = int((NR + 1) / 2);
             printf "  %-58s %8.2f s %8.1f MiB/s %8.1f MiB %9d\n", l " (median of " n ")",
                    t[h], (t[h] > 0 ? m / t[h] : 0), k[h] / 1024, lines[h] }'
+    sort -n "$dir/row.$i" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }' >"$dir/median.$i"
   done
 }
 
@@ -196,59 +208,28 @@ split_into() {  # DIRECTORY COUNT BYTES
 }
 split_into "$many_small" 3000 12288000
 split_into "$many_large" 1000 1048576000
-# files_rows DIRECTORY LABEL|ARGS ...: as lexomat_rows, over the files.
-files_rows() {
-  files=$1
-  shift
-  i=0
-  for row in "$@"; do i=$((i + 1)); : >"$dir/row.$i"; done
-  r=0
-  while [ "$r" -lt "$rounds" ]; do
-    r=$((r + 1))
-    i=0
-    for row in "$@"; do
-      i=$((i + 1))
-      args=${row#*|}
-      command="'$lexomat' --list --no-progress $args '$files'/*.txt"
-      [ "$args" = plain ] && command="cat '$files'/*.txt | '$plain'"
-      /usr/bin/time -f '%e %M' -o "$dir/time" sh -c "$command" \
-        >"$dir/out" 2>"$dir/err" || echo "(run ended with status $?)"
-      echo "$(cat "$dir/time") $(wc -l <"$dir/out")" >>"$dir/row.$i"
-    done
-  done
-  i=0
-  for row in "$@"; do
-    i=$((i + 1))
-    sort -n "$dir/row.$i" | awk -v l="${row%%|*}" -v m="$(du -sm --apparent-size "$files" | cut -f1)" -v n="$rounds" '
-      { t[NR] = $1; k[NR] = $2; lines[NR] = $3 }
-      END { h = int((NR + 1) / 2);
-            printf "  %-58s %8.2f s %8.1f MiB/s %8.1f MiB %9d\n", l " (median of " n ")",
-                   t[h], (t[h] > 0 ? m / t[h] : 0), k[h] / 1024, lines[h] }'
-    sort -n "$dir/row.$i" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }' >"$dir/median.$i"
-  done
-}
 ratio() { awk -v a="$(cat "$dir/median.$1")" -v b="$(cat "$dir/median.$2")" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 echo
 echo "== 3000 small files, $(du -sh --apparent-size "$many_small" | cut -f1) in all"
 printf '  %-58s %10s %14s %12s %9s\n' "" "time" "speed" "peak RSS" "lines"
-files_rows "$many_small" \
+lexomat_rows "$many_small" \
   "lexomat --list, 1 thread|--threads 1" \
   "lexomat --list, $cores threads|" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
-  "cat | plain counter (C++), 1 thread|plain"
+  "plain counter (C++) through cat, 1 thread|plain"
 echo "  every core / one thread: $(ratio 2 1)x, with --capacity 0 $(ratio 4 3)x (target <= 1.5x)"
 
 echo
 echo "== 1000 files of 1 MiB, $(du -sh --apparent-size "$many_large" | cut -f1) in all"
 printf '  %-58s %10s %14s %12s %9s\n' "" "time" "speed" "peak RSS" "lines"
-files_rows "$many_large" \
+lexomat_rows "$many_large" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
   "lexomat --list, 1 thread, the 2900-word table|--threads 1 --capacity 2900" \
   "lexomat --list, $cores threads, the 2900-word table|--capacity 2900" \
-  "cat | plain counter (C++), 1 thread|plain"
+  "plain counter (C++) through cat, 1 thread|plain"
 echo "  one thread / every core: $(ratio 1 2)x, with the 2900-word table $(ratio 3 4)x (target >= 5x)"
 
 echo
