@@ -108,6 +108,47 @@ void noteLetters(DocumentReader& r, std::string_view line) {
   if (!r.unicode) noteUtf8Letters(r, line);
 }
 
+// The length a UTF-8 sequence starting with `lead` claims (1 for a byte
+// that starts none).
+std::size_t claimedLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
+// NULs are dropped before the text is decoded, so a NUL between the bytes
+// of a character must not break it into bytes of their own (which, put
+// together again in the line, would form the character after all, a line
+// end among them). Moves the sequence starting at r.next forward over the
+// NULs inside it, up to its claimed length or the block's end; true when
+// there was one to drop, and the sequence is to be decoded again.
+bool dropNulsInSequence(DocumentReader& r) {
+  char* p = r.block.data();
+  const std::size_t need = claimedLength(static_cast<unsigned char>(p[r.next]));
+  char bytes[4];
+  std::size_t have = 0;
+  bytes[have++] = p[r.next];
+  std::size_t at = r.next + 1;
+  bool dropped = false;
+  while (have < need && at < r.filled) {
+    const char c = p[at];
+    if (c == '\0') {
+      dropped = true;
+      ++at;
+      continue;
+    }
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) break;
+    bytes[have++] = c;
+    ++at;
+  }
+  if (!dropped) return false;
+  // The bytes gathered end where the scan stopped.
+  r.next = at - have;
+  std::memcpy(p + r.next, bytes, have);
+  return true;
+}
+
 // readPiece by today's rules.
 FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
   piece.clear();
@@ -144,6 +185,7 @@ FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
       const std::string_view rest(p + r.next, r.filled - r.next);
       char32_t ch;
       const std::size_t n = decodeAt(rest, 0, ch);
+      if (ch == kInvalidByte && dropNulsInSequence(r)) continue;
       if (ch == kInvalidByte && rest.size() < 4 && !r.ended) {
         // Perhaps a character cut by the block's end: read on and look again.
         const FailureCode code = fillBlock(r, rest.size());

@@ -163,6 +163,48 @@ TEST(UnicodeRules, CharactersCutByTheReadersBlocks) {
   }
 }
 
+TEST(UnicodeRules, NulsInsideACharacterAreDroppedFirst) {
+  // A NUL between the bytes of a character is dropped before the text is
+  // decoded: the character stands whole, a line end ends the line, however
+  // the pieces and the reader's blocks cut it. Each document reads as the
+  // same text without its NULs.
+  const std::string xs(253, 'x');  // the next character starts a piece's last two
+  const std::string nul(1, '\0');
+  struct Case {
+    const char* name;
+    std::string doc;
+  };
+  const Case cases[] = {
+      {"U+2028 at a piece's end", xs + "\xe2\x80" + nul + "\xa8yy\n"},
+      {"U+2028 inside a piece", "x ab\xe2" + nul + nul + "\x80\xa8" + "cd\n"},
+      {"NEL at a piece's end", xs + "a\xc2" + nul + "\x85yy\n"},
+      {"a letter", "x caf\xc3" + nul + "\xa9 \xe6" + nul + "\x9d" + nul + "\xb1\n"},
+      {"a four-byte character", "x a\xf0\x9f" + nul + "\x98\x80" + "b\n"},
+      {"a NUL before a byte that continues nothing", "x ab\xe2\x80" + nul + "c\n"},
+      {"NULs to the document's end", "x ab\xe2\x80" + nul + nul},
+  };
+  for (const Case& c : cases) {
+    std::string clean = c.doc;
+    std::erase(clean, '\0');
+    WordPath reference = testing::defaultWordPath();
+    reference.unicode = true;
+    testing::analyseBytes(reference, clean);
+    for (std::size_t block = 1; block <= 6; ++block) {
+      WordPath a = testing::defaultWordPath();
+      a.unicode = true;
+      testing::analyseBytes(a, c.doc, block);
+      EXPECT_EQ(testing::entries(a), testing::entries(reference))
+          << c.name << ", blocks of " << block;
+    }
+    WordPath whole = testing::defaultWordPath();
+    whole.unicode = true;
+    testing::analyseBytes(whole, c.doc);
+    EXPECT_EQ(testing::entries(whole), testing::entries(reference)) << c.name;
+  }
+  // The first: the U+2028 ends the line between the two words.
+  EXPECT_EQ(listingOf(cases[0].doc, true), once({xs, "yy"}));
+}
+
 TEST(UnicodeText, CharactersAndTheirProperties) {
   char32_t ch;
   EXPECT_EQ(decodeAt("\xc3\xa9", 0, ch), 2u);
