@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -90,9 +91,12 @@ std::vector<std::string> classicRuleHints(bool unicode, bool sawUtf8Letter, bool
 
 // Today's rules (--unicode) have the plain steps only, on one thread: each
 // document in turn from a fresh reading state, up to the one where the
-// table fills or memory runs out.
+// table fills or memory runs out. `progress` hears the bytes read of all
+// of them, a block at a time.
 void readEachPlain(WordPath& w, const DocumentList& documents,
-                   std::vector<DocumentOutcome>& outcomes) {
+                   std::vector<DocumentOutcome>& outcomes,
+                   const std::function<void(std::uint64_t)>& progress) {
+  std::uint64_t before = 0;  // the bytes of the documents already read
   for (std::size_t i = 0; i < documents.count; ++i) {
     DocumentOutcome& out = outcomes.emplace_back();
     const int fd = documents.open(i);
@@ -101,7 +105,13 @@ void readEachPlain(WordPath& w, const DocumentList& documents,
     DocumentReader document;
     adoptDocument(document, fd);
     w.extraction = ExtractionState{};
-    out.code = analyseDocument(w, document);
+    std::uint64_t told = 0;
+    out.code = analyseDocument(w, document, [&] {
+      if (document.bytesRead == told) return;
+      told = document.bytesRead;
+      progress(before + told);
+    });
+    before += document.bytesRead;
     out.notes.readError = document.readError;
     out.notes.sawUtf8Letter = document.sawUtf8Letter;
     out.notes.ctrlZBeforeEnd = document.ctrlZBeforeEnd;
@@ -143,7 +153,8 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
   documents.close = [&](std::size_t i, int fd) { closeForList(o.files[i], fd); };
   std::vector<DocumentOutcome> outcomes;
   if (w.unicode) {
-    readEachPlain(w, documents, outcomes);
+    readEachPlain(w, documents, outcomes,
+                  [&progress](std::uint64_t n) { showProgress(progress, n); });
   } else {
     ThreadedOptions threaded;
     threaded.threads = threadsToRead(o.threads);

@@ -45,6 +45,7 @@ FailureCode fillBlock(DocumentReader& r, std::size_t keep = 0) {
     return failureForReadErrno(error);
   }
   r.filled = keep + got;
+  r.bytesRead += got;
   return got > 0 ? kNoFailure : kInputPastEnd;
 }
 

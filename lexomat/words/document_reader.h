@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,8 +34,9 @@ struct DocumentReader {
   bool midLine = false;              // a window ended: the next text goes on in its line
   std::string piece;                 // readLine's room for a piece
   std::size_t blockSize = 1 << 18;
-  int readError = 0;  // errno of the read that failed, for a message
-  int openError = 0;  // errno of the open that failed (0: no system reason)
+  std::uint64_t bytesRead = 0;  // of the document so far, for a progress line
+  int readError = 0;            // errno of the read that failed, for a message
+  int openError = 0;            // errno of the open that failed (0: no system reason)
   // Today's rules (--unicode): the text is UTF-8, a piece holds at most 255
   // characters, U+0085, U+2028 and U+2029 end a line too, and a Ctrl-Z is an
   // ordinary character.

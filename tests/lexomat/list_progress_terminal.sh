@@ -25,18 +25,23 @@ done
 echo $i >"$1/lines"
 SLOW
 slow="sh '$tmpdir/slow.sh' '$tmpdir'"
-start_session -s prog -x 100 -y 12 \
-  "$slow | \"$bin\" --list --threads 1 - >\"$tmpdir/out\"; echo done; exec sleep 300"
-wait_for 'lexomat: [0-9.]+ MiB, [0-9.]+ MiB/s'
-touch "$tmpdir/seen"
-wait_for_text "done"
-capture
-grep -q 'MiB/s' "$tmpdir/screen" && fail "the progress line was not erased at the end"
-words=$(($(cat "$tmpdir/lines") * 5))
-grep -q "TOTAL NUMBER OF WORDS IN DOCUMENT: $words\$" "$tmpdir/screen" ||
-  fail "the totals ($words words) are not where the line was"
-[ "$(wc -l <"$tmpdir/out")" = 5 ] || fail "the listing is not on standard output"
-t kill-session -t prog
+# The classic rules, and today's (--unicode), which read on their own road.
+for rules in --classic --unicode; do
+  [ "$rules" = --classic ] && rules=
+  rm -f "$tmpdir/seen" "$tmpdir/lines"
+  start_session -s prog -x 100 -y 12 \
+    "$slow | \"$bin\" --list --threads 1 $rules - >\"$tmpdir/out\"; echo done; exec sleep 300"
+  wait_for 'lexomat: [0-9.]+ MiB, [0-9.]+ MiB/s'
+  touch "$tmpdir/seen"
+  wait_for_text "done"
+  capture
+  grep -q 'MiB/s' "$tmpdir/screen" && fail "the progress line was not erased at the end ($rules)"
+  words=$(($(cat "$tmpdir/lines") * 5))
+  grep -q "TOTAL NUMBER OF WORDS IN DOCUMENT: $words\$" "$tmpdir/screen" ||
+    fail "the totals ($words words) are not where the line was ($rules)"
+  [ "$(wc -l <"$tmpdir/out")" = 5 ] || fail "the listing is not on standard output ($rules)"
+  t kill-session -t prog
+done
 
 # --no-progress, and standard error into a file: no line at all.
 start_session -s prog -x 100 -y 12 \
