@@ -1,7 +1,7 @@
 #!/bin/sh
 # lexomat --list under a limit on its address space (ulimit -v in a child
 # shell): at the least limit where one thread lists a document of many
-# different words (and a sixteenth more), the default threads list it too,
+# different words (and an eighth more), the default threads list it too,
 # the same listing; from
 # a pipe, which cannot be read again, the run lists it or ends with the
 # out-of-memory notice over what it counted, never an empty listing.
@@ -41,9 +41,11 @@ for capacity in 0 600000; do
     limited "$mid" --threads 1 --capacity "$capacity" doc.txt
     if [ "$rc" = 0 ] && cmp -s ref out; then hi=$mid; else lo=$mid; fi
   done
-  # The threads' runs leave the heap laid out as one thread's never is: a
-  # sixteenth more room than one thread's least, for what the layout costs.
-  hi=$((hi + hi / 16))
+  # An eighth more room than one thread's least: the threads kept for the
+  # listing keep their stacks (a quarter of a megabyte each) while one
+  # thread reads again, and their runs leave the heap laid out as one
+  # thread's never is.
+  hi=$((hi + hi / 8))
   for threads in "" "--threads 2" "--threads 4"; do
     # shellcheck disable=SC2086 # the option is words
     limited "$hi" $threads --capacity "$capacity" doc.txt
