@@ -68,9 +68,11 @@ FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTab
 struct DocumentList {
   std::size_t count = 0;
   // Document i's descriptor, or -1 when it cannot be opened (the caller
-  // keeps why). Called once for each document at most, in order, by one
-  // thread at a time; a document past the one where the reading stops may
-  // be opened and is then not read.
+  // keeps why). Called once for each document, in order, by one thread at
+  // a time; a document past the one where the reading stops may be opened
+  // and is then not read. After the threads ran short of memory, the
+  // documents of their run that are regular files are opened once more,
+  // in order, for one thread to read them again from where they began.
   std::function<int(std::size_t)> open;
   // Done with document i's descriptor.
   std::function<void(std::size_t, int)> close;
