@@ -7,7 +7,8 @@
 # and digits, lower-cased, hashed), on a document of 50 MiB (2000
 # different words), the same one paragraph a line, and two of 1 GiB (2000,
 # and about a million different words), on the last of which the frequency
-# and the dictionary order are timed beside the alphabetical listing.
+# and the dictionary order are timed beside the alphabetical listing;
+# --unicode on European, Japanese, Chinese and Thai text of 20 MiB.
 # Prints figures; it checks nothing.
 # The documents are generated once into bench/data/ (not kept in git).
 # Usage: bench/lexomat_list.sh [BUILD-DIR]   (default: build/release)
@@ -46,6 +47,14 @@ generate "$paragraphs" python3 "$root/bench/lexomat_gen.py" 52428800 740
 generate "$big" python3 "$root/bench/lexomat_list_gen.py" "$big_bytes" 1000000
 big2000=$data/lexomat-list-2000w-$big_bytes.txt
 generate "$big2000" python3 "$root/bench/lexomat_gen.py" "$big_bytes"
+# Today's text (--unicode): European, and the scripts written without
+# spaces, whose tokens go through the word-break step (20 MiB each).
+european=$data/lexomat-list-european-20M.txt
+generate "$european" sh -c "python3 '$root/bench/lexomat_gen.py' 20971520 |
+  python3 '$root/bench/lexomat_utf8.py'"
+for script in ja zh th; do
+  generate "$data/lexomat-list-$script-20M.txt" python3 "$root/bench/lexomat_unspaced.py" $script 20
+done
 fi
 
 dir=$(mktemp -d)
@@ -154,6 +163,16 @@ lexomat_rows "$paragraphs" \
   "lexomat --list, 1 thread, --capacity 0|--threads 1 --capacity 0" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
   "plain counter (C++), 1 thread|plain"
+
+# --unicode on one thread: European text against the plain counter, and
+# Japanese, Chinese and Thai, cut into words by ICU's word break iterator.
+for text in european ja zh th; do
+  doc=$data/lexomat-list-$text-20M.txt
+  header "$text text, --unicode" "$doc"
+  lexomat_rows "$doc" \
+    "lexomat --list --unicode, 1 thread|--unicode --threads 1 --capacity 0" \
+    "plain counter (C++), 1 thread|plain"
+done
 
 header "$(awk -v b="$big_bytes" 'BEGIN { printf "%.0f MiB", b / 1048576 }') document, 2000 different words" "$big2000"
 lexomat_rows "$big2000" \

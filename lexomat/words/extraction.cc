@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "lexomat/words/unicode_text.h"
+#include "lexomat/words/word_break.h"
 #include "lexomat/words/word_path.h"
 
 namespace lexomat {
@@ -309,7 +310,10 @@ std::string_view stripToken(const AcceptTable& t, std::string_view token) {
   return token.substr(begin, end - begin);
 }
 
-Delivery deliverToken(WordPath& w, std::string_view token, bool lineFirst) {
+namespace {
+
+// deliverToken for one token as it stands.
+Delivery deliverWhole(WordPath& w, std::string_view token, bool lineFirst) {
   const std::string_view stripped =
       w.unicode ? stripUnicodeToken(w, token) : stripToken(w.acceptTable, token);
   if (stripped.empty()) return Delivery::dropped;
@@ -334,6 +338,37 @@ Delivery deliverToken(WordPath& w, std::string_view token, bool lineFirst) {
   }
   if (recordWord(w.wordTable, x.word, s) == RecordResult::tableFull) return Delivery::tableFull;
   return Delivery::recorded;
+}
+
+// A token of a script written without spaces, cut at its word boundaries:
+// each part a token of its own, stripped as any other. The first part
+// recorded stands where the whole token stood (the line's first word, or
+// the word after a sentence mark); the others follow it, as a token that
+// follows another in the line.
+Delivery deliverParts(WordPath& w, std::string_view token, bool lineFirst) {
+  ExtractionState& x = w.extraction;
+  std::vector<std::size_t>& bounds = x.bounds;
+  wordBoundaries(token, bounds);
+  Delivery any = Delivery::dropped;
+  // bounds is refilled by no part's delivery: each part is a token with no
+  // such letter cut further, or one that holds none.
+  for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+    const std::string_view part = token.substr(bounds[i], bounds[i + 1] - bounds[i]);
+    const Delivery d = deliverWhole(w, part, lineFirst && any == Delivery::dropped);
+    if (d == Delivery::tableFull) return d;
+    if (d == Delivery::recorded && any == Delivery::dropped) {
+      any = Delivery::recorded;
+      if (x.caseState == kUndecidedWord) x.caseState = kCommonWord;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
+Delivery deliverToken(WordPath& w, std::string_view token, bool lineFirst) {
+  if (w.unicode && holdsUnspacedLetter(token)) return deliverParts(w, token, lineFirst);
+  return deliverWhole(w, token, lineFirst);
 }
 
 FailureCode processLine(WordPath& w, string& line, bool lineStart) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lexomat/words/accept_table.h"
 #include "lexomat/words/case_treatment.h"
@@ -33,6 +34,8 @@ struct ExtractionState {
   std::string word;
   std::string marked;   // the words the sentence-mark phase took, one after another
   std::string scratch;  // the line as a mark phase rebuilds it
+  // The word boundaries of a token of a script written without spaces.
+  std::vector<std::size_t> bounds;
 };
 
 // The sentence marks, searched in this order: the mark and two blanks.
@@ -51,7 +54,10 @@ std::uint8_t unicodeAccept(const WordPath& w, std::string_view text, std::size_t
                            std::size_t& length);
 
 enum class Delivery { recorded, dropped, tableFull };
-// Strips a token and, if a word is left, normalises and records it.
+// Strips a token and, if a word is left, normalises and records it. Under
+// today's rules a token holding a letter of a script written without
+// spaces (word_break.h) is first cut at its word boundaries, and each part
+// is delivered as a token of its own.
 // `lineFirst`: the word is its line's first, recorded as undecided (unless
 // in all capitals) whatever the running caseState, which changes as for any
 // other word.

@@ -1,12 +1,13 @@
 #include "lexomat/words/unicode_text.h"
 
+#include <unicode/uchar.h>
+#include <unicode/uset.h>
 #include <utf8proc.h>
 
-#include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <new>
 
 #include "base/utf8.h"
@@ -14,48 +15,6 @@
 namespace lexomat {
 
 namespace {
-
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
-// Unicode 15.0 (the version of the platform's utf8proc 2.8), PropList.txt:
-// utf8proc gives categories, mappings and widths but no binary properties.
-constexpr Range kWhiteSpace[] = {
-    {0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0}, {0x1680, 0x1680},
-    {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
-};
-constexpr Range kSentenceTerminal[] = {
-    {0x0021, 0x0021},   {0x002E, 0x002E},   {0x003F, 0x003F},   {0x0589, 0x0589},
-    {0x061D, 0x061F},   {0x06D4, 0x06D4},   {0x0700, 0x0702},   {0x07F9, 0x07F9},
-    {0x0837, 0x0837},   {0x0839, 0x0839},   {0x083D, 0x083E},   {0x0964, 0x0965},
-    {0x104A, 0x104B},   {0x1362, 0x1362},   {0x1367, 0x1368},   {0x166E, 0x166E},
-    {0x1735, 0x1736},   {0x1803, 0x1803},   {0x1809, 0x1809},   {0x1944, 0x1945},
-    {0x1AA8, 0x1AAB},   {0x1B5A, 0x1B5B},   {0x1B5E, 0x1B5F},   {0x1B7D, 0x1B7E},
-    {0x1C3B, 0x1C3C},   {0x1C7E, 0x1C7F},   {0x203C, 0x203D},   {0x2047, 0x2049},
-    {0x2E2E, 0x2E2E},   {0x2E3C, 0x2E3C},   {0x2E53, 0x2E54},   {0x3002, 0x3002},
-    {0xA4FF, 0xA4FF},   {0xA60E, 0xA60F},   {0xA6F3, 0xA6F3},   {0xA6F7, 0xA6F7},
-    {0xA876, 0xA877},   {0xA8CE, 0xA8CF},   {0xA92F, 0xA92F},   {0xA9C8, 0xA9C9},
-    {0xAA5D, 0xAA5F},   {0xAAF0, 0xAAF1},   {0xABEB, 0xABEB},   {0xFE52, 0xFE52},
-    {0xFE56, 0xFE57},   {0xFF01, 0xFF01},   {0xFF0E, 0xFF0E},   {0xFF1F, 0xFF1F},
-    {0xFF61, 0xFF61},   {0x10A56, 0x10A57}, {0x10F55, 0x10F59}, {0x10F86, 0x10F89},
-    {0x11047, 0x11048}, {0x110BE, 0x110C1}, {0x11141, 0x11143}, {0x111C5, 0x111C6},
-    {0x111CD, 0x111CD}, {0x111DE, 0x111DF}, {0x11238, 0x11239}, {0x1123B, 0x1123C},
-    {0x112A9, 0x112A9}, {0x1144B, 0x1144C}, {0x115C2, 0x115C3}, {0x115C9, 0x115D7},
-    {0x11641, 0x11642}, {0x1173C, 0x1173E}, {0x11944, 0x11944}, {0x11946, 0x11946},
-    {0x11A42, 0x11A43}, {0x11A9B, 0x11A9C}, {0x11C41, 0x11C42}, {0x11EF7, 0x11EF8},
-    {0x11F43, 0x11F44}, {0x16A6E, 0x16A6F}, {0x16AF5, 0x16AF5}, {0x16B37, 0x16B38},
-    {0x16B44, 0x16B44}, {0x16E98, 0x16E98}, {0x1BC9F, 0x1BC9F}, {0x1DA88, 0x1DA88},
-};
-
-template <std::size_t N>
-bool inRanges(const Range (&ranges)[N], char32_t c) {
-  const Range* it =
-      std::upper_bound(std::begin(ranges), std::end(ranges), c,
-                       [](char32_t value, const Range& r) { return value < r.first; });
-  return it != std::begin(ranges) && c <= std::prev(it)->last;
-}
 
 utf8proc_category_t categoryOf(char32_t ch) {
   if (ch > 0x10FFFF) return UTF8PROC_CATEGORY_CN;
@@ -135,13 +94,47 @@ char32_t simpleTitle(char32_t ch) {
   return static_cast<char32_t>(utf8proc_totitle(static_cast<utf8proc_int32_t>(ch)));
 }
 
+namespace {
+
+// One of the binary properties utf8proc does not carry, as ICU gives it (its
+// Unicode version is the platform's, as utf8proc's is): the Basic
+// Multilingual Plane as a bitmap filled once from ICU's set for it, so that
+// the many characters asked about cost a load each; beyond it, ICU itself.
+class BinaryProperty {
+ public:
+  explicit BinaryProperty(UProperty property) : property_(property) {
+    UErrorCode status = U_ZERO_ERROR;
+    const USet* set = u_getBinaryPropertySet(property, &status);
+    if (U_FAILURE(status)) throw std::bad_alloc();
+    for (int32_t i = 0; i < uset_getRangeCount(set); ++i) {
+      UChar32 first = 0;
+      UChar32 last = 0;
+      uset_getItem(set, i, &first, &last, nullptr, 0, &status);
+      for (UChar32 c = first; c <= last && c < 0x10000; ++c)
+        bits_[static_cast<std::size_t>(c)] = true;
+    }
+  }
+  bool has(char32_t ch) const {
+    if (ch < 0x10000) return bits_[ch];
+    return ch <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(ch), property_);
+  }
+
+ private:
+  UProperty property_;
+  std::bitset<0x10000> bits_;
+};
+
+}  // namespace
+
 bool isWhiteSpace(char32_t ch) {
-  // Most characters beyond ASCII are letters: one comparison tells.
-  if (ch >= 0x80 && ch < 0x1680 && ch != 0x85 && ch != 0xA0) return false;
-  return inRanges(kWhiteSpace, ch);
+  static const BinaryProperty whiteSpace(UCHAR_WHITE_SPACE);
+  return whiteSpace.has(ch);
 }
 
-bool isSentenceTerminal(char32_t ch) { return inRanges(kSentenceTerminal, ch); }
+bool isSentenceTerminal(char32_t ch) {
+  static const BinaryProperty sentenceTerminal(UCHAR_S_TERM);
+  return sentenceTerminal.has(ch);
+}
 
 std::string_view asciiForm(char32_t ch) {
   switch (ch) {

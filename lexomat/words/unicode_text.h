@@ -2,7 +2,8 @@
 // what kind of character it is, its simple case mappings, whether it ends a
 // line, separates words or ends a sentence, and its ASCII form when it is a
 // typographic one. The data come from utf8proc, except the two binary
-// properties it does not carry (White_Space, Sentence_Terminal).
+// properties it does not carry (White_Space, Sentence_Terminal), which
+// come from ICU.
 //
 // A document is UTF-8 in which a byte that is not part of a valid sequence
 // stands as a character of its own, never a letter.

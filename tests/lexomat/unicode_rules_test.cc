@@ -86,8 +86,8 @@ const std::vector<UnicodeCase>& unicodeCases() {
        once({"a", "b", "c", "d", "e", "f", "x"})},
       {"one blank after a sentence mark", "x It ended. The end\n",
        once({"end", "ended", "It", "the", "x"})},
-      {"other sentence terminals", "x \u7d42\u308f\u308a\u3002 Tokyo\n",
-       once({"tokyo", "x", "\u7d42\u308f\u308a"})},
+      // (a Hangul word, which no word boundary cuts: written with spaces)
+      {"other sentence terminals", "x \ub05d\u3002 Tokyo\n", once({"tokyo", "x", "\ub05d"})},
       {"invalid bytes",
        "x ab\xff"
        "cd \xff \xc3\n",
@@ -292,16 +292,16 @@ TEST(UnicodeRules, InteractiveListingShowsUtf8InDisplayWidths) {
   // The words on the headless console: each at its column, wide characters
   // in two cells, an invalid byte as its code page 437 glyph.
   testing::UnicodeListing f(
-      "x \u00c9cole \u6771\u4eac\u5927\u5b66 \u0391\u03b8\u03ae\u03bd\u03b1 ab\xff"
+      "x \u00c9cole \ud55c\uad6d\ub300\ud559 \u0391\u03b8\u03ae\u03bd\u03b1 ab\xff"
       "cd\n");
   const console::Screen& s = f.con.screen;
-  // ab?cd  x  École / Αθήνα  東京大学
+  // ab?cd  x  École / Αθήνα  한국대학
   EXPECT_EQ(testing::textAt(s, 1, 9, 6), "ab" + testing::glyph(0xFF) + "cd ");
   EXPECT_EQ(testing::textAt(s, 1, 34, 2), "x ");
   EXPECT_EQ(testing::textAt(s, 1, 60, 6), "\u00c9cole ");
   EXPECT_EQ(testing::textAt(s, 2, 9, 6), "\u0391\u03b8\u03ae\u03bd\u03b1 ");
-  EXPECT_EQ(testing::textAt(s, 2, 34, 9), "\u6771\u4eac\u5927\u5b66 ");
-  EXPECT_EQ(s.cells[1][34].ch, console::kWideTail);  // 東 takes two cells
+  EXPECT_EQ(testing::textAt(s, 2, 34, 9), "\ud55c\uad6d\ub300\ud559 ");
+  EXPECT_EQ(s.cells[1][34].ch, console::kWideTail);  // 한 takes two cells
   EXPECT_EQ(testing::textAt(s, 23, 4, 74), kListingHelp);
 }
 
