@@ -221,7 +221,8 @@ struct Run {
   ShardedTable* sharded = nullptr;  // a table without a limit: the shared words
   const std::function<void(std::uint64_t)>* bytesRead = nullptr;
   const std::function<void(std::uint64_t)>* afterPieces = nullptr;  // none: not counted
-  std::mutex piecesTold;  // one thread at a time tells of pieces
+  std::mutex piecesTold;                        // held by the thread telling of pieces
+  std::atomic<std::uint64_t> piecesWaiting{0};  // counted, not yet told of
 
   // The reading, one worker at a time. There is no reading thread: a
   // worker that needs a part reads it, so the bytes in memory are the
@@ -267,11 +268,22 @@ struct Run {
   }
 };
 
-// Tells of the pieces of a part that counts.
+// Tells of the pieces of a part that counts. A worker that finds another
+// telling leaves its pieces to it and goes back to counting; whatever is
+// left when the workers are done is told at the end (tellPiecesLeft).
 void tellPieces(Run& run, const Part& part) {
   if (run.afterPieces == nullptr || part.pieces == 0) return;
-  std::lock_guard<std::mutex> hold(run.piecesTold);
-  (*run.afterPieces)(part.pieces);
+  run.piecesWaiting += part.pieces;
+  while (run.piecesWaiting.load() > 0) {
+    std::unique_lock<std::mutex> hold(run.piecesTold, std::try_to_lock);
+    if (!hold.owns_lock()) return;
+    if (const std::uint64_t n = run.piecesWaiting.exchange(0); n > 0) (*run.afterPieces)(n);
+  }
+}
+
+void tellPiecesLeft(Run& run) {
+  if (run.afterPieces == nullptr) return;
+  if (const std::uint64_t n = run.piecesWaiting.exchange(0); n > 0) (*run.afterPieces)(n);
 }
 
 // Notes what the reading of a part that counts saw (under Run::lock).
@@ -765,6 +777,7 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
                                options.afterPieces);
         joinWorkers(threads);
       }
+      tellPiecesLeft(run);
       const std::size_t stop = run.outOfMemoryIn != SIZE_MAX ? run.outOfMemoryIn : from;
       bool shortOfMemory = run.outOfMemory && !run.full;
       if (!shortOfMemory && !run.limited) {
