@@ -1,7 +1,5 @@
 #include "lexomat/words/table_gather.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -16,18 +14,17 @@ namespace lexomat {
 
 namespace {
 
-// An entry of the gathered table, as the sort sees it.
+// An entry of one of the parts, as the sort sees it.
 struct Record {
   std::uint64_t key;  // its first eight characters, as prefixKey gives them
-  std::uint32_t entry;
+  const IndexSlot* slot;
+  std::uint32_t part;
 };
 
 // Records between two splitters of the sample, and buckets per thread:
 // enough that the buckets come out about even whatever the words.
 constexpr std::size_t kSamplesPerBucket = 32;
 constexpr std::size_t kBucketsPerThread = 4;
-// Parts moved between two givings back of the C library's free room.
-constexpr std::size_t kPartsPerTrim = 8;
 
 // Runs job(i) for every i in [0, count), on at most `threads` threads (this
 // one among them, or the team's while this one waits), each taking the next
@@ -116,6 +113,27 @@ void sortRecords(std::span<const Record> records, std::span<Record> sorted, int 
   });
 }
 
+// Puts entry `entry` into a slot of an index that other threads fill at the
+// same time: the free slot is claimed by its entry number, and no word is
+// in the index twice, so no slot's word is ever compared.
+void claimSlot(WordIndex& index, const IndexSlot& from, std::uint64_t hash, std::uint32_t entry) {
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    IndexSlot& slot = index.slots[i];
+    std::atomic_ref<std::uint32_t> owner(slot.entry);
+    std::uint32_t free = 0;
+    if (owner.load(std::memory_order_relaxed) != 0 ||
+        !owner.compare_exchange_strong(free, entry, std::memory_order_relaxed))
+      continue;
+    slot.head = from.head;
+    slot.tail = from.tail;
+    slot.freq = from.freq;
+    slot.length = from.length;
+    slot.wordCase = from.wordCase;
+    return;
+  }
+}
+
 }  // namespace
 
 void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int threads,
@@ -123,91 +141,76 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   threads = std::max(threads, 1);
   std::size_t words = 0;
   std::uint64_t totalWords = 0;
+  std::vector<std::size_t> base;
   for (const WordTable* part : parts) {
+    base.push_back(words);
     words += static_cast<std::size_t>(part->uniqueWords);
     totalWords += part->totalWords;
   }
   if (words > static_cast<std::size_t>(INT_MAX - 1)) throw std::bad_alloc();
 
-  // Every allocation comes before anything moves, so that a shortage leaves
-  // the parts and `into` as they were. Room reserved and not yet written
-  // takes no memory: the gathered table's grows as each part's is given
-  // back, and the sort's is written once the parts are gone.
+  // Nothing moves before every allocation is made, so that a shortage
+  // leaves the parts and `into` as they were. The records are written
+  // before they are read: the threads that fill them are the first to touch
+  // their pages.
   const bool apart = threads > 1 && words > 0 && words >= sortApartFrom;
   auto records = std::make_unique_for_overwrite<Record[]>(words);
   const auto sortedRoom = std::make_unique_for_overwrite<Record[]>(apart ? words : 0);
+  const std::span<Record> sorted(apart ? sortedRoom.get() : records.get(), words);
+  onThreads(threads, team, parts.size(), [&](std::size_t p) {
+    std::size_t at = base[p];
+    for (const IndexSlot& slot : parts[p]->index.slots)
+      if (slot.entry != 0) records[at++] = {slot.head, &slot, static_cast<std::uint32_t>(p)};
+  });
+  // No two entries hold equal texts, so this order is strict.
+  const auto before = [&parts](const Record& x, const Record& y) {
+    if (x.key != y.key) return x.key < y.key;
+    return std::string_view(parts[x.part]->wordText[x.slot->entry]) <
+           std::string_view(parts[y.part]->wordText[y.slot->entry]);
+  };
+  if (apart) {
+    sortRecords(std::span<const Record>(records.get(), words), sorted, threads, team, before);
+    records.reset();  // its room back before the table's is taken
+  } else {
+    std::sort(sorted.begin(), sorted.end(), before);
+  }
+
+  // The parts' empty tables are made now: once the entries have moved,
+  // nothing may fail.
   std::vector<WordTable> emptied(parts.size());
   WordTable gathered;
   gathered.search = TableSearch::hashed;
   gathered.tableCapacity = INT_MAX;
-  gathered.index.seed = parts.empty() ? into.index.seed : parts[0]->index.seed;
-  gathered.index.seeded = true;
-  gathered.wordText.reserve(words + 1);
-  gathered.wordFreq.reserve(words + 1);
-  gathered.wordCase.reserve(words + 1);
-  gathered.alphaOrder.reserve(words + 1);
-  gathered.alphaPrefix.reserve(words + 1);
+  seedIndex(gathered.index, parts.empty() ? into.index.seed : parts[0]->index.seed);
+  reserveEntries(gathered.index, gathered.wordText, words);
+  gathered.wordText.resize(words + 1);
+  gathered.wordFreq.resize(words + 1);
+  gathered.wordCase.resize(words + 1);
+  gathered.alphaOrder.resize(words + 1);
+  gathered.alphaPrefix.resize(words + 1);
 
-  // Nothing from here on can fail. The entries go in part after part, each
-  // part's room given back once its words are in; the index is not made
-  // (ensureIndex makes it, should a word be recorded later).
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    WordTable& part = *parts[p];
-    for (int e = 1; e <= part.uniqueWords; ++e) {
-      gathered.wordText.push_back(std::move(part.wordText[e]));
-      gathered.wordFreq.push_back(part.wordFreq[e]);
-      gathered.wordCase.push_back(part.wordCase[e]);
-      gathered.alphaOrder.push_back(static_cast<int>(gathered.alphaOrder.size()));
-    }
-    // The part becomes an empty table made above; its room is given back
-    // by swaps with vectors that hold none (which allocate nothing).
-    std::swap(part, emptied[p]);
-    WordTable& old = emptied[p];
-    std::vector<std::string>().swap(old.wordText);
-    std::vector<std::uint64_t>().swap(old.wordFreq);
-    std::vector<CaseState>().swap(old.wordCase);
-    std::vector<int>().swap(old.alphaOrder);
-    std::vector<std::uint64_t>().swap(old.alphaPrefix);
-    dropIndex(old.index);
-    // What the C library keeps of it for later goes back to the system too
-    // (from threads' heaps it would not, until their top is free), so that
-    // the gathered table takes its room instead of adding to it.
-    if (p % kPartsPerTrim == kPartsPerTrim - 1) malloc_trim(0);
-  }
-  gathered.uniqueWords = static_cast<int>(words);
-  gathered.totalWords = totalWords;
-
-  // The alphabetical order, side by side where there are many words.
   const std::size_t chunks = static_cast<std::size_t>(threads) * kBucketsPerThread;
   onThreads(threads, team, chunks, [&](std::size_t c) {
-    for (std::size_t i = chunkStart(words, chunks, c); i < chunkStart(words, chunks, c + 1); ++i)
-      records[i] = {prefixKey(gathered.wordText[i + 1]), static_cast<std::uint32_t>(i + 1)};
-  });
-  // No two entries hold equal texts, so this order is strict.
-  const auto before = [&gathered](const Record& x, const Record& y) {
-    if (x.key != y.key) return x.key < y.key;
-    return std::string_view(gathered.wordText[x.entry]) <
-           std::string_view(gathered.wordText[y.entry]);
-  };
-  std::span<Record> sorted(records.get(), words);
-  if (apart) {
-    try {
-      sortRecords(std::span<const Record>(records.get(), words),
-                  std::span<Record>(sortedRoom.get(), words), threads, team, before);
-      sorted = std::span<Record>(sortedRoom.get(), words);
-    } catch (const std::bad_alloc&) {
-      // No room for the buckets: one thread sorts them where they are.
-      std::sort(sorted.begin(), sorted.end(), before);
+    for (std::size_t i = chunkStart(words, chunks, c); i < chunkStart(words, chunks, c + 1); ++i) {
+      const Record& r = sorted[i];
+      WordTable& part = *parts[r.part];
+      const std::uint32_t entry = static_cast<std::uint32_t>(i + 1);
+      // The hash value of a long word comes from its text: made before
+      // the text moves.
+      claimSlot(gathered.index, *r.slot, slotHash(part.index, *r.slot, part.wordText), entry);
+      gathered.wordText[entry] = std::move(part.wordText[r.slot->entry]);
+      gathered.wordFreq[entry] = r.slot->freq;
+      gathered.wordCase[entry] = r.slot->wordCase;
+      gathered.alphaOrder[entry] = static_cast<int>(entry);
+      gathered.alphaPrefix[entry] = r.key;
     }
-  } else {
-    std::sort(sorted.begin(), sorted.end(), before);
-  }
-  gathered.alphaPrefix.resize(words + 1);  // within the room reserved
-  for (std::size_t p = 1; p <= words; ++p) {
-    gathered.alphaOrder[p] = static_cast<int>(sorted[p - 1].entry);
-    gathered.alphaPrefix[p] = sorted[p - 1].key;
-  }
+  });
+  gathered.index.used = words;
+  gathered.uniqueWords = static_cast<int>(words);
+  gathered.totalWords = totalWords;
   into = std::move(gathered);
+  // What is left of the parts is their indexes and emptied texts.
+  for (std::size_t p = 0; p < parts.size(); ++p) std::swap(*parts[p], emptied[p]);
 }
 
 }  // namespace lexomat

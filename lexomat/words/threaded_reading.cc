@@ -40,11 +40,13 @@ struct Part {
   // A limited table: the part counted apart, until its turn to be added.
   std::unique_ptr<WordTable> table;
   bool tableFull = false;
-  // The entry of the run's table that holds each entry's word of `table`
-  // (0: not there), so that a part whose words are all known is added
-  // without looking one up. Made when the part is added the long way;
-  // entries never move, so it holds until `table` is made afresh.
-  std::vector<std::uint32_t> links;
+  // Where each slot of `table` has its word in the run's table (nullptr:
+  // not there), so that a part whose words are all known is added without
+  // looking one up. Made when the part is added the long way; valid while
+  // neither index has moved (cleared when `table` is made afresh).
+  std::vector<IndexSlot*> links;
+  const IndexSlot* linkedInto = nullptr;
+  std::size_t linkedIntoSize = 0;
   // What its reading noted (fast_reading.h).
   bool sawUtf8Letter = false;
   bool ctrlZBeforeEnd = false;
@@ -105,49 +107,39 @@ struct ShardedTable {
 // document of few different words never pays for 64 of them.
 WordTable& shardTable(ShardedTable& sharded, std::size_t s) {
   WordTable& t = sharded.shards[s].table;
-  if (!t.index.seeded) seedIndex(t.index, sharded.seed);
+  if (t.index.slots.empty()) seedIndex(t.index, sharded.seed);
   return t;
 }
 
-// The shard of a word by its hash value: its low bits, which its place in
-// the shard's index (the top bits) does not use.
-std::size_t shardOf(std::uint64_t value) { return value & (kShards - 1); }
-
-// A word of a table on its way to a shard.
-struct Outbound {
-  std::uint32_t entry;
-  std::uint64_t value;  // its hash value under the run's seed
-};
-
-// Adds a table's words (hashed with the run's seed) to the shards, one
-// shard at a time, each shard's total growing with the occurrences it
-// takes, so that the totals stay those of the words in the shards even
-// when memory runs out halfway (a table without a limit never fills, so
-// its totalWords is the sum of its frequencies).
+// Adds a worker's table to the shards, one shard at a time. Every table
+// of the run shares one seed, so a word's hash value, made from its slot's
+// keys, picks its shard (by the top bits) and its place within it.
 void addToShards(ShardedTable& sharded, const WordTable& from,
-                 std::vector<std::vector<Outbound>>& byShard) {
+                 std::vector<std::vector<const IndexSlot*>>& byShard) {
   byShard.resize(kShards);
-  for (auto& words : byShard) words.clear();
-  for (int e = 1; e <= from.uniqueWords; ++e) {
-    if (from.wordFreq[e] == 0) continue;
-    const std::uint64_t value = hashWord(from.index, from.wordText[e]).value;
-    byShard[shardOf(value)].push_back({static_cast<std::uint32_t>(e), value});
-  }
+  for (auto& slots : byShard) slots.clear();
+  for (const IndexSlot& slot : from.index.slots)
+    if (slot.entry != 0) byShard[slotHash(from.index, slot, from.wordText) >> 58].push_back(&slot);
   for (std::size_t s = 0; s < kShards; ++s) {
     if (byShard[s].empty()) continue;
     std::lock_guard<std::mutex> hold(sharded.shards[s].lock);
     WordTable& into = shardTable(sharded, s);
-    for (const Outbound& w : byShard[s]) {
-      const std::string& text = from.wordText[w.entry];
-      const std::uint64_t freq = from.wordFreq[w.entry];
-      if (const std::uint32_t there = findEntry(into.index, into.wordText, text, w.value)) {
-        into.wordFreq[there] += freq;
-        into.wordCase[there] = mergeCase(into.wordCase[there], from.wordCase[w.entry]);
+    for (const IndexSlot* src : byShard[s]) {
+      const std::string& text = from.wordText[src->entry];
+      const WordHash hash{src->head, src->tail, slotHash(from.index, *src, from.wordText),
+                          src->length};
+      if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head, hash.tail,
+                                      hash.length, hash.length <= 16 ? std::string_view() : text)) {
+        slot->freq += src->freq;
+        slot->wordCase = mergeCase(slot->wordCase, src->wordCase);
       } else {
-        const int n = addHashedEntry(into, w.value, std::string(text), from.wordCase[w.entry]);
-        into.wordFreq[n] = freq;
+        addHashedEntry(into, hash, std::string(text), src->wordCase).freq = src->freq;
       }
-      into.totalWords += freq;
+      // Each shard's total grows with the occurrences it takes, so that
+      // the totals stay those of the words in the shards even when memory
+      // runs out halfway (a table without a limit never fills: its
+      // totalWords is the sum of its frequencies).
+      into.totalWords += src->freq;
     }
   }
 }
@@ -170,7 +162,7 @@ void sendToShards(ShardedTable& sharded, WordBatch& overflow, Outgoing& out, boo
   };
   for (std::size_t i = 0; i < overflow.count; ++i) {
     const BatchWord& w = overflow.words[i];
-    const std::size_t s = shardOf(w.hash);
+    const std::size_t s = w.hash >> 58;
     copyWord(out.toShard[s], overflow, w);
     if (out.toShard[s].count >= 2 * kBatchWords) count(s);
   }
@@ -398,13 +390,15 @@ bool takePart(Run& run, Part& part) {
 // so a part table that filled, or grew large, is made afresh.
 void emptyPartTable(Part& part, bool keepWords, int capacity, std::uint64_t seed) {
   std::unique_ptr<WordTable>& t = part.table;
-  if (!t || !keepWords || t->uniqueWords > (1 << 15)) {
+  if (!t || !keepWords || t->index.slots.size() > (std::size_t{1} << 16)) {
     t = partTable(capacity, seed);
     part.links.clear();
     return;
   }
-  std::fill(t->wordFreq.begin() + 1, t->wordFreq.end(), 0);
-  std::fill(t->wordCase.begin() + 1, t->wordCase.end(), kUndecidedWord);
+  for (IndexSlot& slot : t->index.slots) {
+    slot.freq = 0;
+    slot.wordCase = kUndecidedWord;
+  }
   t->totalWords = 0;
 }
 
@@ -421,35 +415,43 @@ bool undecidedIsNeutral() {
 // false, with nothing changed, otherwise.
 bool addLinked(WordTable& t, Part& part) {
   const WordTable& from = *part.table;
-  const std::size_t entries = static_cast<std::size_t>(from.uniqueWords) + 1;
-  if (part.links.size() != entries) return false;
-  for (std::size_t e = 1; e < entries; ++e) {
-    if (from.wordFreq[e] == 0) continue;
-    if (part.links[e] == 0) return false;
-    // The run's table was last touched by another core: its tallies are
+  const auto& slots = from.index.slots;
+  if (part.links.size() != slots.size() || part.linkedInto != t.index.slots.data() ||
+      part.linkedIntoSize != t.index.slots.size())
+    return false;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].freq == 0) continue;
+    if (part.links[i] == nullptr) return false;
+    // The run's table was last touched by another core: its slots are
     // fetched ahead, many at once.
-    __builtin_prefetch(&t.wordFreq[part.links[e]], 1);
+    __builtin_prefetch(part.links[i], 1);
   }
-  for (std::size_t e = 1; e < entries; ++e) {
-    if (from.wordFreq[e] == 0) continue;
-    const std::uint32_t there = part.links[e];
-    t.wordFreq[there] += from.wordFreq[e];
-    t.wordCase[there] = mergeCase(t.wordCase[there], from.wordCase[e]);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].freq == 0) continue;
+    IndexSlot& there = *part.links[i];
+    there.freq += slots[i].freq;
+    there.wordCase = mergeCase(there.wordCase, slots[i].wordCase);
   }
   t.totalWords += from.totalWords;
   return true;
 }
 
-// Links every word of the part's table to its entry in the run's table
-// (the two share one seed), which has its index (addTableWithin made it).
+// Links every word of the part's table to its slot in the run's table
+// (the two share one seed, so the hash values come from the slots' keys).
 void linkPart(WordTable& t, Part& part) {
   const WordTable& from = *part.table;
-  part.links.assign(static_cast<std::size_t>(from.uniqueWords) + 1, 0);
-  for (int e = 1; e <= from.uniqueWords; ++e) {
-    const std::string& text = from.wordText[e];
-    part.links[static_cast<std::size_t>(e)] =
-        findEntry(t.index, t.wordText, text, hashWord(t.index, text).value);
+  const auto& slots = from.index.slots;
+  part.links.assign(slots.size(), nullptr);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const IndexSlot& slot = slots[i];
+    if (slot.entry == 0) continue;
+    const std::string_view text =
+        slot.length <= 16 ? std::string_view() : std::string_view(from.wordText[slot.entry]);
+    part.links[i] = probeSlot(t.index, t.wordText, slotHash(from.index, slot, from.wordText),
+                              slot.head, slot.tail, slot.length, text);
   }
+  part.linkedInto = t.index.slots.data();
+  part.linkedIntoSize = t.index.slots.size();
 }
 
 // Hands a part counted apart over, to be added to the run's limited table
@@ -529,7 +531,7 @@ void work(Run& run) {
   std::unique_ptr<WordTable> own;
   std::unique_ptr<Outgoing> outgoing;
   std::unique_ptr<WordBatch> overflow;
-  std::vector<std::vector<Outbound>> byShard;
+  std::vector<std::vector<const IndexSlot*>> byShard;
   try {
     part = std::make_unique<Part>();
     while (takePart(run, *part)) {
@@ -727,7 +729,7 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
       run.table = &t;
       run.bytesRead = &bytesRead;
       if (options.afterPieces) run.afterPieces = &options.afterPieces;
-      ensureSeed(t.index);
+      if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
       run.seed = t.index.seed;
       std::unique_ptr<ShardedTable> sharded;
       if (!run.limited) {
@@ -736,7 +738,7 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
         for (Shard& shard : sharded->shards) shard.table.index.seed = run.seed;
         run.sharded = sharded.get();
         // A table already holding words (an earlier run) goes in first.
-        std::vector<std::vector<Outbound>> byShard;
+        std::vector<std::vector<const IndexSlot*>> byShard;
         if (t.uniqueWords > 0 || t.totalWords > 0) addToShards(*sharded, t, byShard);
         run.leftOver.reserve(static_cast<std::size_t>(workers));
       }
@@ -806,7 +808,7 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
         // Nothing can list the whole documents: what was counted is.
         if (!run.limited) {
           try {
-            std::vector<std::vector<Outbound>> byShard;
+            std::vector<std::vector<const IndexSlot*>> byShard;
             for (const std::unique_ptr<WordTable>& own : run.leftOver)
               addToShards(*sharded, *own, byShard);
             gatherShards(*sharded, t, options);

@@ -32,11 +32,9 @@ struct ThreadedOptions {
   std::size_t partBytes = 0;
   // A table without a limit: the different words each thread counts on its
   // own (the commonest, met first); the others go straight to the shared
-  // table. 16384 of them, in an index of 256 KiB that stays in a core's
-  // cache: fifteen threads' own tables of 32768 words took a fifth of the
-  // peak of a million-word document, and halving them cost no time
-  // measured there.
-  int ownWords = 1 << 14;
+  // table. 32768 of them: about three quarters of a Zipf-like text's
+  // occurrences, in an index of 1 MiB that stays in a core's cache.
+  int ownWords = 1 << 15;
   // A part that finds no place to cut (one endless line, or lines longer
   // than a window) is held only up to this size; past it the workers
   // finish what they have and the rest of the document is read on this

@@ -40,65 +40,43 @@ void copyWord(WordBatch& to, const WordBatch& from, const BatchWord& w) {
   }
 }
 
-namespace {
-
-// A word of at most sixteen characters back from its keys, into `out`.
-std::string_view keyText(const BatchWord& w, char (&out)[16]) {
-  for (std::size_t i = 0; i < 8; ++i) {
-    out[i] = static_cast<char>(w.head >> (56 - 8 * i));
-    out[8 + i] = static_cast<char>(w.tail >> (56 - 8 * i));
-  }
-  return std::string_view(out, w.length);
-}
-
-}  // namespace
-
 RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow, std::size_t* stoppedAt) {
   if (b.count == 0) return RecordResult::recorded;
-  ensureIndex(t);
+  WordIndex& index = t.index;
+  if (index.slots.empty()) reserveEntry(index, t.wordText);  // the seed
+  std::size_t mask = index.slots.size() - 1;
   const auto words = std::span(b.words).first(b.count);
   // shortWordHash with the seed held in a register (the hashes written
   // could be the seed, as far as the compiler knows).
-  const std::uint64_t seed = t.index.seed;
-  const IndexSlot* slots = t.index.slots.data();
-  std::size_t size = t.index.slots.size();
+  const std::uint64_t seed = index.seed;
+  IndexSlot* const slots = index.slots.data();
   for (BatchWord& w : words) {
     w.hash = w.length <= 16
                  ? hashing::fold(hashing::start(seed, w.head, w.tail, w.length), seed | 1)
-                 : hashWord(t.index, std::string_view(b.arena).substr(w.text, w.length)).value;
-    __builtin_prefetch(slots + homePlace(hashCheck(w.hash), size));
-  }
-  // The slots have come meanwhile: where a word's first place holds an
-  // entry of the same check, that entry's text and tallies are fetched
-  // ahead as well, so that the misses of a large table overlap.
-  for (const BatchWord& w : words) {
-    const IndexSlot& home = slots[homePlace(hashCheck(w.hash), size)];
-    if (home.entry == 0 || home.check != hashCheck(w.hash)) continue;
-    __builtin_prefetch(&t.wordText[home.entry]);
-    __builtin_prefetch(&t.wordFreq[home.entry], 1);
-    __builtin_prefetch(&t.wordCase[home.entry], 1);
+                 : hashWord(index, std::string_view(b.arena).substr(w.text, w.length)).value;
+    __builtin_prefetch(slots + (w.hash & mask), 1);
   }
   RecordResult result = RecordResult::recorded;
-  // Kept apart from the table while the tallies are written.
+  // Kept apart from the table while the slots are written.
   std::uint64_t counted = 0;
-  char shortText[16];
   for (const BatchWord& w : words) {
     ++counted;
-    const std::string_view text =
-        w.length > 16 ? std::string_view(b.arena).substr(w.text, w.length) : keyText(w, shortText);
-    const std::uint32_t check = hashCheck(w.hash);
-    std::uint32_t found = 0;
-    for (std::size_t i = homePlace(check, size);; i = (i + 1) & (size - 1)) {
-      const IndexSlot& slot = slots[i];
+    const std::uint8_t length = w.length < 255 ? static_cast<std::uint8_t>(w.length) : 255;
+    const std::string_view longText =
+        w.length > 16 ? std::string_view(b.arena).substr(w.text, w.length) : std::string_view();
+    IndexSlot* found = nullptr;
+    for (std::size_t i = w.hash & mask;; i = (i + 1) & mask) {
+      IndexSlot& slot = index.slots[i];
       if (slot.entry == 0) break;
-      if (slot.check == check && std::string_view(t.wordText[slot.entry]) == text) {
-        found = slot.entry;
+      if (slot.head == w.head && slot.tail == w.tail && slot.length == length &&
+          (w.length <= 16 || t.wordText[slot.entry] == longText)) {
+        found = &slot;
         break;
       }
     }
-    if (found != 0) {
-      ++t.wordFreq[found];
-      t.wordCase[found] = b.merged[t.wordCase[found]][w.state];
+    if (found != nullptr) {
+      ++found->freq;
+      found->wordCase = b.merged[found->wordCase][w.state];
       continue;
     }
     if (t.uniqueWords >= t.tableCapacity) {
@@ -116,9 +94,9 @@ RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow, std::s
     // fail.
     t.totalWords += counted;
     counted = 0;
-    addHashedEntry(t, w.hash, std::string(text), w.state);
-    slots = t.index.slots.data();  // the index may have grown
-    size = t.index.slots.size();
+    const WordHash hash{w.head, w.tail, w.hash, length};
+    addHashedEntry(t, hash, batchText(b, w), w.state);
+    mask = index.slots.size() - 1;  // the index may have grown
   }
   t.totalWords += counted;
   b.count = 0;

@@ -22,22 +22,13 @@ std::uint64_t freshSeed() {
   }
 }
 
-// Puts a slot into its free place.
+// The free slot where a word of this hash goes.
 template <typename Slots>
-void place(Slots& slots, IndexSlot slot) {
+IndexSlot& freeSlot(Slots& slots, const WordHash& hash) {
   const std::size_t mask = slots.size() - 1;
-  std::size_t i = homePlace(slot.check, slots.size());
+  std::size_t i = hash.value & mask;
   while (slots[i].entry != 0) i = (i + 1) & mask;
-  slots[i] = slot;
-}
-
-using Slots = std::vector<IndexSlot, HugePageAllocator<IndexSlot>>;
-
-// The size an index needs for `words` entries, at most half full.
-std::size_t sizeFor(std::size_t words) {
-  std::size_t size = kFirstSize;
-  while (2 * words > size) size *= 2;
-  return size;
+  return slots[i];
 }
 
 }  // namespace
@@ -55,47 +46,64 @@ WordHash hashWord(const WordIndex& index, std::string_view word) {
   return w;
 }
 
+IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts, std::string_view word,
+                    const WordHash& hash) {
+  if (index.slots.empty()) return nullptr;
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t i = hash.value & mask;; i = (i + 1) & mask) {
+    IndexSlot& slot = index.slots[i];
+    if (slot.entry == 0) return nullptr;
+    if (slot.length == hash.length && slot.head == hash.head && slot.tail == hash.tail &&
+        (word.size() <= 16 || texts[slot.entry] == word))
+      return &slot;
+  }
+}
+
 void seedIndex(WordIndex& index, std::uint64_t seed) {
   index.slots.assign(kFirstSize, IndexSlot{});
   index.used = 0;
   index.seed = seed;
-  index.seeded = true;
 }
 
-void ensureSeed(WordIndex& index) {
-  if (index.seeded) return;
-  index.seed = freshSeed();
-  index.seeded = true;
-}
-
-void ensureIndex(WordIndex& index, const std::vector<std::string>& texts, std::size_t n) {
-  ensureSeed(index);
-  if (!index.slots.empty()) return;
-  Slots slots(sizeFor(n + 1), IndexSlot{});
-  for (std::size_t e = 1; e <= n; ++e)
-    place(slots, {hashCheck(hashWord(index, texts[e]).value), static_cast<std::uint32_t>(e)});
-  index.slots.swap(slots);
-  index.used = n;
-}
-
-void reserveEntries(WordIndex& index, std::size_t more) {
-  const std::size_t size = sizeFor(index.used + more);
-  if (size <= index.slots.size()) return;
-  // A slot's place comes from its check alone: no text is read.
-  Slots bigger(size, IndexSlot{});
+void reserveEntries(WordIndex& index, const std::vector<std::string>& texts, std::size_t more) {
+  if (index.slots.empty()) reserveEntry(index, texts);
+  std::size_t size = index.slots.size();
+  while (2 * (index.used + more) > size) size *= 2;
+  if (size == index.slots.size()) return;
+  std::vector<IndexSlot, HugePageAllocator<IndexSlot>> bigger(size, IndexSlot{});
   for (const IndexSlot& slot : index.slots)
-    if (slot.entry != 0) place(bigger, slot);
+    if (slot.entry != 0)
+      freeSlot(bigger, WordHash{slot.head, slot.tail, slotHash(index, slot, texts), slot.length}) =
+          slot;
   index.slots.swap(bigger);
 }
 
-void addEntry(WordIndex& index, std::uint64_t value, std::uint32_t entry) {
-  place(index.slots, {hashCheck(value), entry});
-  ++index.used;
+void reserveEntry(WordIndex& index, const std::vector<std::string>& texts) {
+  if (index.slots.empty()) {
+    index.seed = freshSeed();
+    index.slots.assign(kFirstSize, IndexSlot{});
+    return;
+  }
+  if (2 * (index.used + 1) <= index.slots.size()) return;
+  std::vector<IndexSlot, HugePageAllocator<IndexSlot>> bigger(2 * index.slots.size(), IndexSlot{});
+  // A short word's hash from its keys: its text is not read.
+  for (const IndexSlot& slot : index.slots)
+    if (slot.entry != 0)
+      freeSlot(bigger, WordHash{slot.head, slot.tail, slotHash(index, slot, texts), slot.length}) =
+          slot;
+  index.slots.swap(bigger);
 }
 
-void dropIndex(WordIndex& index) {
-  Slots().swap(index.slots);
-  index.used = 0;
+IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry, CaseState wordCase) {
+  IndexSlot& slot = freeSlot(index.slots, hash);
+  slot.head = hash.head;
+  slot.tail = hash.tail;
+  slot.freq = 1;
+  slot.entry = static_cast<std::uint32_t>(entry);
+  slot.length = hash.length;
+  slot.wordCase = wordCase;
+  ++index.used;
+  return slot;
 }
 
 }  // namespace lexomat

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace lexomat {
 
@@ -70,39 +69,43 @@ void roomForOne(std::vector<T>& v) {
 
 }  // namespace
 
-int addHashedEntry(WordTable& t, std::uint64_t value, std::string&& text, CaseState s) {
+IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text, CaseState s) {
   // Everything that can run out of memory comes first, so that a shortage
   // leaves the table as it was.
-  reserveEntries(t.index, 1);
+  reserveEntry(t.index, t.wordText);
   roomForOne(t.wordText);
   roomForOne(t.wordFreq);
   roomForOne(t.wordCase);
   roomForOne(t.alphaOrder);
+  roomForOne(t.alphaPrefix);
   const int n = t.uniqueWords + 1;
+  const CaseState first = initialCase(s);
   t.wordText.push_back(std::move(text));
   t.wordFreq.push_back(1);
-  t.wordCase.push_back(initialCase(s));
+  t.wordCase.push_back(first);
   t.alphaOrder.push_back(n);
-  addEntry(t.index, value, static_cast<std::uint32_t>(n));
+  t.alphaPrefix.push_back(hash.head);
+  IndexSlot& slot = addEntry(t.index, hash, n, first);
   t.uniqueWords = n;
-  return n;
+  return slot;
 }
 
 namespace {
 
-// The hashed search: the word's entry through the index, or a new entry
-// after the last, its position left for putInOrder to settle.
+// The hashed search: the word's slot in the index, where its tallies are
+// kept while the document is read, or a new entry after the last, its
+// position left for putInOrder to settle.
 RecordResult recordHashed(WordTable& t, std::string_view word, CaseState s) {
   ++t.totalWords;
-  ensureIndex(t);
-  const std::uint64_t value = hashWord(t.index, word).value;
-  if (const std::uint32_t e = findEntry(t.index, t.wordText, word, value)) {
-    ++t.wordFreq[e];
-    t.wordCase[e] = mergeCase(t.wordCase[e], s);
+  if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
+  const WordHash hash = hashWord(t.index, word);
+  if (IndexSlot* slot = findSlot(t.index, t.wordText, word, hash)) {
+    ++slot->freq;
+    slot->wordCase = mergeCase(slot->wordCase, s);
     return RecordResult::recorded;
   }
   if (t.uniqueWords >= t.tableCapacity) return RecordResult::tableFull;
-  addHashedEntry(t, value, std::string(word), s);
+  addHashedEntry(t, hash, std::string(word), s);
   return RecordResult::recorded;
 }
 
@@ -159,69 +162,104 @@ bool caseRuleIsOrderFree() {
 }
 
 void addTable(WordTable& into, const WordTable& from) {
-  ensureIndex(into);
+  if (into.index.slots.empty()) reserveEntry(into.index, into.wordText);  // the seed
   into.totalWords += from.totalWords;
-  for (int e = 1; e <= from.uniqueWords; ++e) {
-    const std::uint64_t freq = from.wordFreq[e];
-    if (freq == 0) continue;  // a word kept for its room, counted 0 times
-    const std::string& text = from.wordText[e];
-    const std::uint64_t value = hashWord(into.index, text).value;
-    if (const std::uint32_t there = findEntry(into.index, into.wordText, text, value)) {
-      into.wordFreq[there] += freq;
-      into.wordCase[there] = mergeCase(into.wordCase[there], from.wordCase[e]);
-      continue;
+  // `text` is needed for a long word's comparison and for a new entry only.
+  const auto add = [&into](const std::string& text, std::uint64_t freq, CaseState s,
+                           const WordHash& hash) {
+    const std::string_view longText = hash.length <= 16 ? std::string_view() : text;
+    if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head, hash.tail,
+                                    hash.length, longText)) {
+      slot->freq += freq;
+      slot->wordCase = mergeCase(slot->wordCase, s);
+      return;
     }
-    const int n = addHashedEntry(into, value, std::string(text), from.wordCase[e]);
-    into.wordFreq[n] = freq;
+    addHashedEntry(into, hash, std::string(text), s).freq = freq;
+  };
+  if (from.search == TableSearch::hashed) {
+    // With the same seed the hash values come from the slots' keys.
+    const bool sameSeed = from.index.seed == into.index.seed;
+    for (const IndexSlot& slot : from.index.slots) {
+      if (slot.entry == 0 || slot.freq == 0) continue;  // counted 0 times: no word of it
+      const std::string& text = from.wordText[slot.entry];
+      add(text, slot.freq, slot.wordCase,
+          sameSeed ? WordHash{slot.head, slot.tail, slotHash(from.index, slot, from.wordText),
+                              slot.length}
+                   : hashWord(into.index, text));
+    }
+  } else {
+    for (int e = 1; e <= from.uniqueWords; ++e)
+      add(from.wordText[e], from.wordFreq[e], from.wordCase[e],
+          hashWord(into.index, from.wordText[e]));
   }
 }
 
 bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
-  ensureIndex(into);
-  // Every word looked up once: the found ones remembered with their
-  // entries, the new ones counted; nothing changes unless they all fit.
+  if (into.index.slots.empty()) reserveEntry(into.index, into.wordText);  // the seed
+  if (from.index.seed != into.index.seed || from.search != TableSearch::hashed) {
+    // Another seed or kind: made into a table of this one's seed first.
+    WordTable copy;
+    copy.search = TableSearch::hashed;
+    seedIndex(copy.index, into.index.seed);
+    addTable(copy, from);
+    return addTableWithin(into, copy, capacity);
+  }
+  // Every word looked up once: the found ones remembered with their slots,
+  // the new ones counted; nothing changes unless they all fit.
   struct Found {
-    std::uint32_t into;
-    std::uint32_t from;
-  };
-  struct Fresh {
-    std::uint32_t from;
-    std::uint64_t value;
+    IndexSlot* into;
+    const IndexSlot* from;
   };
   std::vector<Found> found;
-  std::vector<Fresh> fresh;
+  std::vector<const IndexSlot*> fresh;
   found.reserve(static_cast<std::size_t>(from.uniqueWords));
-  for (int e = 1; e <= from.uniqueWords; ++e) {
-    if (from.wordFreq[e] == 0) continue;  // kept for its room: no word of it
-    const std::string& text = from.wordText[e];
-    const std::uint64_t value = hashWord(into.index, text).value;
-    if (const std::uint32_t there = findEntry(into.index, into.wordText, text, value))
-      found.push_back({there, static_cast<std::uint32_t>(e)});
+  for (const IndexSlot& slot : from.index.slots) {
+    // An entry counted 0 times (a table kept for its room) is no word of it.
+    if (slot.entry == 0 || slot.freq == 0) continue;
+    const std::uint64_t value = slotHash(from.index, slot, from.wordText);
+    const std::string_view text =
+        slot.length <= 16 ? std::string_view() : std::string_view(from.wordText[slot.entry]);
+    if (IndexSlot* there =
+            probeSlot(into.index, into.wordText, value, slot.head, slot.tail, slot.length, text))
+      found.push_back({there, &slot});
     else
-      fresh.push_back({static_cast<std::uint32_t>(e), value});
+      fresh.push_back(&slot);
   }
   if (static_cast<long long>(into.uniqueWords) + static_cast<long long>(fresh.size()) > capacity)
     return false;
   // Every allocation comes before the first change, so that a shortage
-  // leaves `into` as it was. Entries never move, so the found ones stay
-  // where they are when the index grows.
+  // leaves `into` as it was.
   std::vector<std::string> texts;
   texts.reserve(fresh.size());
-  for (const Fresh& f : fresh) texts.emplace_back(from.wordText[f.from]);
+  for (const IndexSlot* slot : fresh) texts.emplace_back(from.wordText[slot->entry]);
   const std::size_t entries = static_cast<std::size_t>(into.uniqueWords) + fresh.size() + 1;
   into.wordText.reserve(entries);
   into.wordFreq.reserve(entries);
   into.wordCase.reserve(entries);
   into.alphaOrder.reserve(entries);
-  reserveEntries(into.index, fresh.size());
+  into.alphaPrefix.reserve(entries);
+  const IndexSlot* before = into.index.slots.data();
+  reserveEntries(into.index, into.wordText, fresh.size());
+  if (into.index.slots.data() != before) {
+    // The index grew: the found words are looked up again in their new
+    // places.
+    for (Found& f : found) {
+      const std::string_view text = f.from->length <= 16
+                                        ? std::string_view()
+                                        : std::string_view(from.wordText[f.from->entry]);
+      f.into = probeSlot(into.index, into.wordText, slotHash(from.index, *f.from, from.wordText),
+                         f.from->head, f.from->tail, f.from->length, text);
+    }
+  }
   for (const Found& f : found) {
-    into.wordFreq[f.into] += from.wordFreq[f.from];
-    into.wordCase[f.into] = mergeCase(into.wordCase[f.into], from.wordCase[f.from]);
+    f.into->freq += f.from->freq;
+    f.into->wordCase = mergeCase(f.into->wordCase, f.from->wordCase);
   }
   for (std::size_t i = 0; i < fresh.size(); ++i) {
-    const std::uint32_t e = fresh[i].from;
-    const int n = addHashedEntry(into, fresh[i].value, std::move(texts[i]), from.wordCase[e]);
-    into.wordFreq[n] = from.wordFreq[e];
+    const IndexSlot* slot = fresh[i];
+    const WordHash hash{slot->head, slot->tail, slotHash(from.index, *slot, from.wordText),
+                        slot->length};
+    addHashedEntry(into, hash, std::move(texts[i]), slot->wordCase).freq = slot->freq;
   }
   into.totalWords += from.totalWords;
   return true;
@@ -229,41 +267,30 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
 
 void putInOrder(WordTable& t) {
   if (t.search != TableSearch::hashed) return;
-  // The index is not read in order: its room goes to the sort.
-  dropIndex(t.index);
-  const int n = t.uniqueWords;
+  for (const IndexSlot& slot : t.index.slots) {
+    if (slot.entry == 0) continue;
+    t.wordFreq[slot.entry] = slot.freq;
+    t.wordCase[slot.entry] = slot.wordCase;
+  }
   // Sorted as (prefix key, entry) pairs: the keys decide most comparisons
   // without touching a text, and no two entries hold equal texts.
   struct Keyed {
     std::uint64_t key;
     int entry;
   };
+  std::vector<Keyed> keyed;
+  keyed.reserve(static_cast<std::size_t>(t.uniqueWords));
+  for (int p = 1; p <= t.uniqueWords; ++p) keyed.push_back({t.alphaPrefix[p], t.alphaOrder[p]});
   const auto before = [&t](const Keyed& x, const Keyed& y) {
     if (x.key != y.key) return x.key < y.key;
     return std::string_view(t.wordText[x.entry]) < std::string_view(t.wordText[y.entry]);
   };
-  try {
-    std::vector<Keyed> keyed;
-    keyed.reserve(static_cast<std::size_t>(n));
-    for (int p = 1; p <= n; ++p)
-      keyed.push_back({prefixKey(t.wordText[t.alphaOrder[p]]), t.alphaOrder[p]});
-    // A table gathered by threads (table_gather.h) is in order already.
-    if (!std::is_sorted(keyed.begin(), keyed.end(), before))
-      std::sort(keyed.begin(), keyed.end(), before);
-    t.alphaPrefix.resize(static_cast<std::size_t>(n) + 1);
-    for (int p = 1; p <= n; ++p) {
-      t.alphaOrder[p] = keyed[p - 1].entry;
-      t.alphaPrefix[p] = keyed[p - 1].key;
-    }
-  } catch (const std::bad_alloc&) {
-    // No room for the keys: sorted by the texts alone, in place, which
-    // needs none (the prefixes only guide a bisection, which a hashed
-    // table is not searched by).
-    std::sort(t.alphaOrder.begin() + 1, t.alphaOrder.end(), [&t](int x, int y) {
-      return std::string_view(t.wordText[x]) < std::string_view(t.wordText[y]);
-    });
-    if (t.alphaPrefix.size() == static_cast<std::size_t>(n) + 1)
-      for (int p = 1; p <= n; ++p) t.alphaPrefix[p] = prefixKey(t.wordText[t.alphaOrder[p]]);
+  // A table gathered by threads (table_gather.h) is in order already.
+  if (!std::is_sorted(keyed.begin(), keyed.end(), before))
+    std::sort(keyed.begin(), keyed.end(), before);
+  for (int p = 1; p <= t.uniqueWords; ++p) {
+    t.alphaOrder[p] = keyed[p - 1].entry;
+    t.alphaPrefix[p] = keyed[p - 1].key;
   }
 }
 

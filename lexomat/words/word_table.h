@@ -26,9 +26,10 @@ enum class TableSearch {
   // Bisection over alphaOrder, kept in order as the words arrive: the
   // analyser's own table, quick enough for a few thousand words.
   bisection,
-  // A hash index from text to entry; putInOrder sorts alphaOrder, which
-  // until then follows the order of first occurrence (alphaPrefix is
-  // filled in then too). For tables of any size.
+  // A hash index from text to entry, which keeps the frequencies and case
+  // states while the document is read; putInOrder copies them into
+  // wordFreq and wordCase and sorts alphaOrder, which until then follows
+  // the order of first occurrence. For tables of any size.
   hashed,
 };
 
@@ -104,27 +105,19 @@ SearchBounds searchWord(const WordTable& t, std::string_view word, int lo, int h
 RecordResult recordWord(WordTable& t, std::string_view word, CaseState s);
 
 // Adds a new entry to a hashed table (the word not in it yet, the table not
-// full): `text` is the word, `value` its hash value under the table's
-// index. Its frequency is 1; the entry number is returned. May throw
-// std::bad_alloc, leaving the table as it was.
-int addHashedEntry(WordTable& t, std::uint64_t value, std::string&& text, CaseState s);
+// full): `text` is the word, `hash` its hash from the table's index. May
+// throw std::bad_alloc, leaving the table as it was.
+IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text, CaseState s);
 
-// The table's index, made from its texts if it has none (putInOrder lets
-// it go), its seed drawn if not yet drawn.
-inline void ensureIndex(WordTable& t) {
-  ensureIndex(t.index, t.wordText, static_cast<std::size_t>(t.uniqueWords));
-}
-
-// Adds every entry of `from` (either kind; an entry counted 0 times is
-// passed over) to the hashed table `into`, with its frequency, and its
-// totalWords; states meet by mergeCase, which must then not depend on the
-// order of occurrences (caseRuleIsOrderFree). The capacity of `into` is
-// not looked at.
+// Adds every entry of `from` (either kind) to the hashed table `into`, with
+// its frequency, and its totalWords; states meet by mergeCase, which must
+// then not depend on the order of occurrences (caseRuleIsOrderFree). The
+// capacity of `into` is not looked at.
 void addTable(WordTable& into, const WordTable& from);
 
 // addTable, but only when the words `into` lacks fit within `capacity`
-// different words; otherwise false and `into` as it was (also when memory
-// runs out: std::bad_alloc).
+// different words; otherwise false and `into` as it was. Quickest when
+// both tables are hashed with the same seed.
 bool addTableWithin(WordTable& into, const WordTable& from, int capacity);
 
 // True when folding occurrences' case states with mergeCase gives the same
@@ -132,10 +125,9 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity);
 // added up exactly.
 bool caseRuleIsOrderFree();
 
-// Makes a hashed table readable like a bisection one: alphaOrder (and
-// alphaPrefix) sorted. Its index is let go first, for the sort's room (a
-// word recorded afterwards makes it again). A bisection table is always
-// readable. Run it before reading the table.
+// Makes a hashed table readable like a bisection one: the tallies written
+// into wordFreq and wordCase, alphaOrder (and alphaPrefix) sorted. A
+// bisection table is always readable. Run it before reading the table.
 void putInOrder(WordTable& t);
 
 }  // namespace lexomat

@@ -88,24 +88,20 @@ void checkGathering(const GatherCase& c) {
   gatherTables(parts, gathered, c.threads, c.sortApartFrom);
   for (const WordTable* t : parts) EXPECT_EQ(t->uniqueWords, 0);
 
-  // In alphabetical order as gathered, before putInOrder has run: the
-  // entries lie as the parts held them, alphaOrder and its prefixes sorted.
-  ASSERT_EQ(gathered.uniqueWords, static_cast<int>(words.size()));
+  // In alphabetical order as gathered, before putInOrder has run.
   for (int p = 1; p <= gathered.uniqueWords; ++p) {
+    ASSERT_EQ(gathered.alphaOrder[p], p);
     if (p > 1) {
-      ASSERT_LT(wordAt(gathered, p - 1), wordAt(gathered, p)) << "at " << p;
+      ASSERT_LT(gathered.wordText[p - 1], gathered.wordText[p]) << "at " << p;
     }
-    ASSERT_EQ(gathered.alphaPrefix[p], prefixKey(wordAt(gathered, p))) << "at " << p;
-  }
-  // The index is made when it is first needed, and finds every word at its
-  // entry.
-  EXPECT_TRUE(gathered.index.slots.empty());
-  ensureIndex(gathered);
-  for (int e = 1; e <= gathered.uniqueWords; ++e) {
-    const std::string& w = gathered.wordText[e];
-    ASSERT_EQ(findEntry(gathered.index, gathered.wordText, w, hashWord(gathered.index, w).value),
-              static_cast<std::uint32_t>(e))
-        << w;
+    // The index finds the word at its entry, with its tallies.
+    const std::string& w = gathered.wordText[p];
+    const IndexSlot* slot =
+        findSlot(gathered.index, gathered.wordText, w, hashWord(gathered.index, w));
+    ASSERT_NE(slot, nullptr) << w;
+    ASSERT_EQ(slot->entry, static_cast<std::uint32_t>(p));
+    ASSERT_EQ(slot->freq, gathered.wordFreq[p]);
+    ASSERT_EQ(slot->wordCase, gathered.wordCase[p]);
   }
   EXPECT_EQ(gathered.index.used, words.size());
   EXPECT_EQ(listingOf(kInputPastEnd, gathered), expected);
@@ -120,7 +116,7 @@ void checkGathering(const GatherCase& c) {
   EXPECT_EQ(listingOf(kInputPastEnd, gathered), listingOf(kInputPastEnd, added));
 }
 
-TEST(GatherTables, GiveTheTableOfAddingThemUpInAlphabeticalOrder) {
+TEST(GatherTables, GiveTheTableOfAddingThemUpInAlphabeticalEntries) {
   const GatherCase cases[] = {
       {"nothing", 0, 3, 4},
       {"one word", 1, 1, 1},
@@ -149,7 +145,7 @@ TEST(GatherTablesOrder, WordsOfOneBeginningAreOrderedByTheRest) {
   gatherTables(parts, gathered, 6);
   ASSERT_EQ(gathered.uniqueWords, static_cast<int>(words.size()));
   for (int p = 1; p <= gathered.uniqueWords; ++p)
-    ASSERT_EQ(wordAt(gathered, p), words[static_cast<std::size_t>(p - 1)]) << "at " << p;
+    ASSERT_EQ(gathered.wordText[p], words[static_cast<std::size_t>(p - 1)]) << "at " << p;
 }
 
 }  // namespace
