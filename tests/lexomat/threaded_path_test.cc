@@ -416,8 +416,9 @@ TEST(ThreadedPath, TheInteractiveReadingOnThreadsKeepsTheTableAndTheDots) {
         };
         const FailureCode code = analyseDocumentThreaded(w, d, options);
         EXPECT_FALSE(together) << "two threads drew dots at once";
-        if (threads > 1 && part < 1000)
+        if (threads > 1 && part < 1000) {
           EXPECT_TRUE(elsewhere) << "the reading threads draw the dots";
+        }
         r.listing = testing::listingOf(code, w.wordTable);
         r.sawUtf8Letter = d.sawUtf8Letter;
         r.ctrlZBeforeEnd = d.ctrlZBeforeEnd;
@@ -426,7 +427,9 @@ TEST(ThreadedPath, TheInteractiveReadingOnThreadsKeepsTheTableAndTheDots) {
         return r;
       };
       const Interactive one = read(1, 0, 0);
-      if (capacity == INT_MAX) ASSERT_GT(one.dots, 400u);
+      if (capacity == INT_MAX) {
+        ASSERT_GT(one.dots, 400u);
+      }
       for (const int threads : {2, 3, 8})
         for (const std::size_t part : {64, 300, 4096})
           for (const std::size_t hold : {std::size_t{700}, std::size_t{64} << 20})
