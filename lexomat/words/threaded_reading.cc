@@ -686,12 +686,11 @@ std::size_t readEachAlone(const DocumentList& documents, std::size_t from,
   return documents.count;
 }
 
-}  // namespace
-
-std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTable& acceptTable,
-                                  WordTable& t, const ThreadedOptions& options,
-                                  std::vector<DocumentOutcome>& outcomes,
-                                  const std::function<void(std::uint64_t)>& bytesRead) {
+// The documents read in runs of the threads, a limited table's parts added
+// in document order.
+std::size_t readInRuns(const DocumentList& documents, const AcceptTable& acceptTable, WordTable& t,
+                       const ThreadedOptions& options, std::vector<DocumentOutcome>& outcomes,
+                       const std::function<void(std::uint64_t)>& bytesRead) {
   outcomes.clear();
   std::size_t from = 0;  // the first document of the run under way
   try {
@@ -873,6 +872,81 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
     o.code = kOutOfMemory;
     return from;
   }
+}
+
+}  // namespace
+
+std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTable& acceptTable,
+                                  WordTable& t, const ThreadedOptions& options,
+                                  std::vector<DocumentOutcome>& outcomes,
+                                  const std::function<void(std::uint64_t)>& bytesRead) {
+  const int capacity = t.tableCapacity;
+  const int workers =
+      options.team != nullptr ? std::min(options.threads, options.team->size()) : options.threads;
+  // The dots are told once for each piece: a reading that might be made
+  // again tells none twice, so with them the limit is kept from the start.
+  if (capacity == INT_MAX || capacity < options.unlimitedFrom || workers <= 1 ||
+      options.afterPieces || t.uniqueWords != 0 || t.totalWords != 0 || !caseRuleIsOrderFree())
+    return readInRuns(documents, acceptTable, t, options, outcomes, bytesRead);
+  // Where each document began, for reading it again. One that cannot be
+  // (a pipe, a terminal) ends the reading without a limit before it is
+  // read: the documents are then read with the limit from the first.
+  std::vector<off_t> starts;
+  std::vector<bool> opened;
+  // The table read again into, made first: the first reading's words are
+  // then never left with the limit behind them.
+  WordTable empty;
+  try {
+    starts.assign(documents.count, -1);
+    opened.assign(documents.count, false);
+    empty.search = TableSearch::hashed;
+    empty.tableCapacity = capacity;
+    reserveEntry(empty.index, empty.wordText);
+  } catch (const std::bad_alloc&) {
+    return readInRuns(documents, acceptTable, t, options, outcomes, bytesRead);
+  }
+  bool abandoned = false;
+  DocumentList recorded = documents;
+  recorded.open = [&](std::size_t d) {
+    if (abandoned) return -1;
+    const int fd = documents.open(d);
+    if (fd < 0) return fd;
+    // Opened again after a shortage: where it began is known already.
+    if (!opened[d]) starts[d] = rereadablePosition(fd);
+    opened[d] = true;
+    if (starts[d] < 0) {
+      documents.close(d, fd);
+      abandoned = true;
+      return -1;
+    }
+    return fd;
+  };
+  t.tableCapacity = INT_MAX;
+  std::size_t stop = 0;
+  try {
+    stop = readInRuns(recorded, acceptTable, t, options, outcomes, bytesRead);
+  } catch (...) {
+    t.tableCapacity = capacity;
+    throw;
+  }
+  t.tableCapacity = capacity;
+  const bool shortOfMemory = !outcomes.empty() && outcomes.back().code == kOutOfMemory;
+  if (!abandoned && !shortOfMemory && t.uniqueWords <= capacity) return stop;
+  // More words than the limit: the table fills somewhere, at the word that
+  // a reading in order finds it full; or memory ran short where the limit
+  // might have let the reading end. Read again with the limit.
+  t = std::move(empty);
+  malloc_trim(0);  // the first reading's room back before the second's
+  DocumentList again = documents;
+  again.open = [&](std::size_t d) {
+    const int fd = documents.open(d);
+    if (fd >= 0 && starts[d] >= 0 && lseek(fd, starts[d], SEEK_SET) != starts[d]) {
+      documents.close(d, fd);
+      return -1;
+    }
+    return fd;
+  };
+  return readInRuns(again, acceptTable, t, options, outcomes, bytesRead);
 }
 
 FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTable& t,

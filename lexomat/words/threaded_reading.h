@@ -43,6 +43,13 @@ struct ThreadedOptions {
   // A table without a limit: from this many different words on, the
   // threads sort the final table side by side (table_gather.h).
   std::size_t sortApartFrom = kSortApartFrom;
+  // A limited table of at least this many words, empty at the start, read
+  // on threads without the pieces told: read as one without a limit (every
+  // worker side by side, instead of parts added in turn) and given its
+  // limit back when the words fit, or read again with the limit when they
+  // do not and every document can be. A document that fits so large a
+  // limit is the common case.
+  int unlimitedFrom = 1 << 16;
   // Threads kept between readings (worker_team.h), of which `threads` at
   // most do the work; none: the reading starts its own.
   WorkerTeam* team =
@@ -70,7 +77,9 @@ struct DocumentList {
   // a time; a document past the one where the reading stops may be opened
   // and is then not read. After the threads ran short of memory, the
   // documents of their run that are regular files are opened once more,
-  // in order, for one thread to read them again from where they began.
+  // in order, for one thread to read them again from where they began;
+  // and for a large limited table read first without its limit (see
+  // ThreadedOptions::unlimitedFrom), all of them once more, from the start.
   std::function<int(std::size_t)> open;
   // Done with document i's descriptor.
   std::function<void(std::size_t, int)> close;

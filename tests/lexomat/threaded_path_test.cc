@@ -217,6 +217,57 @@ TEST(ThreadedPath, ALargeVocabularyIsGatheredAsOneReadingGivesIt) {
         << "capacity " << capacity;
 }
 
+// A large limited table is read as one without a limit, then given its
+// limit back or read again with it: a word short (the table fills on the
+// last new word), just enough, room to spare; and from a pipe, which cannot
+// be read again, with the limit from the start.
+TEST(ThreadedPath, ALargeLimitIsReadWithoutItAndAgainWhenTheWordsDoNotFit) {
+  std::mt19937 rng(23);
+  testing::DocumentShape shape;
+  shape.vocabulary = 3000;
+  shape.words = 20000;
+  shape.maxWordLength = 12;
+  const std::string doc = testing::randomDocument(rng, shape);
+  const AcceptTable accept = acceptTableWith("'-.", false);
+  const int words = testing::fastListing(doc, accept, INT_MAX).uniqueWords;
+  ASSERT_GT(words, 1000);
+  const auto pipeOf = [](const std::string& bytes) {
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    // Within the pipe's buffer: written whole before it is read.
+    const bool written = bytes.size() < 65536 && write(ends[1], bytes.data(), bytes.size()) ==
+                                                     static_cast<ssize_t>(bytes.size());
+    close(ends[1]);
+    if (!written) close(ends[0]);
+    return written ? ends[0] : -1;
+  };
+  const std::string small = doc.substr(0, doc.find('\n', 30000) + 1);
+  struct Case {
+    const char* name;
+    const std::string* bytes;
+    bool piped;
+  };
+  for (const Case& c : {Case{"a file", &doc, false}, Case{"a pipe", &small, true}}) {
+    const int all = testing::fastListing(*c.bytes, accept, INT_MAX).uniqueWords;
+    for (const int capacity : {all - 1, all, all + 1000, 50}) {
+      WordTable t;
+      t.tableCapacity = capacity;
+      t.search = TableSearch::hashed;
+      ThreadedOptions options;
+      options.threads = 4;
+      options.partBytes = 2048;
+      options.unlimitedFrom = 1;
+      const int fd = c.piped ? pipeOf(*c.bytes) : testing::memoryDocument(*c.bytes);
+      ASSERT_GE(fd, 0);
+      const FailureCode code = readDocumentThreaded(fd, accept, t, options);
+      close(fd);
+      EXPECT_EQ(testing::listingOf(code, t), testing::fastListing(*c.bytes, accept, capacity))
+          << c.name << ", capacity " << capacity;
+      EXPECT_EQ(t.tableCapacity, capacity) << c.name;
+    }
+  }
+}
+
 // Where the parts may be cut: the state found there is the one reading
 // from the start reaches, at every line start of a document.
 TEST(ThreadedPath, TheStateAtACutIsTheReadingsState) {
@@ -270,7 +321,7 @@ std::ostream& operator<<(std::ostream& out, const ManyRead& m) {
 
 ManyRead readMany(const std::vector<std::string>& docs, const AcceptTable& accept, int capacity,
                   int threads, std::size_t partBytes, std::size_t holdBytes,
-                  WorkerTeam* team = nullptr) {
+                  WorkerTeam* team = nullptr, int unlimitedFrom = ThreadedOptions().unlimitedFrom) {
   WordTable t;
   t.tableCapacity = capacity;
   t.search = TableSearch::hashed;
@@ -292,6 +343,7 @@ ManyRead readMany(const std::vector<std::string>& docs, const AcceptTable& accep
   options.partBytes = partBytes;
   options.holdBytes = holdBytes;
   options.team = team;
+  options.unlimitedFrom = unlimitedFrom;
   std::vector<DocumentOutcome> outcomes;
   ManyRead m;
   m.stoppedAt = readDocumentsThreaded(list, accept, t, options, outcomes);
@@ -356,6 +408,10 @@ TEST(ThreadedPath, ManyDocumentsGiveOneReadingOfEachInTurn) {
             ASSERT_EQ(readMany(set.docs, accept, capacity, threads, part, hold), one)
                 << set.name << ", capacity " << capacity << ", " << threads << " threads, parts of "
                 << part << ", held up to " << hold;
+      // Read first as a table without a limit, and again with it where
+      // the words do not fit.
+      ASSERT_EQ(readMany(set.docs, accept, capacity, 3, 300, 700, nullptr, 1), one)
+          << set.name << ", capacity " << capacity << ", read first without it";
     }
   }
   // On a team kept from one reading to the next, as the listing reads.
