@@ -9,7 +9,8 @@
 // candidate is first compared on). Flag 2 folds every byte onto "ab", flag 8
 // onto CR, LF and x, so occurrences crowd, share first bytes and prefixes,
 // and cross block ends; without either, the pairs' first bytes are many
-// (more than the vector compares take).
+// (more than the vector compares take). Flag 16 runs the portable passes,
+// flag 32 those without AVX-512.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "permutix/cpu_features.h"
 #include "permutix/pairs_filter.h"
 #include "window_reference.h"
 
@@ -67,8 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   permutix::PairsSettings settings;
   settings.pairs = searchPairs;
   settings.blockSize = blockSize;
+  settings.allowVector = (flags & 16) == 0;
 
+  permutix::hideCpuFeatures((flags & 32) ? permutix::kAvx512Vbmi2 : 0);
   const permutix::BufferFilterResult got = permutix::filterPairsBuffer(input, settings, chunk);
+  permutix::hideCpuFeatures(0);
   const permutix::ReferenceResult want = fuzzing::pairsReference(input, pairs);
   FUZZ_CHECK(got.replaceTally == want.replaceTally);
   FUZZ_CHECK(got.output == want.output);

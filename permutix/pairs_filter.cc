@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "permutix/output_gather.h"
+#include "permutix/pairs_candidates.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,9 +24,10 @@ std::string_view untilNul(std::string_view s) { return s.substr(0, s.find('\0'))
 constexpr size_t kReadAlignment = 64;
 
 // Bytes readable past a block's end: 64 positions are scanned at once, each
-// compared with its follower too, a candidate's first eight bytes are loaded
+// compared with its followers too, a candidate's first eight bytes are loaded
 // at once, and runs are copied in steps of kCopySlack.
 constexpr size_t kBlockSlack = 64 + 16 + 16;
+static_assert(kBlockSlack >= kMarkGroup - 1 + kMarkReadsPast);
 
 // The first bytes told apart by vector compares, sixteen positions at a
 // time; with more of them, each position is looked up in a table.
@@ -63,6 +65,13 @@ struct PairsRun {
   uint64_t prefixMask = 0;
   std::array<bool, 256> isFirst{};
   size_t longest = 0;
+  // With at most kMostMarkedSearches needles: they are found by their
+  // candidate marks, bit k standing for marked[k], longest first and of
+  // equal lengths in the order given, so a position's lowest bit that
+  // matches wins there.
+  bool byMarks = false;
+  std::vector<Needle> marked;
+  CandidateMarks marks;
   std::vector<char> storage;
   char* readArea = nullptr;
   size_t heldBack = 0;
@@ -76,7 +85,7 @@ uint64_t load64(const char* at) {
   return value;
 }
 
-void preparePairs(PairsRun& run, std::span<const SearchPair> pairs) {
+void preparePairs(PairsRun& run, std::span<const SearchPair> pairs, bool allowVector) {
   for (const SearchPair& pair : pairs) {
     std::string_view search = untilNul(pair.searchStr);
     if (search.empty()) continue;
@@ -118,6 +127,15 @@ void preparePairs(PairsRun& run, std::span<const SearchPair> pairs) {
         [&](const Needle& needle) { return static_cast<unsigned char>(needle.search[0]) == b0; });
   }
   run.listStart.push_back(static_cast<uint32_t>(run.lists.size()));
+  run.byMarks = !run.needles.empty() && run.needles.size() <= kMostMarkedSearches;
+  if (run.byMarks) {
+    std::vector<std::string_view> searches;
+    for (const Needle* needle : order) {
+      run.marked.push_back(*needle);
+      searches.push_back(needle->search);
+    }
+    run.marks = prepareCandidateMarks(searches, allowVector);
+  }
 }
 
 constexpr int kNoMatch = -1;
@@ -233,6 +251,92 @@ Candidates vectorCandidates(const PairsRun&) { return {}; }
 unsigned candidatesIn(const Candidates&, const char*) { return 0; }
 #endif
 
+// The positions marked at a time: a few pages' worth, in the first-level
+// cache.
+constexpr size_t kMarksAtOnce = 4096;
+
+// Of the 64 positions from `base`, those at `from` or after, as mask bits.
+inline uint64_t positionsFrom(size_t from, size_t base) {
+  if (from <= base) return ~uint64_t{0};
+  return from - base >= 64 ? 0 : ~uint64_t{0} << (from - base);
+}
+
+// Which of the marked needles wins at `at`, given its marks, or kNoMatch.
+// A mark is exact for a needle of up to kMarkedBytes; a longer one is
+// compared in full. Only where every needle fits before the block's end.
+inline int markedWinner(const Needle* marked, unsigned mark, const char* at) {
+  for (; mark != 0; mark &= mark - 1) {
+    const int k = __builtin_ctz(mark);
+    const Needle& needle = marked[k];
+    const size_t n = needle.search.size();
+    if (n <= kMarkedBytes) return k;
+    if ((load64(at) & needle.headMask) == needle.head &&
+        (n <= 8 || std::memcmp(at + 8, needle.search.data() + 8, n - 8) == 0))
+      return k;
+  }
+  return kNoMatch;
+}
+
+// Where replaceMarked is in a block, kept by its caller between calls.
+struct MarkedScan {
+  size_t written = 0;  // block[0, written) is gathered
+  char* slot = nullptr;
+  uint64_t tally = 0;
+  // Where it stopped short of the end of its marks: a match whose run
+  // before it is long, or that the staging buffer has no room for.
+  size_t stopAt = 0;
+  int stopWinner = kNoMatch;
+};
+
+// Replaces the occurrences that block[from, from + count)'s marks show, up
+// to `decided`, from scan.written on, copying the run before each and its
+// replacement into the staging buffer up to `end`. True when its marks are
+// done; false when it stopped at a match to be gathered the general way.
+// A loop of its own, with its state in locals, as the innermost step of
+// replacing many short words.
+bool replaceMarked(const Needle* marked, const char* block, size_t from, size_t count,
+                   size_t decided, const uint8_t* marks, const uint64_t* nonEmpty, char* end,
+                   MarkedScan& scan) {
+  size_t written = scan.written;
+  char* slot = scan.slot;
+  uint64_t tally = scan.tally;
+  bool done = true;
+  const size_t firstGroup = written > from ? (written - from) / kMarkGroup : 0;
+  for (size_t group = firstGroup * kMarkGroup; group < count; group += kMarkGroup) {
+    const size_t base = from + group;
+    uint64_t bits = nonEmpty[group / kMarkGroup] & positionsFrom(written, base);
+    if (decided - base < kMarkGroup) bits &= (uint64_t{1} << (decided - base)) - 1;
+    while (bits != 0) {
+      const size_t at = base + static_cast<size_t>(__builtin_ctzll(bits));
+      const int winner = markedWinner(marked, marks[at - from], block + at);
+      if (winner == kNoMatch) {
+        bits &= bits - 1;
+        continue;
+      }
+      const Needle& needle = marked[winner];
+      const size_t before = at - written;
+      const size_t m = needle.replace.size();
+      if (before >= kCopyBelow || static_cast<size_t>(end - slot) < before + m) {
+        scan.stopAt = at;
+        scan.stopWinner = winner;
+        done = false;
+        goto stop;
+      }
+      ++tally;
+      copyInSteps(slot, block + written, before);
+      copyInSteps(slot + before, needle.replace.data(), m);
+      slot += before + m;
+      written = at + needle.search.size();
+      bits &= positionsFrom(written, base);
+    }
+  }
+stop:
+  scan.written = written;
+  scan.slot = slot;
+  scan.tally = tally;
+  return done;
+}
+
 // What one pass over a block ends with.
 struct BlockScan {
   size_t written = 0;   // block[0, written) is gathered
@@ -294,14 +398,9 @@ BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* blo
   // Tries a candidate at `at`: where the scan goes on (past a match, or the
   // next position), or kStop when it must stop there.
   constexpr size_t kStop = SIZE_MAX;
-  auto tryAt = [&](size_t at) __attribute__((always_inline))->size_t {
-    const int winner = matchAt(index, block, at, length, atEnd);
-    if (winner == kNoMatch) return at + 1;
-    if (winner == kUndecided) {
-      scan.holdFrom = at;
-      return kStop;
-    }
-    const Needle& needle = index.lists[winner];
+  // Replaces `needle` at `at`: where the scan goes on, or kStop after a
+  // failed write.
+  auto replaceAt = [&](size_t at, const Needle& needle) __attribute__((always_inline))->size_t {
     const size_t before = at - written;
     const size_t m = needle.replace.size();
     ++tally;
@@ -318,9 +417,43 @@ BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* blo
     written = at + needle.search.size();
     return written;
   };
+  auto tryAt = [&](size_t at) __attribute__((always_inline))->size_t {
+    const int winner = matchAt(index, block, at, length, atEnd);
+    if (winner == kNoMatch) return at + 1;
+    if (winner == kUndecided) {
+      scan.holdFrom = at;
+      return kStop;
+    }
+    return replaceAt(at, index.lists[winner]);
+  };
   const Candidates candidates = vectorCandidates(run);
   size_t pos = 0;
-  if (candidates.vector) {
+  if (run.byMarks) {
+    // Where every needle fits before the block's end, a position is
+    // decided by its marks; the few after it go to the loop below.
+    const size_t decided = length >= run.longest ? length - run.longest + 1 : 0;
+    uint8_t marks[kMarksAtOnce];
+    uint64_t nonEmpty[kMarksAtOnce / kMarkGroup];
+    for (size_t from = 0; from < decided; from += kMarksAtOnce) {
+      const size_t count =
+          std::min(kMarksAtOnce, (decided - from + kMarkGroup - 1) / kMarkGroup * kMarkGroup);
+      markCandidates(run.marks, block + from, count, marks, nonEmpty);
+      MarkedScan marked{written, slot, tally};
+      while (!replaceMarked(run.marked.data(), block, from, count, decided, marks, nonEmpty,
+                            staged.end, marked)) {
+        written = marked.written;
+        slot = marked.slot;
+        tally = marked.tally;
+        if (replaceAt(marked.stopAt, run.marked[static_cast<size_t>(marked.stopWinner)]) == kStop)
+          goto done;
+        marked = {written, slot, tally};
+      }
+      written = marked.written;
+      slot = marked.slot;
+      tally = marked.tally;
+    }
+    pos = std::max(decided, written);
+  } else if (candidates.vector) {
     // The candidates of 64 positions at a time as the bits of one mask,
     // taken in turn; those a match covers are dropped from it.
     while (pos < length) {
@@ -347,15 +480,14 @@ BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* blo
       }
       pos = next;
     }
-  } else {
-    while (pos < length) {
-      if (!run.isFirst[static_cast<unsigned char>(block[pos])]) {
-        ++pos;
-        continue;
-      }
-      pos = tryAt(pos);
-      if (pos == kStop) break;
+  }
+  while (pos < length) {
+    if (!run.isFirst[static_cast<unsigned char>(block[pos])]) {
+      ++pos;
+      continue;
     }
+    pos = tryAt(pos);
+    if (pos == kStop) break;
   }
 done:
   run.replaceTally += tally;
@@ -380,7 +512,7 @@ ssize_t readRetrying(const FilterStreams& streams, char* buffer, size_t capacity
 
 FilterOutcome runPairsFilter(const PairsSettings& settings, const FilterStreams& streams) {
   PairsRun run;
-  preparePairs(run, settings.pairs);
+  preparePairs(run, settings.pairs, settings.allowVector);
   const size_t blockSize = std::clamp<size_t>(settings.blockSize, 1, kMaxBlockSize);
   const size_t mostHeld = run.longest == 0 ? 0 : run.longest - 1;
   const size_t holdRoom = (mostHeld + kReadAlignment - 1) / kReadAlignment * kReadAlignment;

@@ -26,6 +26,8 @@ struct PairsSettings {
   // As FilterSettings::blockSize. Memory use is about this plus the longest
   // search string, whatever the input's size.
   size_t blockSize = kDefaultBlockSize;
+  // Off: the portable candidate search even where a vector one runs.
+  bool allowVector = true;
 };
 
 // Runs the pairs filter until the input ends or a read or write fails; the

@@ -15,6 +15,7 @@
 #include "permutix/compress_replace.h"
 #include "permutix/dense_replace.h"
 #include "permutix/output_gather.h"
+#include "permutix/pairs_candidates.h"
 
 namespace {
 
@@ -75,6 +76,12 @@ bool compressing() {
 bool byteMap() { return mapBytesByVector(); }
 bool runEnds() { return findOtherByteByVector(true); }
 bool wideCopies() { return makeOutputGather().wideCopies; }
+MarkMethod pairsMarks(bool allowVector = true) {
+  const std::string_view searches[] = {"the", "of"};
+  return prepareCandidateMarks(searches, allowVector).method;
+}
+bool vectorMarks() { return pairsMarks() != MarkMethod::portable; }
+bool wideMarks() { return pairsMarks() == MarkMethod::avx512; }
 
 const PassCase kPassCases[] = {
     {"vector search", kAvx2 | kPopcnt, vectorSearch},
@@ -86,6 +93,8 @@ const PassCase kPassCases[] = {
     {"byte map", kAvx2 | kPopcnt, byteMap},
     {"ends of runs", kAvx2 | kBmi1 | kPopcnt, runEnds},
     {"wide copies of runs", kAvx2 | kPopcnt, wideCopies},
+    {"the pairs' candidate marks", kAvx2, vectorMarks},
+    {"the pairs' 512-bit marks", kAvx2 | kAvx512Vbmi2, wideMarks},
 };
 
 TEST(CpuFeatures, EachPassIsChosenOnlyWithAllItIsCompiledFor) {
@@ -110,6 +119,7 @@ TEST(CpuFeatures, ThePortablePathIsAlwaysThere) {
   EXPECT_FALSE(mapBytesByVector(false));
   EXPECT_FALSE(findOtherByteByVector(false));
   EXPECT_FALSE(makeOutputGather(false).wideCopies);
+  EXPECT_EQ(pairsMarks(false), MarkMethod::portable);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "hidden_cpu_features.h"
 #include "permutix/pairs_filter.h"
 #include "permutix_reference.h"
 
@@ -18,12 +19,13 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 permutix::BufferFilterResult runPairs(std::string_view input, const Pairs& pairs,
                                       size_t blockSize = permutix::kDefaultBlockSize,
-                                      size_t chunk = 0) {
+                                      size_t chunk = 0, bool allowVector = true) {
   std::vector<permutix::SearchPair> searchPairs;
   for (const auto& [search, replace] : pairs) searchPairs.push_back({search, replace});
   permutix::PairsSettings settings;
   settings.pairs = searchPairs;
   settings.blockSize = blockSize;
+  settings.allowVector = allowVector;
   return permutix::filterPairsBuffer(input, settings, chunk);
 }
 
@@ -80,14 +82,31 @@ const PairsCase kPairsCases[] = {
 
 class PairsTable : public testing::TestWithParam<PairsCase> {};
 
+// The ways the candidates are searched for, from the widest this
+// processor has to the portable loop.
+struct PassChoice {
+  const char* name;
+  permutix::CpuFeatures hidden;
+  bool allowVector;
+};
+const PassChoice kPassChoices[] = {
+    {"the widest passes", 0, true},
+    {"no AVX-512", permutix::kAvx512Vbmi2, true},
+    {"the portable passes", 0, false},
+};
+void PrintTo(const PassChoice& c, std::ostream* out) { *out << c.name; }
+
 // Each case as one block, and read a byte at a time with blocks of one, so
-// every occurrence is met across a block's end too.
+// every occurrence is met across a block's end too; by every pass.
 TEST_P(PairsTable, GivesTheOutputAndTally) {
   const PairsCase& c = GetParam();
-  for (size_t blockSize : {size_t{1}, size_t{3}, permutix::kDefaultBlockSize}) {
-    auto got = runPairs(c.input, c.pairs, blockSize, 1);
-    EXPECT_EQ(got.output, c.output) << "blocks of " << blockSize;
-    EXPECT_EQ(got.replaceTally, c.tally) << "blocks of " << blockSize;
+  for (const PassChoice& choice : kPassChoices) {
+    permutix::HiddenCpuFeatures hidden(choice.hidden);
+    for (size_t blockSize : {size_t{1}, size_t{3}, permutix::kDefaultBlockSize}) {
+      auto got = runPairs(c.input, c.pairs, blockSize, 1, choice.allowVector);
+      EXPECT_EQ(got.output, c.output) << "blocks of " << blockSize << ", " << choice.name;
+      EXPECT_EQ(got.replaceTally, c.tally) << "blocks of " << blockSize << ", " << choice.name;
+    }
   }
   auto want = permutix::referencePairs(c.input, c.pairs);
   EXPECT_EQ(want.output, c.output) << "the reference";
@@ -114,7 +133,11 @@ TEST(PairsFilter, OnePairAgreesWithTheDesignsFilter) {
 // Random pairs over small alphabets, so that occurrences crowd, overlap,
 // share first bytes and prefixes, and cross block ends; also with as many
 // distinct first bytes as take the table lookup instead of vector compares.
-TEST(PairsFilter, AgreesWithThePlainReference) {
+class PairsByPass : public testing::TestWithParam<PassChoice> {};
+
+TEST_P(PairsByPass, AgreesWithThePlainReference) {
+  const PassChoice& choice = GetParam();
+  permutix::HiddenCpuFeatures hidden(choice.hidden);
   std::mt19937 random(2027);
   for (int round = 0; round < 3000; ++round) {
     const std::string alphabet = round % 3 == 0 ? "abcdefghijkl\r\n" : "ab\r\n";
@@ -130,11 +153,46 @@ TEST(PairsFilter, AgreesWithThePlainReference) {
     }
     const std::string input = randomString(round % 50 == 0 ? 5000 : 200);
     const size_t blockSize = round % 4 == 0 ? permutix::kDefaultBlockSize : 1 + random() % 40;
+    const size_t chunk = random() % 9;
     auto want = permutix::referencePairs(input, pairs);
-    auto got = runPairs(input, pairs, blockSize, random() % 9);
+    auto got = runPairs(input, pairs, blockSize, chunk, choice.allowVector);
     ASSERT_EQ(got.output, want.output) << "round " << round;
     ASSERT_EQ(got.replaceTally, want.replaceTally) << "round " << round;
   }
 }
+
+// Words, as the benchmark's text has them: many occurrences, of needles
+// bare and between blanks, some longer than the eight bytes first compared,
+// over inputs that span several batches of marks and block ends anywhere.
+TEST_P(PairsByPass, AgreesWithThePlainReferenceOnWords) {
+  const PassChoice& choice = GetParam();
+  permutix::HiddenCpuFeatures hidden(choice.hidden);
+  const std::vector<std::string> words = {"the", "of",    "and",       "a",       "in",  "is",
+                                          "you", "to",    "thereupon", "theatre", "inn", "isle",
+                                          "th",  "ofthe", "andante",   "yours"};
+  std::mt19937 random(8);
+  for (int round = 0; round < 60; ++round) {
+    std::string input;
+    while (input.size() < 9000 + random() % 9000) {
+      input += words[random() % words.size()];
+      input += " \r\n"[random() % 3 == 0 ? 1 + random() % 2 : 0];
+    }
+    Pairs pairs(1 + random() % 8);
+    for (auto& [search, replace] : pairs) {
+      search = words[random() % words.size()];
+      if (random() % 2 == 0) search = " " + search + " ";
+      replace = words[random() % words.size()].substr(0, random() % 6);
+    }
+    const size_t blockSizes[] = {permutix::kDefaultBlockSize, 4096 + random() % 100,
+                                 1 + random() % 300};
+    const size_t blockSize = blockSizes[round % 3];
+    auto want = permutix::referencePairs(input, pairs);
+    auto got = runPairs(input, pairs, blockSize, 0, choice.allowVector);
+    ASSERT_EQ(got.output, want.output) << "round " << round;
+    ASSERT_EQ(got.replaceTally, want.replaceTally) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PairsByPass, testing::ValuesIn(kPassChoices));
 
 }  // namespace
