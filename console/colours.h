@@ -10,8 +10,10 @@ namespace console {
 
 inline constexpr std::array<int, 8> kPcAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The ANSI number (0-7) of PC colour pc's basic colour (pc & 7).
-constexpr int ansiColourOfPc(int pc) { return kPcAnsiColour[static_cast<unsigned>(pc) & 7]; }
+// The ANSI number (0-7) of PC colour `pcColour`'s basic colour (`pcColour` & 7).
+constexpr int ansiColourOfPc(int pcColour) {
+  return kPcAnsiColour[static_cast<unsigned>(pcColour) & 7];
+}
 // The PC number (0-7) of ANSI colour ansi's basic colour (ansi & 7).
 constexpr int pcColourOfAnsi(int ansi) { return kPcAnsiColour[static_cast<unsigned>(ansi) & 7]; }
 

@@ -38,8 +38,8 @@ class Grid {
   int rows() const { return rows_; }
   int cols() const { return cols_; }
   // Row r as an array of cols() values.
-  T* operator[](int r) { return data_.get() + static_cast<std::size_t>(r) * cols_; }
-  const T* operator[](int r) const { return data_.get() + static_cast<std::size_t>(r) * cols_; }
+  T* operator[](int row) { return data_.get() + static_cast<std::size_t>(row) * cols_; }
+  const T* operator[](int row) const { return data_.get() + static_cast<std::size_t>(row) * cols_; }
   void fill(const T& value) { std::fill(data_.get(), data_.get() + size(), value); }
 
  private:

@@ -306,10 +306,10 @@ Decoded decodeSequence(const std::string& bytes, std::size_t at, bool final, boo
 
 }  // namespace
 
-std::uint16_t keyForChar(unsigned char c) {
-  if (c == 0x7F) return 0x0E08;  // the terminal's Backspace key
-  if (c >= 0x80) return c;       // no key of its own: as typed on the keypad
-  return static_cast<std::uint16_t>((kScanForAscii[c] << 8) | c);
+std::uint16_t keyForChar(unsigned char byte) {
+  if (byte == 0x7F) return 0x0E08;  // the terminal's Backspace key
+  if (byte >= 0x80) return byte;    // no key of its own: as typed on the keypad
+  return static_cast<std::uint16_t>((kScanForAscii[byte] << 8) | byte);
 }
 
 Decoded decodeKey(const std::string& bytes, bool final) {

@@ -32,8 +32,8 @@ inline constexpr std::uint16_t F10 = 0x4400;
 }  // namespace key
 
 // The high and the low byte of a key code (each fits a byte whole).
-constexpr std::uint8_t scanCode(std::uint16_t k) { return static_cast<std::uint8_t>(k >> 8); }
-constexpr std::uint8_t charCode(std::uint16_t k) { return static_cast<std::uint8_t>(k & 0xFF); }
+constexpr std::uint8_t scanCode(std::uint16_t key) { return static_cast<std::uint8_t>(key >> 8); }
+constexpr std::uint8_t charCode(std::uint16_t key) { return static_cast<std::uint8_t>(key & 0xFF); }
 
 // Bytes received but not yet turned into keys. Fed by the console's key read.
 struct KeyDecoder {
@@ -45,7 +45,7 @@ struct KeyDecoder {
 
 // The key code of a printable or control character typed on a US keyboard
 // (its scan code in the high byte).
-std::uint16_t keyForChar(unsigned char c);
+std::uint16_t keyForChar(unsigned char byte);
 
 // Result of looking at the front of the pending bytes.
 struct Decoded {

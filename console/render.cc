@@ -68,32 +68,32 @@ void fitDisplay(Display& d, const Screen& screen) {
 
 }  // namespace
 
-void invalidate(Display& d, bool clearFirst) {
-  d.valid.fill(false);
-  d.clearFirst = d.clearFirst || clearFirst;
-  d.cursorRow = d.cursorCol = -1;
-  d.attr = d.cursorStyle = d.cursorShown = -1;
+void invalidate(Display& display, bool clearFirst) {
+  display.valid.fill(false);
+  display.clearFirst = display.clearFirst || clearFirst;
+  display.cursorRow = display.cursorCol = -1;
+  display.attr = display.cursorStyle = display.cursorShown = -1;
 }
 
-void adoptCells(Display& d, const Screen& screen) {
-  fitDisplay(d, screen);
+void adoptCells(Display& display, const Screen& screen) {
+  fitDisplay(display, screen);
   for (int r = 0; r < screen.rows(); ++r)
     for (int c = 0; c < screen.cols(); ++c) {
-      d.cells[r][c] = screen.cells[r][c];
-      d.valid[r][c] = screen.known[r][c];
+      display.cells[r][c] = screen.cells[r][c];
+      display.valid[r][c] = screen.known[r][c];
     }
 }
 
-std::string sgrFor(Attr a, bool colour) {
+std::string sgrFor(Attr attr, bool colour) {
   std::string s = "\x1b[0";
   if (colour) {
     s += ';';
-    appendNumber(s, ((a & 0x08) ? 90 : 30) + ansiColourOfPc(a));
+    appendNumber(s, ((attr & 0x08) ? 90 : 30) + ansiColourOfPc(attr));
     s += ';';
-    appendNumber(s, 40 + ansiColourOfPc(a >> 4));
-    if (a & 0x80) s += ";5";
+    appendNumber(s, 40 + ansiColourOfPc(attr >> 4));
+    if (attr & 0x80) s += ";5";
   } else {
-    Mono m = monoFor(a);
+    Mono m = monoFor(attr);
     if (m.reverse) s += ";7";
     if (m.underline) s += ";4";
     if (m.bold) s += ";1";
@@ -109,89 +109,89 @@ int cursorStyleFor(int top, int bottom) {
   return (bottom & 0x1F) - (top & 0x1F) >= 3 ? 1 : 3;
 }
 
-std::string renderFrame(Display& d, const Console& con, const RenderOptions& o) {
+std::string renderFrame(Display& display, const Console& con, const RenderOptions& options) {
   std::string out;
-  if (d.clearFirst) {
+  if (display.clearFirst) {
     out += "\x1b[0m\x1b[H\x1b[2J";
-    d.clearFirst = false;
-    d.attr = -1;
-    d.cursorRow = d.cursorCol = -1;
+    display.clearFirst = false;
+    display.attr = -1;
+    display.cursorRow = display.cursorCol = -1;
   }
-  fitDisplay(d, con.screen);
-  const int rows = std::min(con.screen.rows(), o.visibleRows - o.top);
-  const int cols = std::min(con.screen.cols(), o.visibleCols);
+  fitDisplay(display, con.screen);
+  const int rows = std::min(con.screen.rows(), options.visibleRows - options.top);
+  const int cols = std::min(con.screen.cols(), options.visibleCols);
   // The cursor is hidden while cells are drawn, so that it never shows
   // wandering over the screen on a slow terminal.
   bool hidden = false;
   std::vector<bool> changed(static_cast<std::size_t>(std::max(cols, 0)) + 1, false);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c)
-      changed[c] = !d.valid[r][c] || !(d.cells[r][c] == con.screen.cells[r][c]);
+      changed[c] = !display.valid[r][c] || !(display.cells[r][c] == con.screen.cells[r][c]);
     changed[cols] = false;  // beyond the terminal's edge nothing is drawn
     for (int c = 0; c < cols; ++c) {
       if (!con.screen.known[r][c]) continue;
       const Cell& want = con.screen.cells[r][c];
-      bool wide = isWideHead(con, r, c, o);
-      if (want.ch == kWideTail && c > 0 && isWideHead(con, r, c - 1, o)) continue;
+      bool wide = isWideHead(con, r, c, options);
+      if (want.ch == kWideTail && c > 0 && isWideHead(con, r, c - 1, options)) continue;
       // A two-column character and the cell to its right stand or fall
       // together: a change to either redraws both.
-      bool dirty =
-          changed[c] ||
-          (c + 1 < cols && changed[c + 1] &&
-           (displayWidth(want.ch) == 2 || displayWidth(d.cells[r][c].ch) == 2)) ||
-          (c > 0 && changed[c - 1] && (want.ch == kWideTail || d.cells[r][c].ch == kWideTail));
+      bool dirty = changed[c] ||
+                   (c + 1 < cols && changed[c + 1] &&
+                    (displayWidth(want.ch) == 2 || displayWidth(display.cells[r][c].ch) == 2)) ||
+                   (c > 0 && changed[c - 1] &&
+                    (want.ch == kWideTail || display.cells[r][c].ch == kWideTail));
       if (!dirty) continue;
-      if (!hidden && d.cursorShown != 0) {
+      if (!hidden && display.cursorShown != 0) {
         out += "\x1b[?25l";
         hidden = true;
       }
-      if (d.cursorRow != r || d.cursorCol != c) moveCursor(out, o.top + r, c);
-      if (d.attr != want.attr) {
-        out += sgrFor(want.attr, o.colour);
-        d.attr = want.attr;
+      if (display.cursorRow != r || display.cursorCol != c) moveCursor(out, options.top + r, c);
+      if (display.attr != want.attr) {
+        out += sgrFor(want.attr, options.colour);
+        display.attr = want.attr;
       }
-      appendGlyph(out, want, wide, o);
+      appendGlyph(out, want, wide, options);
       int width = wide ? 2 : 1;
       for (int i = 0; i < width; ++i) {
-        d.cells[r][c + i] = con.screen.cells[r][c + i];
-        d.valid[r][c + i] = true;
+        display.cells[r][c + i] = con.screen.cells[r][c + i];
+        display.valid[r][c + i] = true;
       }
-      d.cursorRow = r;
-      d.cursorCol = c + width;
+      display.cursorRow = r;
+      display.cursorCol = c + width;
       // At the right edge terminals differ in where the cursor stands.
-      if (d.cursorCol >= con.screen.cols()) d.cursorRow = d.cursorCol = -1;
+      if (display.cursorCol >= con.screen.cols()) display.cursorRow = display.cursorCol = -1;
       c += width - 1;
     }
   }
-  if (hidden) d.cursorShown = 0;
+  if (hidden) display.cursorShown = 0;
   int style = cursorStyleFor(con.cursorTop, con.cursorBottom);
   int shown = con.cursorVisible && style != 0 ? 1 : 0;
-  if (d.cursorRow != con.cursorRow || d.cursorCol != con.cursorCol) {
-    moveCursor(out, o.top + con.cursorRow, con.cursorCol);
-    d.cursorRow = con.cursorRow;
-    d.cursorCol = con.cursorCol;
+  if (display.cursorRow != con.cursorRow || display.cursorCol != con.cursorCol) {
+    moveCursor(out, options.top + con.cursorRow, con.cursorCol);
+    display.cursorRow = con.cursorRow;
+    display.cursorCol = con.cursorCol;
   }
-  if (shown && d.cursorStyle != style) {
+  if (shown && display.cursorStyle != style) {
     out += "\x1b[";
     appendNumber(out, style);
     out += " q";
-    d.cursorStyle = style;
+    display.cursorStyle = style;
   }
-  if (d.cursorShown != shown) {
+  if (display.cursorShown != shown) {
     out += shown ? "\x1b[?25h" : "\x1b[?25l";
-    d.cursorShown = shown;
+    display.cursorShown = shown;
   }
   return out;
 }
 
-std::string leaveSequence(const Screen& screen, const RenderOptions& o, int terminalRows) {
+std::string leaveSequence(const Screen& screen, const RenderOptions& options, int terminalRows) {
   std::string s = "\x1b[0m";
-  if (!o.clearBelow) {
+  if (!options.clearBelow) {
     // A screen over the terminal's last rows ends on its bottom row (the
     // key line): that row is blanked in the terminal's own colours and the
     // cursor left at its start, so the shell's next line does not stand
     // over what the program drew there.
-    moveCursor(s, std::min(o.top + screen.rows(), terminalRows) - 1, 0);
+    moveCursor(s, std::min(options.top + screen.rows(), terminalRows) - 1, 0);
     s += "\x1b[2K";
   } else {
     int below = 0;  // the first row after the last one holding text
@@ -200,7 +200,7 @@ std::string leaveSequence(const Screen& screen, const RenderOptions& o, int term
         if (screen.known[r][c] && ((screen.cells[r][c].ch != U' ' && screen.cells[r][c].ch != 0) ||
                                    screen.cells[r][c].marks[0] != 0))
           below = r + 1;
-    int row = o.top + below;
+    int row = options.top + below;
     if (row < terminalRows) {
       moveCursor(s, row, 0);
       s += "\x1b[J";

@@ -37,13 +37,13 @@ struct Display {
 
 // Everything is drawn again with the next frame (after a resize or a
 // suspension), the cells the program does not know excepted.
-void invalidate(Display& d, bool clearFirst);
+void invalidate(Display& display, bool clearFirst);
 // The terminal already shows these cells (those marked known).
-void adoptCells(Display& d, const Screen& screen);
+void adoptCells(Display& display, const Screen& screen);
 
-// The bytes that bring the terminal from d to con's screen, cursor and cursor
-// shape; d then describes the result. Empty when nothing changed.
-std::string renderFrame(Display& d, const Console& con, const RenderOptions& o);
+// The bytes that bring the terminal from `display` to con's screen, cursor and cursor
+// shape; `display` then describes the result. Empty when nothing changed.
+std::string renderFrame(Display& display, const Console& con, const RenderOptions& options);
 
 // SGR sequence for an attribute byte.
 std::string sgrFor(Attr attr, bool colour);
@@ -56,6 +56,6 @@ int cursorStyleFor(int top, int bottom);
 // last row, which is blanked in the terminal's own colours), the terminal's
 // own cursor shape, the cursor shown. Computed in advance for the signal
 // handlers; they depend on the screen and on the terminal's size.
-std::string leaveSequence(const Screen& screen, const RenderOptions& o, int terminalRows);
+std::string leaveSequence(const Screen& screen, const RenderOptions& options, int terminalRows);
 
 }  // namespace console

@@ -119,14 +119,14 @@ void getCursor(const Console& con, int& row, int& col) {
 
 Cell readCellAtCursor(const Console& con) { return con.screen.cells[con.cursorRow][con.cursorCol]; }
 
-void putCharAttr(Console& con, char32_t ch, Attr attr, int n) {
+void putCharAttr(Console& con, char32_t ch, Attr attr, int count) {
   Cell cell{cellCharFor(ch), attr};
-  fillFromCursor(con, n, [&](Cell& c) { c = cell; });
+  fillFromCursor(con, count, [&](Cell& c) { c = cell; });
 }
 
-void putChar(Console& con, char32_t ch, int n) {
+void putChar(Console& con, char32_t ch, int count) {
   char32_t stored = cellCharFor(ch);
-  fillFromCursor(con, n, [&](Cell& c) {
+  fillFromCursor(con, count, [&](Cell& c) {
     c.ch = stored;
     c.marks = {};  // they belonged to the character replaced
   });

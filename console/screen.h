@@ -121,14 +121,14 @@ void setCursorRow(Console& con, int row);
 void getCursor(const Console& con, int& row, int& col);
 // Character and attribute of the cell under the cursor.
 Cell readCellAtCursor(const Console& con);
-// n cells from the cursor on, in reading order, stopping at the end of the
+// `count` cells from the cursor on, in reading order, stopping at the end of the
 // screen; the cursor does not move. ch is the glyph as a cell holds it (what
 // readCellAtCursor gives back); the codes 0-31 and 127 stand for their code
 // page 437 glyphs (0x18 is the up arrow), since a cell never holds a control
 // character.
-void putCharAttr(Console& con, char32_t ch, Attr attr, int n);
+void putCharAttr(Console& con, char32_t ch, Attr attr, int count);
 // The character alone: the cells keep their attributes.
-void putChar(Console& con, char32_t ch, int n);
+void putChar(Console& con, char32_t ch, int count);
 void setCursorShape(Console& con, int top, int bottom);
 // Waits (blocking, after bringing the display up to date) for one key and
 // returns its code: scan code in the high byte, character in the low byte.

@@ -84,14 +84,15 @@ void putGlyph(Console& con, char32_t ch, bool keepAttr, int width) {
 
 // ---- Text output ----
 
-void setColours(Console& con, std::optional<int> fg, std::optional<int> bg,
+void setColours(Console& con, std::optional<int> foreground, std::optional<int> background,
                 std::optional<int> /*border*/) {
-  if (fg) {
-    int f = *fg & 31;  // 16-31: the same colours, blinking
+  if (foreground) {
+    int f = *foreground & 31;  // 16-31: the same colours, blinking
     Attr blink = f >= 16 ? 0x80 : 0x00;
     con.textAttr = static_cast<Attr>((con.textAttr & 0x70) | blink | (f & 15));
   }
-  if (bg) con.textAttr = static_cast<Attr>((con.textAttr & 0x8F) | ((*bg & 7) << 4));
+  if (background)
+    con.textAttr = static_cast<Attr>((con.textAttr & 0x8F) | ((*background & 7) << 4));
 }
 
 void clearScreen(Console& con) {

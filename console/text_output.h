@@ -16,11 +16,11 @@
 namespace console {
 
 // ---- Text output, in the current colours ----
-// fg 0-31 (16-31: blinking fg-16), bg 0-15, each optional. The border
-// (0-15) is taken as the PC's call takes it and changes nothing: a terminal
-// has no border.
-// textAttr = blink*128 + (bg & 7)*16 + (fg & 15).
-void setColours(Console& con, std::optional<int> fg, std::optional<int> bg = {},
+// `foreground` 0-31 (16-31: blinking, foreground - 16), `background` 0-15,
+// each optional. The border (0-15) is taken as the PC's call takes it and
+// changes nothing: a terminal has no border.
+// textAttr = blink*128 + (background & 7)*16 + (foreground & 15).
+void setColours(Console& con, std::optional<int> foreground, std::optional<int> background = {},
                 std::optional<int> border = {});
 void clearScreen(Console& con);
 // One text item of code page 437 bytes. CR or LF goes to the next row's first

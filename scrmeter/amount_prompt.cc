@@ -21,43 +21,43 @@ constexpr int kAnswerCol = 6;  // right behind the six-character label
 int promptRowOf(const console::Console& con) { return display::screenRows(con) - 2; }
 
 // Reads more of the redirected input into `pending`; false at its end.
-bool fill(AmountInput& in) {
-  if (in.ended || in.fd < 0) {
-    in.ended = true;
+bool fill(AmountInput& input) {
+  if (input.ended || input.fd < 0) {
+    input.ended = true;
     return false;
   }
   char buf[4096];
   std::size_t got = 0;
-  if (base::readSome(in.fd, buf, &got, &in.readError) && got > 0) {
-    in.pending.append(buf, got);
+  if (base::readSome(input.fd, buf, &got, &input.readError) && got > 0) {
+    input.pending.append(buf, got);
     return true;
   }
-  in.ended = true;
+  input.ended = true;
   return false;
 }
 
 }  // namespace
 
-std::optional<std::string> nextAnswerLine(AmountInput& in) {
+std::optional<std::string> nextAnswerLine(AmountInput& input) {
   std::string answer;
   bool any = false;
   for (;;) {
-    if (in.pending.empty() && !fill(in)) {
+    if (input.pending.empty() && !fill(input)) {
       if (any) return answer;
       return std::nullopt;
     }
     any = true;
-    std::size_t end = in.pending.find('\n');
-    std::size_t take = end == std::string::npos ? in.pending.size() : end;
+    std::size_t end = input.pending.find('\n');
+    std::size_t take = end == std::string::npos ? input.pending.size() : end;
     if (answer.size() < kAnswerLength)
-      answer.append(in.pending, 0, std::min(take, kAnswerLength - answer.size()));
+      answer.append(input.pending, 0, std::min(take, kAnswerLength - answer.size()));
     if (end != std::string::npos) {
-      in.pending.erase(0, end + 1);
+      input.pending.erase(0, end + 1);
       return answer;
     }
     // The rest of a long line is dropped as it comes, so that no line can
     // fill the memory.
-    in.pending.clear();
+    input.pending.clear();
   }
 }
 
@@ -95,7 +95,7 @@ void restorePromptRow(console::Console& con, const PromptSave& save) {
   }
 }
 
-std::int16_t askAmount(console::Console& con, AmountInput& in, std::string_view label) {
+std::int16_t askAmount(console::Console& con, AmountInput& input, std::string_view label) {
   std::int16_t amount = 0;
   PromptSave save = savePromptRow(con);
   display::setCursor(con, save.row, 0);
@@ -103,7 +103,7 @@ std::int16_t askAmount(console::Console& con, AmountInput& in, std::string_view 
   display::putText(con, label, kLabelAttr, save.row, 0);
   display::setCursor(con, save.row, kAnswerCol);
   std::optional<std::string> answer;
-  if (in.typed) {
+  if (input.typed) {
     try {
       answer = display::readAnswer(con, kAnswerLength);
     } catch (...) {
@@ -113,7 +113,7 @@ std::int16_t askAmount(console::Console& con, AmountInput& in, std::string_view 
       throw;
     }
   } else {
-    answer = nextAnswerLine(in);
+    answer = nextAnswerLine(input);
   }
   if (answer) amount = parseAmount(*answer);
   restorePromptRow(con, save);

@@ -28,7 +28,7 @@ struct AmountInput {
 
 // The first kAnswerLength characters of the next line (without its line
 // end), or nothing at the end of the input.
-std::optional<std::string> nextAnswerLine(AmountInput& in);
+std::optional<std::string> nextAnswerLine(AmountInput& input);
 
 // The number an answer holds: leading blanks skipped, an optional sign, the
 // digits up to the first other character; 0 when it holds none. A number
@@ -46,6 +46,6 @@ PromptSave savePromptRow(console::Console& con);
 void restorePromptRow(console::Console& con, const PromptSave& save);
 
 // Shows the label on row 23, reads one answer and gives row 23 back.
-std::int16_t askAmount(console::Console& con, AmountInput& in, std::string_view label);
+std::int16_t askAmount(console::Console& con, AmountInput& input, std::string_view label);
 
 }  // namespace scrmeter

@@ -22,17 +22,17 @@ char32_t textChar(char32_t c) {
 
 }  // namespace
 
-void recordCount(MeterState& s, console::Console& con) {
-  if (!s.counting) return;
-  if (!s.countList.empty()) s.countList += ',';
-  s.countList += std::to_string(s.count + s.offset);
-  display::putText(con, ":", kRecordMark, s.geometry.keyLine(), kRecordMarkCol);
+void recordCount(MeterState& state, console::Console& con) {
+  if (!state.counting) return;
+  if (!state.countList.empty()) state.countList += ',';
+  state.countList += std::to_string(state.count + state.offset);
+  display::putText(con, ":", kRecordMark, state.geometry.keyLine(), kRecordMarkCol);
 }
 
-void markSave(MeterState& s, console::Console& con) {
-  if (s.saveScreen) return;
-  s.saveScreen = true;
-  display::putText(con, "*", kSaveMark, s.geometry.keyLine(), kSaveMarkCol);
+void markSave(MeterState& state, console::Console& con) {
+  if (state.saveScreen) return;
+  state.saveScreen = true;
+  display::putText(con, "*", kSaveMark, state.geometry.keyLine(), kSaveMarkCol);
 }
 
 std::string rowLine(std::span<const console::Cell> cells) {
@@ -54,29 +54,29 @@ std::string rowLine(std::span<const console::Cell> cells) {
   return line;
 }
 
-std::string captureWorkArea(const Geometry& g, console::Console& con) {
+std::string captureWorkArea(const Geometry& geometry, console::Console& con) {
   // Every cell is read before any line is made, as the copy must show the
   // screen of one moment.
-  console::Grid<console::Cell> rows(g.workRows(), g.cols);
-  for (int r = 0; r < g.workRows(); ++r) {
-    for (int c = 0; c < g.cols; ++c) {
+  console::Grid<console::Cell> rows(geometry.workRows(), geometry.cols);
+  for (int r = 0; r < geometry.workRows(); ++r) {
+    for (int c = 0; c < geometry.cols; ++c) {
       char32_t ch = U' ';
       console::Attr attr = display::readCell(con, ch, r, c);
       rows[r][c] = console::Cell{ch, attr, display::readMarks(con)};
     }
   }
-  display::setCursor(con, g.keyLine(), 0);
+  display::setCursor(con, geometry.keyLine(), 0);
   std::string text;
-  for (int r = 0; r < g.workRows(); ++r)
-    text += rowLine({rows[r], static_cast<std::size_t>(g.cols)});
+  for (int r = 0; r < geometry.workRows(); ++r)
+    text += rowLine({rows[r], static_cast<std::size_t>(geometry.cols)});
   return text;
 }
 
-bool hasOutput(const MeterState& s) { return !s.countList.empty() || s.saveScreen; }
+bool hasOutput(const MeterState& state) { return !state.countList.empty() || state.saveScreen; }
 
-std::string outputText(const MeterState& s, const std::string& screenText) {
-  std::string text = s.countList;
-  if (!s.saveScreen) return text;
+std::string outputText(const MeterState& state, const std::string& screenText) {
+  std::string text = state.countList;
+  if (!state.saveScreen) return text;
   // Row 0 may begin with a digit, a comma or a minus: on the list's line it
   // would read as part of the last count.
   if (!text.empty()) text += '\n';

@@ -74,8 +74,8 @@ std::string rightAligned(int value, int width) {
   return text;
 }
 
-void drawKeyLine(const MeterState& s, console::Console& con) {
-  const Geometry& g = s.geometry;
+void drawKeyLine(const MeterState& state, console::Console& con) {
+  const Geometry& g = state.geometry;
   const Layout l = layoutFor(g);
   display::setCursor(con, g.keyLine(), 0);
   display::putChar(con, U' ', g.cols);
@@ -88,54 +88,54 @@ void drawKeyLine(const MeterState& s, console::Console& con) {
   display::putText(con, position, kStatus, g.keyLine(), l.positionField);
 }
 
-void redrawKeyLine(const MeterState& s, console::Console& con) {
-  drawKeyLine(s, con);
-  const Layout l = layoutFor(s.geometry);
-  const int keyLine = s.geometry.keyLine();
-  if (s.counting) display::putText(con, countFieldText(l, ""), kStatus, keyLine, kCountField);
+void redrawKeyLine(const MeterState& state, console::Console& con) {
+  drawKeyLine(state, con);
+  const Layout l = layoutFor(state.geometry);
+  const int keyLine = state.geometry.keyLine();
+  if (state.counting) display::putText(con, countFieldText(l, ""), kStatus, keyLine, kCountField);
   display::setCursor(con, keyLine, l.offsetDigit());
-  display::putCharAttr(con, static_cast<char32_t>(U'0' + s.offset), kStatus, 1);
-  if (s.saveScreen) display::putText(con, "*", kSaveMark, keyLine, kSaveMarkCol);
+  display::putCharAttr(con, static_cast<char32_t>(U'0' + state.offset), kStatus, 1);
+  if (state.saveScreen) display::putText(con, "*", kSaveMark, keyLine, kSaveMarkCol);
 }
 
-void showPosition(const MeterState& s, console::Console& con) {
-  const Layout l = layoutFor(s.geometry);
-  const int keyLine = s.geometry.keyLine();
-  display::putText(con, rightAligned(s.row + s.offset, l.rowWidth), kStatus, keyLine,
+void showPosition(const MeterState& state, console::Console& con) {
+  const Layout l = layoutFor(state.geometry);
+  const int keyLine = state.geometry.keyLine();
+  display::putText(con, rightAligned(state.row + state.offset, l.rowWidth), kStatus, keyLine,
                    l.rowNumber());
   display::setCursor(con, keyLine, l.comma());
   display::putCharAttr(con, U',', kStatus, 1);
-  display::putText(con, rightAligned(s.col + s.offset, l.colWidth), kStatus, keyLine,
+  display::putText(con, rightAligned(state.col + state.offset, l.colWidth), kStatus, keyLine,
                    l.colNumber());
-  display::setCursor(con, s.row, s.col);
+  display::setCursor(con, state.row, state.col);
 }
 
-void showCount(const MeterState& s, console::Console& con) {
-  const Layout l = layoutFor(s.geometry);
-  display::putText(con, rightAligned(s.count + s.offset, l.countWidth), kStatus,
-                   s.geometry.keyLine(), kCountNumber);
-  display::setCursor(con, s.row, s.col);
+void showCount(const MeterState& state, console::Console& con) {
+  const Layout l = layoutFor(state.geometry);
+  display::putText(con, rightAligned(state.count + state.offset, l.countWidth), kStatus,
+                   state.geometry.keyLine(), kCountNumber);
+  display::setCursor(con, state.row, state.col);
 }
 
-void toggleCounting(MeterState& s, console::Console& con) {
-  const Layout l = layoutFor(s.geometry);
-  const int keyLine = s.geometry.keyLine();
-  if (s.counting) {
-    s.counting = false;
+void toggleCounting(MeterState& state, console::Console& con) {
+  const Layout l = layoutFor(state.geometry);
+  const int keyLine = state.geometry.keyLine();
+  if (state.counting) {
+    state.counting = false;
     display::putText(con, countFieldText(l, "-OFF-"), kStatus, keyLine, kCountField);
     return;
   }
-  s.counting = true;
-  s.count = 0;
+  state.counting = true;
+  state.count = 0;
   display::putText(con, countFieldText(l, ""), kStatus, keyLine, kCountField);
   display::setCursor(con, keyLine, l.offsetDigit());
-  display::putCharAttr(con, static_cast<char32_t>(U'0' + s.offset), kStatus, 1);
+  display::putCharAttr(con, static_cast<char32_t>(U'0' + state.offset), kStatus, 1);
 }
 
-void setOffset(MeterState& s, console::Console& con, int d) {
-  s.offset = static_cast<std::int16_t>(d);
-  display::setCursor(con, s.geometry.keyLine(), layoutFor(s.geometry).offsetDigit());
-  display::putCharAttr(con, static_cast<char32_t>(U'0' + d), kStatus, 1);
+void setOffset(MeterState& state, console::Console& con, int delta) {
+  state.offset = static_cast<std::int16_t>(delta);
+  display::setCursor(con, state.geometry.keyLine(), layoutFor(state.geometry).offsetDigit());
+  display::putCharAttr(con, static_cast<char32_t>(U'0' + delta), kStatus, 1);
 }
 
 }  // namespace scrmeter

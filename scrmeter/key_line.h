@@ -30,17 +30,17 @@ inline constexpr int kSaveMarkCol = 33;
 
 // The legend and the fields as they stand before the first key; the blanks
 // between them keep the attributes row 24 had.
-void drawKeyLine(const MeterState& s, console::Console& con);
+void drawKeyLine(const MeterState& state, console::Console& con);
 // The key line drawn anew on the key line's row (after the screen took
 // another size), with the Count field, the origin and the save marker as
 // they stand.
-void redrawKeyLine(const MeterState& s, console::Console& con);
+void redrawKeyLine(const MeterState& state, console::Console& con);
 // Both leave the hardware cursor at the ruler's position.
-void showPosition(const MeterState& s, console::Console& con);
-void showCount(const MeterState& s, console::Console& con);
+void showPosition(const MeterState& state, console::Console& con);
+void showCount(const MeterState& state, console::Console& con);
 // The key C: on sets the count to 0, off only changes what is shown.
-void toggleCounting(MeterState& s, console::Console& con);
+void toggleCounting(MeterState& state, console::Console& con);
 // The keys 0 and 1.
-void setOffset(MeterState& s, console::Console& con, int d);
+void setOffset(MeterState& state, console::Console& con, int delta);
 
 }  // namespace scrmeter

@@ -91,36 +91,36 @@ void finishScreen(Meter& m, MeterRun& run) {
 
 }  // namespace
 
-void startMeter(Meter& m) {
-  drawKeyLine(m.state, m.con);
-  display::setCursorShape(m.con, 0, 12);
-  display::setCursor(m.con, m.state.row, m.state.col);
+void startMeter(Meter& meter) {
+  drawKeyLine(meter.state, meter.con);
+  display::setCursorShape(meter.con, 0, 12);
+  display::setCursor(meter.con, meter.state.row, meter.state.col);
 }
 
-bool handleKey(Meter& m, std::uint16_t key) {
+bool handleKey(Meter& meter, std::uint16_t key) {
   std::uint8_t scan = console::scanCode(key);
   std::uint8_t ch = console::charCode(key);
   if (ch == 0) {
-    dispatch(kExtendedKeys, scan, m);
+    dispatch(kExtendedKeys, scan, meter);
   } else {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 32);
     if (scan == console::scanCode(console::key::Esc) || ch == 'E') return false;
-    dispatch(kCharacterKeys, ch, m);
+    dispatch(kCharacterKeys, ch, meter);
   }
-  refreshStatus(m);
+  refreshStatus(meter);
   return true;
 }
 
-bool takeTerminalSize(Meter& m) {
-  const Geometry old = m.state.geometry;
-  if (!display::followTerminalSize(m.con)) return false;
-  MeterState& s = m.state;
-  s.geometry = Geometry{display::screenRows(m.con), display::screenCols(m.con)};
+bool takeTerminalSize(Meter& meter) {
+  const Geometry old = meter.state.geometry;
+  if (!display::followTerminalSize(meter.con)) return false;
+  MeterState& s = meter.state;
+  s.geometry = Geometry{display::screenRows(meter.con), display::screenCols(meter.con)};
   // The old key line, now inside the work area, is given back as finish
   // gives it back: light grey blanks.
   if (old.keyLine() < s.geometry.keyLine()) {
-    display::setCursor(m.con, old.keyLine(), 0);
-    display::putCharAttr(m.con, U' ', kBlankAttr, std::min(old.cols, s.geometry.cols));
+    display::setCursor(meter.con, old.keyLine(), 0);
+    display::putCharAttr(meter.con, U' ', kBlankAttr, std::min(old.cols, s.geometry.cols));
   }
   // The cursor is kept inside; the count follows the move it makes.
   const int row = std::min<int>(s.row, s.geometry.lastRow());
@@ -128,24 +128,24 @@ bool takeTerminalSize(Meter& m) {
   s.count += s.geometry.linear(row, col) - s.geometry.linear(s.row, s.col);
   s.row = static_cast<std::int16_t>(row);
   s.col = static_cast<std::int16_t>(col);
-  redrawKeyLine(s, m.con);
-  display::setCursor(m.con, s.row, s.col);
+  redrawKeyLine(s, meter.con);
+  display::setCursor(meter.con, s.row, s.col);
   return true;
 }
 
-MeterRun runMeter(Meter& m) {
+MeterRun runMeter(Meter& meter) {
   MeterRun run;
-  startMeter(m);
+  startMeter(meter);
   try {
     for (;;) {
-      std::uint16_t key = display::readKey(m.con);
-      if (m.followsTerminal) takeTerminalSize(m);
-      if (!handleKey(m, key)) break;
+      std::uint16_t key = display::readKey(meter.con);
+      if (meter.followsTerminal) takeTerminalSize(meter);
+      if (!handleKey(meter, key)) break;
     }
   } catch (const console::Closed&) {
     run.ending = Ending::terminalGone;
   }
-  finishScreen(m, run);
+  finishScreen(meter, run);
   return run;
 }
 

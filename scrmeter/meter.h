@@ -24,16 +24,16 @@ struct Meter {
 
 // Draws the key line and takes the block cursor at (0, 0). Nothing of the
 // work area (rows 0-23) is touched.
-void startMeter(Meter& m);
+void startMeter(Meter& meter);
 
 // Acts on one key and refreshes the status fields. Returns false for the
 // keys that end the ruler (Esc, E, e), which do nothing else here.
-bool handleKey(Meter& m, std::uint16_t key);
+bool handleKey(Meter& meter, std::uint16_t key);
 
 // When the display has another size (of at least 80x25), the screen and the
 // geometry take it: the cursor is kept inside, the key line drawn on the new
 // last row. Returns whether the size changed.
-bool takeTerminalSize(Meter& m);
+bool takeTerminalSize(Meter& meter);
 
 enum class Ending {
   byKey,         // Esc or E
@@ -51,6 +51,6 @@ struct MeterRun {
 // back as light grey blanks with the underline cursor at (24, 0) and reads
 // the work area's text when it is wanted. With followsTerminal, a new size
 // of the terminal is taken before each key is acted on.
-MeterRun runMeter(Meter& m);
+MeterRun runMeter(Meter& meter);
 
 }  // namespace scrmeter

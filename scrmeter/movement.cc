@@ -17,46 +17,46 @@ int here(const MeterState& s) { return s.geometry.linear(s.row, s.col); }
 
 }  // namespace
 
-void moveRight(MeterState& s) {
-  if (here(s) >= s.geometry.lastCell()) return;
-  place(s, here(s) + 1);
-  addToCount(s, 1);
+void moveRight(MeterState& state) {
+  if (here(state) >= state.geometry.lastCell()) return;
+  place(state, here(state) + 1);
+  addToCount(state, 1);
 }
 
-void moveLeft(MeterState& s) {
-  if (here(s) <= 0) return;
-  place(s, here(s) - 1);
-  addToCount(s, -1);
+void moveLeft(MeterState& state) {
+  if (here(state) <= 0) return;
+  place(state, here(state) - 1);
+  addToCount(state, -1);
 }
 
-void moveUp(MeterState& s) {
-  if (s.row <= 0) return;
-  --s.row;
-  addToCount(s, -s.geometry.cols);
+void moveUp(MeterState& state) {
+  if (state.row <= 0) return;
+  --state.row;
+  addToCount(state, -state.geometry.cols);
 }
 
-void moveDown(MeterState& s) {
-  if (s.row >= s.geometry.lastRow()) return;
-  ++s.row;
-  addToCount(s, s.geometry.cols);
+void moveDown(MeterState& state) {
+  if (state.row >= state.geometry.lastRow()) return;
+  ++state.row;
+  addToCount(state, state.geometry.cols);
 }
 
-void jumpTo(MeterState& s, console::Console& con, int r, int c) {
+void jumpTo(MeterState& state, console::Console& con, int row, int col) {
   int r0 = 0;
   int c0 = 0;
   display::getCursor(con, r0, c0);
-  s.row = static_cast<std::int16_t>(r);
-  s.col = static_cast<std::int16_t>(c);
-  display::setCursor(con, r, c);
-  addToCount(s, s.geometry.linear(r, c) - s.geometry.linear(r0, c0));
+  state.row = static_cast<std::int16_t>(row);
+  state.col = static_cast<std::int16_t>(col);
+  display::setCursor(con, row, col);
+  addToCount(state, state.geometry.linear(row, col) - state.geometry.linear(r0, c0));
 }
 
-bool skipCells(MeterState& s, int n) {
+bool skipCells(MeterState& state, int count) {
   // In int, so that no amount a 16-bit answer can hold overflows here.
-  int target = here(s) + n;
-  if (target < 0 || target > s.geometry.lastCell()) return false;
-  place(s, target);
-  addToCount(s, n);
+  int target = here(state) + count;
+  if (target < 0 || target > state.geometry.lastCell()) return false;
+  place(state, target);
+  addToCount(state, count);
   return true;
 }
 

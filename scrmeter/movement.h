@@ -11,18 +11,18 @@ namespace scrmeter {
 // Right and left run on in reading order across row ends and stop at the
 // work area's last cell, (23, 79) on 80x25, and at (0, 0); up and down stop
 // at the first and last row.
-void moveRight(MeterState& s);
-void moveLeft(MeterState& s);
-void moveUp(MeterState& s);
-void moveDown(MeterState& s);
+void moveRight(MeterState& state);
+void moveLeft(MeterState& state);
+void moveUp(MeterState& state);
+void moveDown(MeterState& state);
 
-// Moves to the fixed cell (r, c). The distance is measured from the hardware
+// Moves to the fixed cell (`row`, `col`). The distance is measured from the hardware
 // cursor, which the key loop always leaves at the ruler's position.
-void jumpTo(MeterState& s, console::Console& con, int r, int c);
+void jumpTo(MeterState& state, console::Console& con, int row, int col);
 
-// Walks n cells in reading order (backwards for a negative n) when the
+// Walks `count` cells in reading order (backwards for a negative `count`) when the
 // target lies in the work area; otherwise nothing moves. Returns whether it
 // moved.
-bool skipCells(MeterState& s, int n);
+bool skipCells(MeterState& state, int count);
 
 }  // namespace scrmeter

@@ -65,10 +65,10 @@ bool checkOutputFile(const char* name, std::string* err) {
   return true;
 }
 
-bool writeOutput(const MeterState& s, const std::string& screenText, const char* name,
+bool writeOutput(const MeterState& state, const std::string& screenText, const char* name,
                  std::string* err) {
-  if (!hasOutput(s)) return true;
-  const std::string text = outputText(s, screenText);
+  if (!hasOutput(state)) return true;
+  const std::string text = outputText(state, screenText);
   if (name == nullptr) {
     int error = writeAll(STDOUT_FILENO, text);
     if (error == 0) return true;
@@ -93,17 +93,17 @@ bool writeOutput(const MeterState& s, const std::string& screenText, const char*
   return false;
 }
 
-bool deliverOutput(const MeterState& s, const std::string& screenText, const OutputPlan& plan,
+bool deliverOutput(const MeterState& state, const std::string& screenText, const OutputPlan& plan,
                    std::vector<std::string>* errs) {
-  if (!hasOutput(s)) return true;
+  if (!hasOutput(state)) return true;
   bool delivered = true;
   if (plan.fileName != nullptr) {
     std::string failed;
-    if (writeOutput(s, screenText, plan.fileName, &failed)) return true;
+    if (writeOutput(state, screenText, plan.fileName, &failed)) return true;
     errs->push_back(failed + "; the output went to standard output instead");
     delivered = false;
   }
-  std::string text = outputText(s, screenText);
+  std::string text = outputText(state, screenText);
   if (plan.standardOutputIsTerminal && !endsWithLineEnd(text)) text += '\n';
   int error = writeAll(plan.standardOutput, text);
   if (error == 0) return delivered;

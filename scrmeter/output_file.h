@@ -21,7 +21,7 @@ bool checkOutputFile(const char* name, std::string* err);
 // nothing to write no file is opened, created or emptied. `name` null means
 // standard output. A file is created or emptied, then written and closed.
 // Returns false with the message in *err, naming the file and the error.
-bool writeOutput(const MeterState& s, const std::string& screenText, const char* name,
+bool writeOutput(const MeterState& state, const std::string& screenText, const char* name,
                  std::string* err);
 
 // Where the output of a run goes.
@@ -38,7 +38,7 @@ struct OutputPlan {
 // its own; a file keeps the format exactly. It goes on past a failure, so
 // it returns false with the message of every failure appended to *errs, in
 // order.
-bool deliverOutput(const MeterState& s, const std::string& screenText, const OutputPlan& plan,
+bool deliverOutput(const MeterState& state, const std::string& screenText, const OutputPlan& plan,
                    std::vector<std::string>* errs);
 
 }  // namespace scrmeter

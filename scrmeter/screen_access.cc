@@ -47,11 +47,11 @@ void putMarks(console::Console& con, const Marks& marks) {
   }
 }
 
-void putCharAttr(console::Console& con, char32_t ch, console::Attr attr, int n) {
-  console::putCharAttr(con, ch, attr, n);
+void putCharAttr(console::Console& con, char32_t ch, console::Attr attr, int count) {
+  console::putCharAttr(con, ch, attr, count);
 }
 
-void putChar(console::Console& con, char32_t ch, int n) { console::putChar(con, ch, n); }
+void putChar(console::Console& con, char32_t ch, int count) { console::putChar(con, ch, count); }
 
 void putText(console::Console& con, std::string_view text, console::Attr attr, int row, int col) {
   for (std::size_t i = 0; i < text.size(); ++i) {

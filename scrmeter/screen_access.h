@@ -48,12 +48,12 @@ Marks readMarks(const console::Console& con);
 // mark that does not belong with that character is dropped, as the console
 // drops it in its text output.
 void putMarks(console::Console& con, const Marks& marks);
-// n cells from the cursor on get ch in attr, without marks; the cursor does
+// `count` cells from the cursor on get ch in attr, without marks; the cursor does
 // not move.
-void putCharAttr(console::Console& con, char32_t ch, console::Attr attr, int n);
-// n cells from the cursor on get ch, without marks, and keep their
+void putCharAttr(console::Console& con, char32_t ch, console::Attr attr, int count);
+// `count` cells from the cursor on get ch, without marks, and keep their
 // attributes.
-void putChar(console::Console& con, char32_t ch, int n);
+void putChar(console::Console& con, char32_t ch, int count);
 // Each character of text in attr, the i-th at (row, col + i); the cursor is
 // left on the last one written, or where it was for an empty text.
 void putText(console::Console& con, std::string_view text, console::Attr attr, int row, int col);

@@ -38,10 +38,12 @@ inline constexpr std::array<std::pair<int, int>, 3> kWordCharRanges = {
 inline bool beginsWord(std::uint8_t accept) { return accept == kEitherEnd || accept == kBeginOnly; }
 inline bool endsWord(std::uint8_t accept) { return accept == kEitherEnd || accept == kEndOnly; }
 
-inline bool acceptableAtBeginning(const AcceptTable& t, unsigned char c) {
-  return beginsWord(t[c]);
+inline bool acceptableAtBeginning(const AcceptTable& table, unsigned char byte) {
+  return beginsWord(table[byte]);
 }
-inline bool acceptableAtEnd(const AcceptTable& t, unsigned char c) { return endsWord(t[c]); }
+inline bool acceptableAtEnd(const AcceptTable& table, unsigned char byte) {
+  return endsWord(table[byte]);
+}
 
 // The special characters from the built-in data.
 void loadSpecialChars(SpecialChars& specialChars);

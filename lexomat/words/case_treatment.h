@@ -15,16 +15,16 @@ inline constexpr CaseState kCommonWord = 0;     // lower case inside a sentence
 inline constexpr CaseState kProperWord = 1;     // capitalised where position does not explain it
 inline constexpr CaseState kUndecidedWord = 3;  // seen only where position explains a capital
 
-inline bool isCapital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+inline bool isCapital(unsigned char byte) { return byte >= 'A' && byte <= 'Z'; }
 
 // The classic rules' one way of changing a letter's case: A-Z and a-z
 // differ only in bit 5 (value 32). Lowering touches capitals alone; raising
 // clears the bit whatever the character, as the listing's capital is made
 // (a-z become A-Z).
-inline char lowerCapital(char c) {
-  return isCapital(static_cast<unsigned char>(c)) ? static_cast<char>(c | 32) : c;
+inline char lowerCapital(char letter) {
+  return isCapital(static_cast<unsigned char>(letter)) ? static_cast<char>(letter | 32) : letter;
 }
-inline char raiseLetter(char c) { return static_cast<char>(c & 223); }
+inline char raiseLetter(char letter) { return static_cast<char>(letter & 223); }
 
 // Gives `word` (stripped, non-empty) its stored form in place and returns the
 // case state to record with it; may change caseState.

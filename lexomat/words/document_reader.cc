@@ -217,116 +217,116 @@ FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
 
 }  // namespace
 
-FailureCode openDocument(DocumentReader& r, const std::string& name) {
-  r.openError = 0;
-  if (r.fd >= 0) return kFileAlreadyOpen;
+FailureCode openDocument(DocumentReader& reader, const std::string& name) {
+  reader.openError = 0;
+  if (reader.fd >= 0) return kFileAlreadyOpen;
   if (name.empty()) return kBadFileName;
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    r.openError = errno;
+    reader.openError = errno;
     return failureForOpenErrno(errno);
   }
   // A directory opens for reading on Linux but is no document.
   struct stat st;
   FailureCode code = kNoFailure;
   if (fstat(fd, &st) != 0) {
-    r.openError = errno;
+    reader.openError = errno;
     code = failureForOpenErrno(errno);
   } else if (S_ISDIR(st.st_mode)) {
-    r.openError = EISDIR;
+    reader.openError = EISDIR;
     code = kBadFileName;
   }
   if (code != kNoFailure) {
     close(fd);
     return code;
   }
-  adoptDocument(r, fd);
+  adoptDocument(reader, fd);
   return kNoFailure;
 }
 
-void adoptDocument(DocumentReader& r, int fd) {
-  r.fd = fd;
-  r.next = r.filled = 0;
-  r.ended = false;
-  r.afterCarriageReturn = false;
-  r.lineRest.clear();
-  r.midLine = false;
+void adoptDocument(DocumentReader& reader, int fd) {
+  reader.fd = fd;
+  reader.next = reader.filled = 0;
+  reader.ended = false;
+  reader.afterCarriageReturn = false;
+  reader.lineRest.clear();
+  reader.midLine = false;
 }
 
-void closeDocument(DocumentReader& r) {
-  if (r.fd >= 0) close(r.fd);
-  r.fd = -1;
+void closeDocument(DocumentReader& reader) {
+  if (reader.fd >= 0) close(reader.fd);
+  reader.fd = -1;
 }
 
-FailureCode readPiece(DocumentReader& r, std::string& piece) {
-  if (r.unicode) return readUnicodePiece(r, piece);
+FailureCode readPiece(DocumentReader& reader, std::string& piece) {
+  if (reader.unicode) return readUnicodePiece(reader, piece);
   piece.clear();
-  r.pieceEndsLine = true;
+  reader.pieceEndsLine = true;
   for (;;) {
-    const FailureCode ready = readyByte(r);
+    const FailureCode ready = readyByte(reader);
     if (ready == kInputPastEnd) return piece.empty() ? kInputPastEnd : kNoFailure;
     if (ready != kNoFailure) return ready;
     // Take ordinary characters up to the next byte that needs a decision,
     // or until the piece is full.
-    const char* p = r.block.data() + r.next;
+    const char* p = reader.block.data() + reader.next;
     const std::size_t room = kPieceLimit - piece.size();
-    const std::size_t avail = r.filled - r.next;
+    const std::size_t avail = reader.filled - reader.next;
     const std::size_t span = avail < room ? avail : room;
     std::size_t i = 0;
     while (i < span && p[i] != '\r' && p[i] != '\n' && p[i] != '\0' && p[i] != kCtrlZ) ++i;
     piece.append(p, i);
-    r.next += i;
+    reader.next += i;
     if (piece.size() == kPieceLimit) {  // the line goes on
-      r.pieceEndsLine = false;
+      reader.pieceEndsLine = false;
       return kNoFailure;
     }
-    if (r.next == r.filled) continue;
-    const char c = r.block[r.next++];
+    if (reader.next == reader.filled) continue;
+    const char c = reader.block[reader.next++];
     if (c == '\0') continue;  // dropped, takes no room
     if (c == kCtrlZ) {
       // Nothing after a Ctrl-Z belongs to the document.
-      r.ctrlZBeforeEnd = moreFollows(r);
-      r.ended = true;
-      r.next = r.filled;
+      reader.ctrlZBeforeEnd = moreFollows(reader);
+      reader.ended = true;
+      reader.next = reader.filled;
       return piece.empty() ? kInputPastEnd : kNoFailure;
     }
-    r.afterCarriageReturn = c == '\r';
+    reader.afterCarriageReturn = c == '\r';
     return kNoFailure;
   }
 }
 
-FailureCode readLine(DocumentReader& r, std::string& line, int& pieces, bool& lineStart) {
+FailureCode readLine(DocumentReader& reader, std::string& line, int& pieces, bool& lineStart) {
   line.clear();
-  line.swap(r.lineRest);  // what the last window left of its line
+  line.swap(reader.lineRest);  // what the last window left of its line
   pieces = 0;
-  lineStart = !r.midLine;
+  lineStart = !reader.midLine;
   for (;;) {
-    const FailureCode code = readPiece(r, r.piece);
+    const FailureCode code = readPiece(reader, reader.piece);
     if (code == kInputPastEnd) {
-      r.midLine = false;
+      reader.midLine = false;
       if (line.empty() && pieces == 0) return kInputPastEnd;
-      noteLetters(r, line);
+      noteLetters(reader, line);
       return kNoFailure;
     }
     if (code != kNoFailure) return code;
     ++pieces;
-    line += r.piece;
-    if (r.pieceEndsLine) {
-      r.midLine = false;
-      noteLetters(r, line);
+    line += reader.piece;
+    if (reader.pieceEndsLine) {
+      reader.midLine = false;
+      noteLetters(reader, line);
       return kNoFailure;
     }
     if (line.size() < kWindowBytes) continue;
     // A long line: the window ends after the first blank from its
     // kWindowBytes-th byte on (the bytes before the latest piece were looked
     // at already).
-    const std::size_t from = std::max(kWindowBytes - 1, line.size() - r.piece.size());
+    const std::size_t from = std::max(kWindowBytes - 1, line.size() - reader.piece.size());
     const std::size_t blank = line.find(' ', from);
     if (blank == std::string::npos) continue;
-    r.lineRest.assign(line, blank + 1);
+    reader.lineRest.assign(line, blank + 1);
     line.resize(blank + 1);
-    r.midLine = true;
-    noteLetters(r, line);
+    reader.midLine = true;
+    noteLetters(reader, line);
     return kNoFailure;
   }
 }

@@ -57,26 +57,26 @@ bool wouldWait(int fd);
 
 // Opens `name` exactly as typed (relative to the current directory) as the
 // document; kNoFailure or the failure code for handleFailure.
-FailureCode openDocument(DocumentReader& r, const std::string& name);
+FailureCode openDocument(DocumentReader& reader, const std::string& name);
 // Reads from an already open descriptor (the reader does not own it until
 // given it; closeDocument closes whatever fd holds).
-void adoptDocument(DocumentReader& r, int fd);
-void closeDocument(DocumentReader& r);
+void adoptDocument(DocumentReader& reader, int fd);
+void closeDocument(DocumentReader& reader);
 
 // The next piece into `piece`. A piece ends at CR, CR LF or LF (not part of
 // the piece) or after 255 characters; NULs are dropped; a Ctrl-Z or the end
 // of the file ends the document, the characters before it still forming a
 // last piece. Returns kNoFailure with a piece (possibly empty),
 // kInputPastEnd when nothing is left, or a read failure code. With
-// r.unicode, the rules of today's text (above) apply.
+// reader.unicode, the rules of today's text (above) apply.
 // pieceEndsLine tells whether the piece ended its line.
-FailureCode readPiece(DocumentReader& r, std::string& piece);
+FailureCode readPiece(DocumentReader& reader, std::string& piece);
 
 // The next line into `line`, its pieces put together again (NULs dropped,
 // the line end left out), or the next window of a line longer than
 // kWindowBytes. `pieces`: the pieces read for it (its dots); `lineStart`:
 // it begins a line (false for a line's second and later windows). The same
 // codes as readPiece; a line a read failure cut short is not handed over.
-FailureCode readLine(DocumentReader& r, std::string& line, int& pieces, bool& lineStart);
+FailureCode readLine(DocumentReader& reader, std::string& line, int& pieces, bool& lineStart);
 
 }  // namespace lexomat

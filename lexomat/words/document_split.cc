@@ -39,19 +39,19 @@ std::size_t lineStart(const char* bytes, std::size_t end, std::size_t limit) {
 
 }  // namespace
 
-bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p, const FastAccept& accept,
-                  FastExtraction& state) {
-  if (p == 0 || p > length) return false;
-  // A line must end right before p: an LF, or a CR not followed by an LF.
-  std::size_t end = p - 1;
+bool stateAtSplit(const char* bytes, std::size_t length, std::size_t split,
+                  const FastAccept& accept, FastExtraction& state) {
+  if (split == 0 || split > length) return false;
+  // A line must end right before `split`: an LF, or a CR not followed by an LF.
+  std::size_t end = split - 1;
   if (bytes[end] == '\r') {
-    if (p == length || bytes[p] == '\n') return false;
+    if (split == length || bytes[split] == '\n') return false;
   } else if (bytes[end] == '\n') {
     if (end > 0 && bytes[end - 1] == '\r') --end;
   } else {
     return false;
   }
-  // The last line with characters before p; empty lines between hand on
+  // The last line with characters before `split`; empty lines between hand on
   // what it left.
   for (;;) {
     const std::size_t start = lineStart(bytes, end, kWindowBytes + 1);
@@ -79,7 +79,7 @@ bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p, const Fa
     }
     // An empty line: look at the one before it, unless that is the part's
     // start or too far back.
-    if (start == 0 || p - start > kLookBack) return false;
+    if (start == 0 || split - start > kLookBack) return false;
     end = start - 1;
     if (bytes[end] == '\n' && end > 0 && bytes[end - 1] == '\r') --end;
   }

@@ -14,11 +14,11 @@
 
 namespace lexomat {
 
-// The reading state at offset p of a part that begins at `bytes` (itself a
+// The reading state at offset `split` of a part that begins at `bytes` (itself a
 // line start), `length` bytes long. False when the state cannot be known
 // there from these bytes.
-bool stateAtSplit(const char* bytes, std::size_t length, std::size_t p, const FastAccept& accept,
-                  FastExtraction& state);
+bool stateAtSplit(const char* bytes, std::size_t length, std::size_t split,
+                  const FastAccept& accept, FastExtraction& state);
 
 // The last offset in (after, length] of such a part where stateAtSplit
 // holds, with the state there; 0 when there is none. (The bytes up to

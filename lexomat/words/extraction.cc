@@ -10,14 +10,14 @@ namespace lexomat {
 
 using std::string;
 
-std::uint8_t unicodeAccept(const WordPath& w, std::string_view text, std::size_t at,
+std::uint8_t unicodeAccept(const WordPath& path, std::string_view text, std::size_t at,
                            std::size_t& length) {
   char32_t ch;
   length = decodeAt(text, at, ch);
-  if (ch < 0x80) return w.acceptTable[ch];
+  if (ch < 0x80) return path.acceptTable[ch];
   if (ch == kInvalidByte) return kStripped;
   if (isLetterOrMark(ch)) return kEitherEnd;
-  if (isDecimalDigit(ch)) return w.excludeDigits ? kStripped : kEitherEnd;
+  if (isDecimalDigit(ch)) return path.excludeDigits ? kStripped : kEitherEnd;
   return kStripped;
 }
 
@@ -301,12 +301,12 @@ bool takeRemainingTokens(WordPath& w, const string& line) {
 
 }  // namespace
 
-std::string_view stripToken(const AcceptTable& t, std::string_view token) {
+std::string_view stripToken(const AcceptTable& table, std::string_view token) {
   std::size_t begin = 0;
   std::size_t end = token.size();
-  while (begin < end && !acceptableAtBeginning(t, static_cast<unsigned char>(token[begin])))
+  while (begin < end && !acceptableAtBeginning(table, static_cast<unsigned char>(token[begin])))
     ++begin;
-  while (end > begin && !acceptableAtEnd(t, static_cast<unsigned char>(token[end - 1]))) --end;
+  while (end > begin && !acceptableAtEnd(table, static_cast<unsigned char>(token[end - 1]))) --end;
   return token.substr(begin, end - begin);
 }
 
@@ -366,19 +366,19 @@ Delivery deliverParts(WordPath& w, std::string_view token, bool lineFirst) {
 
 }  // namespace
 
-Delivery deliverToken(WordPath& w, std::string_view token, bool lineFirst) {
-  if (w.unicode && holdsUnspacedLetter(token)) return deliverParts(w, token, lineFirst);
-  return deliverWhole(w, token, lineFirst);
+Delivery deliverToken(WordPath& path, std::string_view token, bool lineFirst) {
+  if (path.unicode && holdsUnspacedLetter(token)) return deliverParts(path, token, lineFirst);
+  return deliverWhole(path, token, lineFirst);
 }
 
-FailureCode processLine(WordPath& w, string& line, bool lineStart) {
-  ExtractionState& x = w.extraction;
+FailureCode processLine(WordPath& path, string& line, bool lineStart) {
+  ExtractionState& x = path.extraction;
   if (lineStart) x.firstWordPending = true;
-  if (w.unicode) mapUnicodePiece(line);
+  if (path.unicode) mapUnicodePiece(line);
   replaceDashes(line);
   replaceEllipses(line);
-  if (!takeSentenceStarts(w, line)) return kTableFull;
-  if (!takeRemainingTokens(w, line)) return kTableFull;
+  if (!takeSentenceStarts(path, line)) return kTableFull;
+  if (!takeRemainingTokens(path, line)) return kTableFull;
   return kNoFailure;
 }
 

@@ -43,14 +43,14 @@ inline constexpr std::array<char, 3> kSentenceMarks = {'.', '?', '!'};
 
 // The token with unacceptable characters removed from its beginning, then
 // from its end; empty when nothing is left (the token is dropped).
-std::string_view stripToken(const AcceptTable& t, std::string_view token);
+std::string_view stripToken(const AcceptTable& table, std::string_view token);
 
 // Today's rules (--unicode): the acceptTable value of the character at byte
 // `at` of `text`. Letters and marks of every script are kept at either end,
 // the digits of every script as the digits answer says, ASCII by the table,
 // anything else (an invalid byte included) is stripped. Sets `length` to
 // the character's bytes.
-std::uint8_t unicodeAccept(const WordPath& w, std::string_view text, std::size_t at,
+std::uint8_t unicodeAccept(const WordPath& path, std::string_view text, std::size_t at,
                            std::size_t& length);
 
 enum class Delivery { recorded, dropped, tableFull };
@@ -61,7 +61,7 @@ enum class Delivery { recorded, dropped, tableFull };
 // `lineFirst`: the word is its line's first, recorded as undecided (unless
 // in all capitals) whatever the running caseState, which changes as for any
 // other word.
-Delivery deliverToken(WordPath& w, std::string_view token, bool lineFirst = false);
+Delivery deliverToken(WordPath& path, std::string_view token, bool lineFirst = false);
 
 // Delivers every word of one line (edited in place). `lineStart`: the text
 // begins a line; false for the second and later windows of a line longer
@@ -73,6 +73,6 @@ Delivery deliverToken(WordPath& w, std::string_view token, bool lineFirst = fals
 // steps, that survives stripping, whichever phase takes it out; it alone is
 // recorded as undecided. When the sentence-mark phase takes it, the token
 // phase begins as after a first word (caseState 0, none pending).
-FailureCode processLine(WordPath& w, std::string& line, bool lineStart = true);
+FailureCode processLine(WordPath& path, std::string& line, bool lineStart = true);
 
 }  // namespace lexomat

@@ -627,14 +627,14 @@ void extractLongLine(FastExtraction& x, const FastAccept& accept, std::string_vi
 
 }  // namespace
 
-void extractLine(FastExtraction& x, const FastAccept& accept, std::string_view line, bool lineStart,
-                 WordBatch& batch, const PieceScan* scan, LineRoom* room,
+void extractLine(FastExtraction& extraction, const FastAccept& accept, std::string_view line,
+                 bool lineStart, WordBatch& batch, const PieceScan* scan, LineRoom* room,
                  const std::function<bool()>& flush) {
-  if (lineStart) x.firstWordPending = true;
+  if (lineStart) extraction.firstWordPending = true;
   if (line.size() <= kPieceLimit)
-    extractShortLine(x, accept, line, batch, scan);
+    extractShortLine(extraction, accept, line, batch, scan);
   else
-    extractLongLine(x, accept, line, batch, *room, flush);
+    extractLongLine(extraction, accept, line, batch, *room, flush);
 }
 
 }  // namespace lexomat

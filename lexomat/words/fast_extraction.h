@@ -60,8 +60,8 @@ struct PieceScan;
 // editing steps can be skipped. A longer line needs `room`, and `flush`,
 // which counts the batch's words whenever it holds kBatchWords; false from
 // it (the table is full) ends the line there.
-void extractLine(FastExtraction& x, const FastAccept& accept, std::string_view line, bool lineStart,
-                 WordBatch& batch, const PieceScan* scan = nullptr, LineRoom* room = nullptr,
-                 const std::function<bool()>& flush = {});
+void extractLine(FastExtraction& extraction, const FastAccept& accept, std::string_view line,
+                 bool lineStart, WordBatch& batch, const PieceScan* scan = nullptr,
+                 LineRoom* room = nullptr, const std::function<bool()>& flush = {});
 
 }  // namespace lexomat

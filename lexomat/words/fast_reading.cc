@@ -127,13 +127,14 @@ void forgetLine(FastReading& r) {
 
 // The gathered line ends (`lineEnd`: at a CR or LF, not at a Ctrl-Z or the
 // document's end): its last windows and the rest are counted.
-void endLine(FastReading& r, WordTable& t, bool lineEnd) {
-  takeWindows(r, t);
-  if (!r.tableFull) {
-    const std::size_t dots = lineDots(r.lineAt + r.partialLine.size(), lineEnd) - r.lineDots;
-    countText(r, r.partialLine, t, dots, !r.midLine);
+void endLine(FastReading& reading, WordTable& table, bool lineEnd) {
+  takeWindows(reading, table);
+  if (!reading.tableFull) {
+    const std::size_t dots =
+        lineDots(reading.lineAt + reading.partialLine.size(), lineEnd) - reading.lineDots;
+    countText(reading, reading.partialLine, table, dots, !reading.midLine);
   }
-  forgetLine(r);
+  forgetLine(reading);
 }
 
 }  // namespace
@@ -145,95 +146,95 @@ bool moreInFile(int fd) {
   return at >= 0 && at < st.st_size;
 }
 
-void startReading(FastReading& r, const AcceptTable& acceptTable) {
-  r.accept = fastAccept(acceptTable);
-  r.extraction = FastExtraction{};
-  forgetLine(r);
-  r.afterCarriageReturn = false;
-  r.ended = false;
-  r.tableFull = false;
-  r.sawUtf8Letter = false;
-  r.ctrlZBeforeEnd = false;
-  r.letterAtWord = FastReading::kNoLetter;
-  startBatch(r.batch);
+void startReading(FastReading& reading, const AcceptTable& acceptTable) {
+  reading.accept = fastAccept(acceptTable);
+  reading.extraction = FastExtraction{};
+  forgetLine(reading);
+  reading.afterCarriageReturn = false;
+  reading.ended = false;
+  reading.tableFull = false;
+  reading.sawUtf8Letter = false;
+  reading.ctrlZBeforeEnd = false;
+  reading.letterAtWord = FastReading::kNoLetter;
+  startBatch(reading.batch);
 }
 
-void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t) {
+void readBlock(FastReading& reading, const char* bytes, std::size_t size, WordTable& table) {
   std::size_t i = 0;
-  while (i < n && !r.ended && !r.tableFull) {
-    if (r.afterCarriageReturn) {
+  while (i < size && !reading.ended && !reading.tableFull) {
+    if (reading.afterCarriageReturn) {
       // A line feed right after a carriage return ends the same line.
-      r.afterCarriageReturn = false;
+      reading.afterCarriageReturn = false;
       if (bytes[i] == '\n') ++i;
       continue;
     }
-    if (!r.gathering) {
+    if (!reading.gathering) {
       // The usual case: a line of less than a piece lies whole in the
       // block, free of NULs.
-      const PieceScan scan = scanPiece(bytes + i, n - i);
+      const PieceScan scan = scanPiece(bytes + i, size - i);
       std::size_t j = i + scan.length;
       bool whole = scan.stopped && bytes[j] != '\0';
       if (whole) {
-        countText(r, std::string_view(bytes + i, j - i), t, bytes[j] == kCtrlZ && j == i ? 0 : 1,
-                  true, &scan);
+        countText(reading, std::string_view(bytes + i, j - i), table,
+                  bytes[j] == kCtrlZ && j == i ? 0 : 1, true, &scan);
       } else if (scan.length == kPieceLimit) {
         // A longer line, read where it lies when it ends in the block with
         // no NUL and needs no window.
-        j = i + findStop(bytes + i, n - i);
-        whole = j < n && bytes[j] != '\0' && j - i <= kWindowBytes;
+        j = i + findStop(bytes + i, size - i);
+        whole = j < size && bytes[j] != '\0' && j - i <= kWindowBytes;
         if (whole)
-          countText(r, std::string_view(bytes + i, j - i), t, lineDots(j - i, bytes[j] != kCtrlZ),
-                    true);
+          countText(reading, std::string_view(bytes + i, j - i), table,
+                    lineDots(j - i, bytes[j] != kCtrlZ), true);
       }
       if (whole) {
         if (bytes[j] == kCtrlZ) {
-          r.ended = true;
-          r.ctrlZBeforeEnd = j + 1 < n;
+          reading.ended = true;
+          reading.ctrlZBeforeEnd = j + 1 < size;
           break;
         }
-        r.afterCarriageReturn = bytes[j] == '\r';
+        reading.afterCarriageReturn = bytes[j] == '\r';
         i = j + 1;
         continue;
       }
       // A NUL, or the block ends inside the line: gathered.
-      r.gathering = true;
+      reading.gathering = true;
     }
     // A window's worth at most at a time, so that a long line in a large
     // block is never all gathered at once.
-    const std::size_t chunk = std::min(n - i, kWindowBytes);
+    const std::size_t chunk = std::min(size - i, kWindowBytes);
     const std::size_t stop = findStop(bytes + i, chunk);
-    r.partialLine.append(bytes + i, stop);
+    reading.partialLine.append(bytes + i, stop);
     i += stop;
-    if (r.partialLine.size() >= kWindowBytes) takeWindows(r, t);
+    if (reading.partialLine.size() >= kWindowBytes) takeWindows(reading, table);
     if (stop == chunk) continue;  // no line end yet (perhaps in the next block)
     const char c = bytes[i++];
     if (c == '\0') continue;  // dropped, takes no room
-    endLine(r, t, c != kCtrlZ);
+    endLine(reading, table, c != kCtrlZ);
     if (c == kCtrlZ) {
-      r.ended = true;
-      r.ctrlZBeforeEnd = i < n;
+      reading.ended = true;
+      reading.ctrlZBeforeEnd = i < size;
       break;
     }
-    r.afterCarriageReturn = c == '\r';
+    reading.afterCarriageReturn = c == '\r';
   }
 }
 
-void finishReading(FastReading& r, WordTable& t) {
-  if (!r.tableFull && !r.ended && r.gathering) endLine(r, t, false);
-  if (!r.tableFull) flushBatch(r, t);
+void finishReading(FastReading& reading, WordTable& table) {
+  if (!reading.tableFull && !reading.ended && reading.gathering) endLine(reading, table, false);
+  if (!reading.tableFull) flushBatch(reading, table);
 }
 
-void flushReading(FastReading& r, WordTable& t) {
-  if (!r.tableFull) flushBatch(r, t);
+void flushReading(FastReading& reading, WordTable& table) {
+  if (!reading.tableFull) flushBatch(reading, table);
 }
 
-FailureCode readDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& t,
+FailureCode readDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& table,
                              ReadingNotes* notes,
                              const std::function<void(std::uint64_t)>& bytesRead) {
-  return resumeDocumentFast(fd, acceptTable, t, ReadingResumed{}, notes, bytesRead);
+  return resumeDocumentFast(fd, acceptTable, table, ReadingResumed{}, notes, bytesRead);
 }
 
-FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& t,
+FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& table,
                                const ReadingResumed& from, ReadingNotes* notes,
                                const std::function<void(std::uint64_t)>& bytesRead) {
   try {
@@ -243,7 +244,7 @@ FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable
     r->afterPiece = from.afterPiece;
     std::uint64_t total = from.bytesBefore;
     if (from.length > 0) {
-      readBlock(*r, from.bytes, from.length, t);
+      readBlock(*r, from.bytes, from.length, table);
       total += from.length;
       if (bytesRead) bytesRead(total);
     }
@@ -257,7 +258,7 @@ FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable
       if (base::readSome(fd, {block.get(), kReadSize}, &n, &err)) {
         if (n == 0) break;
         std::memset(block.get() + n, 0, 16);
-        readBlock(*r, block.get(), n, t);
+        readBlock(*r, block.get(), n, table);
         total += n;
         if (bytesRead) bytesRead(total);
         continue;
@@ -267,12 +268,12 @@ FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable
         notes->sawUtf8Letter = r->sawUtf8Letter;
       }
       // What was read before the failure stays counted.
-      flushReading(*r, t);
+      flushReading(*r, table);
       if (notes != nullptr) notes->sawUtf8Letter = r->sawUtf8Letter;
       if (r->tableFull) return kTableFull;
       return failureForReadErrno(err);
     }
-    if (!r->tableFull) finishReading(*r, t);
+    if (!r->tableFull) finishReading(*r, table);
     if (notes != nullptr) {
       notes->sawUtf8Letter = r->sawUtf8Letter;
       notes->ctrlZBeforeEnd = r->ended && (r->ctrlZBeforeEnd || moreInFile(fd));

@@ -54,20 +54,20 @@ struct FastReading {
 };
 
 // A reading about to begin with this acceptance table.
-void startReading(FastReading& r, const AcceptTable& acceptTable);
+void startReading(FastReading& reading, const AcceptTable& acceptTable);
 
 // Cuts `bytes` into lines (a line the block ends inside waits for the
-// next block) and counts their words into `t`. Sixteen bytes past the
+// next block) and counts their words into `table`. Sixteen bytes past the
 // block's end must be readable (their values do not matter). At the document's end call
 // finishReading. Nothing more is counted once ended or tableFull is set.
-void readBlock(FastReading& r, const char* bytes, std::size_t n, WordTable& t);
+void readBlock(FastReading& reading, const char* bytes, std::size_t size, WordTable& table);
 
 // The document's end: the last unfinished line is counted.
-void finishReading(FastReading& r, WordTable& t);
+void finishReading(FastReading& reading, WordTable& table);
 
 // Counts the words still waiting in the batch (at the end of a part that
 // is not the document's end).
-void flushReading(FastReading& r, WordTable& t);
+void flushReading(FastReading& reading, WordTable& table);
 
 // What a reading notes besides the table, as DocumentReader does.
 struct ReadingNotes {
@@ -79,11 +79,11 @@ struct ReadingNotes {
 // True when a regular file has bytes beyond its read position.
 bool moreInFile(int fd);
 
-// Reads the descriptor to its end into `t`, as analyseDocument does with
+// Reads the descriptor to its end into `table`, as analyseDocument does with
 // the plain steps; the same codes (kInputPastEnd, kTableFull, a read
 // failure with its errno in notes->readError, kOutOfMemory). `bytesRead` is told
 // how far the reading has come after every block.
-FailureCode readDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& t,
+FailureCode readDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& table,
                              ReadingNotes* notes = nullptr,
                              const std::function<void(std::uint64_t)>& bytesRead = {});
 
@@ -100,7 +100,7 @@ struct ReadingResumed {
 };
 
 // readDocumentFast from such a point on.
-FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& t,
+FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable& table,
                                const ReadingResumed& from, ReadingNotes* notes = nullptr,
                                const std::function<void(std::uint64_t)>& bytesRead = {});
 

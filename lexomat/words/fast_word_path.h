@@ -18,7 +18,7 @@ namespace lexomat {
 
 // As analyseDocument (word_path.h), with the same codes. Today's rules
 // (--unicode), and a table that already holds words, take the plain steps.
-FailureCode analyseDocumentFast(WordPath& w, DocumentReader& document,
+FailureCode analyseDocumentFast(WordPath& path, DocumentReader& document,
                                 const std::function<void()>& afterPiece = {});
 
 // As analyseDocumentFast, on `options.threads` threads where the document
@@ -27,7 +27,7 @@ FailureCode analyseDocumentFast(WordPath& w, DocumentReader& document,
 // options.afterPieces is told of as many pieces as afterPiece would be
 // called for, in bursts from the reading threads, one at a time (with a
 // limited table in document order, up to the piece where it fills).
-FailureCode analyseDocumentThreaded(WordPath& w, DocumentReader& document,
+FailureCode analyseDocumentThreaded(WordPath& path, DocumentReader& document,
                                     const ThreadedOptions& options);
 
 }  // namespace lexomat

@@ -31,6 +31,6 @@ void* allocateLarge(std::size_t bytes) {
   return p;
 }
 
-void freeLarge(void* p, std::size_t) noexcept { std::free(p); }
+void freeLarge(void* block, std::size_t) noexcept { std::free(block); }
 
 }  // namespace lexomat

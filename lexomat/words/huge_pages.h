@@ -12,7 +12,7 @@ namespace lexomat {
 // pages are asked for (a hint the system may ignore) once the size is worth
 // one.
 void* allocateLarge(std::size_t bytes);
-void freeLarge(void* p, std::size_t bytes) noexcept;
+void freeLarge(void* block, std::size_t bytes) noexcept;
 
 template <typename T>
 struct HugePageAllocator {
@@ -23,11 +23,11 @@ struct HugePageAllocator {
   template <typename U>
   HugePageAllocator(const HugePageAllocator<U>&) {}
 
-  T* allocate(std::size_t n) {
-    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T*>(allocateLarge(n * sizeof(T)));
+  T* allocate(std::size_t count) {
+    if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(allocateLarge(count * sizeof(T)));
   }
-  void deallocate(T* p, std::size_t n) noexcept { freeLarge(p, n * sizeof(T)); }
+  void deallocate(T* block, std::size_t count) noexcept { freeLarge(block, count * sizeof(T)); }
 
   friend bool operator==(const HugePageAllocator&, const HugePageAllocator&) { return true; }
 };

@@ -32,44 +32,44 @@ struct PieceScan {
 };
 
 namespace scanning {
-inline bool stops(char c) { return c == '\r' || c == '\n' || c == '\0' || c == 26; }
-// Adds what the character at k may begin to s.
-inline void noteEdits(PieceScan& s, const char* p, std::size_t k, std::size_t avail) {
-  const char c = p[k];
-  if (k + 1 >= avail) return;
-  if (c == '-' && p[k + 1] == '-') s.maybeDashOrEllipsis = true;
-  if (k + 2 >= avail) return;
-  if (c == '.' && p[k + 1] == '.' && p[k + 2] == '.') s.maybeDashOrEllipsis = true;
-  if (p[k + 1] != ' ' || p[k + 2] != ' ') return;
+inline bool stops(char byte) { return byte == '\r' || byte == '\n' || byte == '\0' || byte == 26; }
+// Adds what the character at `at` may begin to `found`.
+inline void noteEdits(PieceScan& found, const char* bytes, std::size_t at, std::size_t avail) {
+  const char c = bytes[at];
+  if (at + 1 >= avail) return;
+  if (c == '-' && bytes[at + 1] == '-') found.maybeDashOrEllipsis = true;
+  if (at + 2 >= avail) return;
+  if (c == '.' && bytes[at + 1] == '.' && bytes[at + 2] == '.') found.maybeDashOrEllipsis = true;
+  if (bytes[at + 1] != ' ' || bytes[at + 2] != ' ') return;
   const int m = c == '.' ? 0 : c == '?' ? 1 : c == '!' ? 2 : -1;
   if (m < 0) return;
-  s.marks[m][k >> 6] |= std::uint64_t{1} << (k & 63);
-  s.markKinds |= 1u << m;
+  found.marks[m][at >> 6] |= std::uint64_t{1} << (at & 63);
+  found.markKinds |= 1u << m;
 }
 
 // The look below a byte at a time: the one where the processor has no
 // SSE2 (arm64), and the one the SSE2 look is tested against.
 template <bool findStops>
-inline void scanBytes(PieceScan& s, const char* p, std::size_t limit, std::size_t avail) {
-  for (auto& word : s.blanks) word = 0;
-  for (auto& mark : s.marks)
+inline void scanBytes(PieceScan& found, const char* bytes, std::size_t limit, std::size_t avail) {
+  for (auto& word : found.blanks) word = 0;
+  for (auto& mark : found.marks)
     for (auto& word : mark) word = 0;
-  s.markKinds = 0;
-  s.maybeDashOrEllipsis = false;
-  s.highBytes = false;
-  s.stopped = false;
+  found.markKinds = 0;
+  found.maybeDashOrEllipsis = false;
+  found.highBytes = false;
+  found.stopped = false;
   std::size_t k = 0;
   for (; k < limit; ++k) {
-    if (findStops && stops(p[k])) {
-      s.stopped = true;
+    if (findStops && stops(bytes[k])) {
+      found.stopped = true;
       break;
     }
-    if (p[k] == ' ') s.blanks[k >> 6] |= std::uint64_t{1} << (k & 63);
-    if (static_cast<unsigned char>(p[k]) >= 0x80) s.highBytes = true;
-    noteEdits(s, p, k, avail);
+    if (bytes[k] == ' ') found.blanks[k >> 6] |= std::uint64_t{1} << (k & 63);
+    if (static_cast<unsigned char>(bytes[k]) >= 0x80) found.highBytes = true;
+    noteEdits(found, bytes, k, avail);
   }
-  s.length = k;
-  s.maybeEdited = s.maybeDashOrEllipsis || s.markKinds != 0;
+  found.length = k;
+  found.maybeEdited = found.maybeDashOrEllipsis || found.markKinds != 0;
 }
 
 #if defined(__SSE2__)
@@ -78,15 +78,15 @@ inline void scanBytes(PieceScan& s, const char* p, std::size_t limit, std::size_
 // byte in it). Sixteen-byte loads reach up to `avail` bytes from p.
 // `s` is as a new PieceScan.
 template <bool findStops>
-inline void scan(PieceScan& s, const char* p, std::size_t limit, std::size_t avail) {
+inline void scan(PieceScan& found, const char* bytes, std::size_t limit, std::size_t avail) {
   for (std::size_t w = 0; w < 4; w += 2) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(s.blanks + w), _mm_setzero_si128());
-    for (auto& mark : s.marks)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(found.blanks + w), _mm_setzero_si128());
+    for (auto& mark : found.marks)
       _mm_storeu_si128(reinterpret_cast<__m128i*>(mark + w), _mm_setzero_si128());
   }
-  s.markKinds = 0;
-  s.maybeDashOrEllipsis = false;
-  s.highBytes = false;
+  found.markKinds = 0;
+  found.maybeDashOrEllipsis = false;
+  found.highBytes = false;
   std::size_t k = 0;
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
   const __m128i nul = _mm_setzero_si128(), ctrlZ = _mm_set1_epi8(26);
@@ -95,17 +95,17 @@ inline void scan(PieceScan& s, const char* p, std::size_t limit, std::size_t ava
   const __m128i bang = _mm_set1_epi8('!');
   unsigned dashes = 0, high = 0, kinds = 0;
   const auto finish = [&](std::size_t length, bool stopped) {
-    s.length = length;
-    s.stopped = stopped;
-    s.maybeDashOrEllipsis |= dashes != 0;
-    s.highBytes |= high != 0;
-    s.markKinds |= kinds;
-    s.maybeEdited = s.maybeDashOrEllipsis || s.markKinds != 0;
+    found.length = length;
+    found.stopped = stopped;
+    found.maybeDashOrEllipsis |= dashes != 0;
+    found.highBytes |= high != 0;
+    found.markKinds |= kinds;
+    found.maybeEdited = found.maybeDashOrEllipsis || found.markKinds != 0;
   };
   while (k < limit && k + 18 <= avail) {
-    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
-    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 2));
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k + 1));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k + 2));
     const __m128i b0 = _mm_cmpeq_epi8(v0, blank);
     const __m128i dot0 = _mm_cmpeq_epi8(v0, dot);
     const __m128i dot1 = _mm_cmpeq_epi8(v1, dot);
@@ -129,10 +129,10 @@ inline void scan(PieceScan& s, const char* p, std::size_t limit, std::size_t ava
     const unsigned dots = bits(_mm_and_si128(dot0, twoBlanks));
     const unsigned questions = bits(_mm_and_si128(_mm_cmpeq_epi8(v0, question), twoBlanks));
     const unsigned bangs = bits(_mm_and_si128(_mm_cmpeq_epi8(v0, bang), twoBlanks));
-    s.blanks[k >> 6] |= std::uint64_t{bits(b0)} << (k & 63);
-    s.marks[0][k >> 6] |= std::uint64_t{dots} << (k & 63);
-    s.marks[1][k >> 6] |= std::uint64_t{questions} << (k & 63);
-    s.marks[2][k >> 6] |= std::uint64_t{bangs} << (k & 63);
+    found.blanks[k >> 6] |= std::uint64_t{bits(b0)} << (k & 63);
+    found.marks[0][k >> 6] |= std::uint64_t{dots} << (k & 63);
+    found.marks[1][k >> 6] |= std::uint64_t{questions} << (k & 63);
+    found.marks[2][k >> 6] |= std::uint64_t{bangs} << (k & 63);
     kinds |= (dots != 0 ? 1u : 0u) | (questions != 0 ? 2u : 0u) | (bangs != 0 ? 4u : 0u);
     dashes |= static_cast<unsigned>(_mm_movemask_epi8(dashOrEllipsis)) & keep;
     high |= static_cast<unsigned>(_mm_movemask_epi8(v0)) & keep;
@@ -144,33 +144,33 @@ inline void scan(PieceScan& s, const char* p, std::size_t limit, std::size_t ava
   }
   if (k > limit) k = limit;
   for (; k < limit; ++k) {
-    if (findStops && stops(p[k])) {
+    if (findStops && stops(bytes[k])) {
       finish(k, true);
       return;
     }
-    if (p[k] == ' ') s.blanks[k >> 6] |= std::uint64_t{1} << (k & 63);
-    if (static_cast<unsigned char>(p[k]) >= 0x80) high = 1;
-    noteEdits(s, p, k, avail);
+    if (bytes[k] == ' ') found.blanks[k >> 6] |= std::uint64_t{1} << (k & 63);
+    if (static_cast<unsigned char>(bytes[k]) >= 0x80) high = 1;
+    noteEdits(found, bytes, k, avail);
   }
   finish(limit, false);
 }
 #else
 template <bool findStops>
-inline void scan(PieceScan& s, const char* p, std::size_t limit, std::size_t avail) {
-  scanBytes<findStops>(s, p, limit, avail);
+inline void scan(PieceScan& found, const char* bytes, std::size_t limit, std::size_t avail) {
+  scanBytes<findStops>(found, bytes, limit, avail);
 }
 #endif
 }  // namespace scanning
 
-// The first of the n bytes at p that ends or changes a piece (CR, LF, NUL,
-// Ctrl-Z), or n when there is none.
-inline std::size_t findStop(const char* p, std::size_t n) {
+// The first of the `size` bytes at `bytes` that ends or changes a piece (CR, LF, NUL,
+// Ctrl-Z), or `size` when there is none.
+inline std::size_t findStop(const char* bytes, std::size_t size) {
   std::size_t k = 0;
 #ifdef __SSE2__
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
   const __m128i nul = _mm_setzero_si128(), ctrlZ = _mm_set1_epi8(26);
-  for (; k + 16 <= n; k += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+  for (; k + 16 <= size; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
     const __m128i stop =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
                      _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, ctrlZ)));
@@ -178,20 +178,20 @@ inline std::size_t findStop(const char* p, std::size_t n) {
     if (bits != 0) return k + static_cast<std::size_t>(__builtin_ctz(bits));
   }
 #endif
-  while (k < n && !scanning::stops(p[k])) ++k;
+  while (k < size && !scanning::stops(bytes[k])) ++k;
   return k;
 }
 
-// The first position from `from` of the n bytes at p where "--" or "..."
-// begins, or n.
-inline std::size_t findDashOrEllipsis(const char* p, std::size_t from, std::size_t n) {
+// The first position from `from` of the `size` bytes at `bytes` where "--" or "..."
+// begins, or `size`.
+inline std::size_t findDashOrEllipsis(const char* bytes, std::size_t from, std::size_t size) {
   std::size_t k = from;
 #ifdef __SSE2__
   const __m128i dash = _mm_set1_epi8('-'), dot = _mm_set1_epi8('.');
-  for (; k + 18 <= n; k += 16) {
-    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
-    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 2));
+  for (; k + 18 <= size; k += 16) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k + 1));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k + 2));
     const __m128i dot1 = _mm_cmpeq_epi8(v1, dot);
     const __m128i found = _mm_or_si128(
         _mm_and_si128(_mm_cmpeq_epi8(v0, dash), _mm_cmpeq_epi8(v1, dash)),
@@ -200,38 +200,38 @@ inline std::size_t findDashOrEllipsis(const char* p, std::size_t from, std::size
     if (bits != 0) return k + static_cast<std::size_t>(__builtin_ctz(bits));
   }
 #endif
-  for (; k + 1 < n; ++k) {
-    if (p[k] == '-' && p[k + 1] == '-') return k;
-    if (p[k] == '.' && k + 2 < n && p[k + 1] == '.' && p[k + 2] == '.') return k;
+  for (; k + 1 < size; ++k) {
+    if (bytes[k] == '-' && bytes[k + 1] == '-') return k;
+    if (bytes[k] == '.' && k + 2 < size && bytes[k + 1] == '.' && bytes[k + 2] == '.') return k;
   }
-  return n;
+  return size;
 }
 
-// Whether any of the n bytes at p is above 127.
-inline bool anyHighByte(const char* p, std::size_t n) {
+// Whether any of the `size` bytes at `bytes` is above 127.
+inline bool anyHighByte(const char* bytes, std::size_t size) {
   std::size_t k = 0;
   std::uint64_t high = 0;
-  for (; k + 8 <= n; k += 8) {
+  for (; k + 8 <= size; k += 8) {
     std::uint64_t v;
-    __builtin_memcpy(&v, p + k, 8);
+    __builtin_memcpy(&v, bytes + k, 8);
     high |= v;
   }
-  for (; k < n; ++k) high |= static_cast<unsigned char>(p[k]);
+  for (; k < size; ++k) high |= static_cast<unsigned char>(bytes[k]);
   return (high & 0x8080808080808080u) != 0;
 }
 
-// Scans the piece that begins at p, with `avail` bytes readable from p.
-inline PieceScan scanPiece(const char* p, std::size_t avail) {
+// Scans the piece that begins at `bytes`, with `avail` bytes readable from there.
+inline PieceScan scanPiece(const char* bytes, std::size_t avail) {
   PieceScan s;
-  scanning::scan<true>(s, p, avail < kPieceLimit ? avail : kPieceLimit, avail);
+  scanning::scan<true>(s, bytes, avail < kPieceLimit ? avail : kPieceLimit, avail);
   return s;
 }
 
-// The same look at n characters (at most a piece's) that hold no stop
+// The same look at `size` characters (at most a piece's) that hold no stop
 // byte, with eighteen bytes readable past them (their values do not
 // matter).
-inline void scanText(PieceScan& s, const char* p, std::size_t n) {
-  scanning::scan<false>(s, p, n, n + 18);
+inline void scanText(PieceScan& found, const char* bytes, std::size_t size) {
+  scanning::scan<false>(found, bytes, size, size + 18);
 }
 
 }  // namespace lexomat

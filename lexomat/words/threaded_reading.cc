@@ -877,17 +877,18 @@ std::size_t readInRuns(const DocumentList& documents, const AcceptTable& acceptT
 }  // namespace
 
 std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTable& acceptTable,
-                                  WordTable& t, const ThreadedOptions& options,
+                                  WordTable& table, const ThreadedOptions& options,
                                   std::vector<DocumentOutcome>& outcomes,
                                   const std::function<void(std::uint64_t)>& bytesRead) {
-  const int capacity = t.tableCapacity;
+  const int capacity = table.tableCapacity;
   const int workers =
       options.team != nullptr ? std::min(options.threads, options.team->size()) : options.threads;
   // The dots are told once for each piece: a reading that might be made
   // again tells none twice, so with them the limit is kept from the start.
   if (capacity == INT_MAX || capacity < options.unlimitedFrom || workers <= 1 ||
-      options.afterPieces || t.uniqueWords != 0 || t.totalWords != 0 || !caseRuleIsOrderFree())
-    return readInRuns(documents, acceptTable, t, options, outcomes, bytesRead);
+      options.afterPieces || table.uniqueWords != 0 || table.totalWords != 0 ||
+      !caseRuleIsOrderFree())
+    return readInRuns(documents, acceptTable, table, options, outcomes, bytesRead);
   // Where each document began, for reading it again. One that cannot be
   // (a pipe, a terminal) ends the reading without a limit before it is
   // read: the documents are then read with the limit from the first.
@@ -903,7 +904,7 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
     empty.tableCapacity = capacity;
     reserveEntry(empty.index, empty.wordText);
   } catch (const std::bad_alloc&) {
-    return readInRuns(documents, acceptTable, t, options, outcomes, bytesRead);
+    return readInRuns(documents, acceptTable, table, options, outcomes, bytesRead);
   }
   bool abandoned = false;
   DocumentList recorded = documents;
@@ -921,21 +922,21 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
     }
     return fd;
   };
-  t.tableCapacity = INT_MAX;
+  table.tableCapacity = INT_MAX;
   std::size_t stop = 0;
   try {
-    stop = readInRuns(recorded, acceptTable, t, options, outcomes, bytesRead);
+    stop = readInRuns(recorded, acceptTable, table, options, outcomes, bytesRead);
   } catch (...) {
-    t.tableCapacity = capacity;
+    table.tableCapacity = capacity;
     throw;
   }
-  t.tableCapacity = capacity;
+  table.tableCapacity = capacity;
   const bool shortOfMemory = !outcomes.empty() && outcomes.back().code == kOutOfMemory;
-  if (!abandoned && !shortOfMemory && t.uniqueWords <= capacity) return stop;
+  if (!abandoned && !shortOfMemory && table.uniqueWords <= capacity) return stop;
   // More words than the limit: the table fills somewhere, at the word that
   // a reading in order finds it full; or memory ran short where the limit
   // might have let the reading end. Read again with the limit.
-  t = std::move(empty);
+  table = std::move(empty);
   malloc_trim(0);  // the first reading's room back before the second's
   DocumentList again = documents;
   again.open = [&](std::size_t d) {
@@ -946,10 +947,10 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
     }
     return fd;
   };
-  return readInRuns(again, acceptTable, t, options, outcomes, bytesRead);
+  return readInRuns(again, acceptTable, table, options, outcomes, bytesRead);
 }
 
-FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTable& t,
+FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTable& table,
                                  const ThreadedOptions& options, ReadingNotes* notes,
                                  const std::function<void(std::uint64_t)>& bytesRead) {
   try {
@@ -958,7 +959,7 @@ FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTab
     one.open = [fd](std::size_t) { return fd; };
     one.close = [](std::size_t, int) {};  // the caller's to close
     std::vector<DocumentOutcome> outcomes;
-    readDocumentsThreaded(one, acceptTable, t, options, outcomes, bytesRead);
+    readDocumentsThreaded(one, acceptTable, table, options, outcomes, bytesRead);
     if (notes != nullptr) *notes = outcomes.front().notes;
     return outcomes.front().code;
   } catch (const std::bad_alloc&) {

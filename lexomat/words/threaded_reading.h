@@ -60,9 +60,9 @@ struct ThreadedOptions {
   std::function<void(std::uint64_t)> afterPieces;
 };
 
-// Reads the descriptor to its end into the hashed table `t`, as
+// Reads the descriptor to its end into the hashed table `table`, as
 // readDocumentFast does, with the same codes.
-FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTable& t,
+FailureCode readDocumentThreaded(int fd, const AcceptTable& acceptTable, WordTable& table,
                                  const ThreadedOptions& options, ReadingNotes* notes = nullptr,
                                  const std::function<void(std::uint64_t)>& bytesRead = {});
 
@@ -92,7 +92,7 @@ struct DocumentOutcome {
   ReadingNotes notes;
 };
 
-// Reads the documents into `t` in turn, each from a fresh reading state:
+// Reads the documents into `table` in turn, each from a fresh reading state:
 // the table and every outcome are those of readDocumentThreaded on each
 // document after the other, which stops at the document where the table
 // fills or memory runs out. `outcomes` holds one for each document up to
@@ -100,7 +100,7 @@ struct DocumentOutcome {
 // when every document was read. `bytesRead` is told the bytes read of all
 // the documents so far.
 std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTable& acceptTable,
-                                  WordTable& t, const ThreadedOptions& options,
+                                  WordTable& table, const ThreadedOptions& options,
                                   std::vector<DocumentOutcome>& outcomes,
                                   const std::function<void(std::uint64_t)>& bytesRead = {});
 

@@ -14,38 +14,39 @@ void appendKey(std::string& out, std::uint64_t key, std::size_t count) {
 
 }  // namespace
 
-void startBatch(WordBatch& b) {
-  b.count = 0;
-  b.arena.clear();
+void startBatch(WordBatch& batch) {
+  batch.count = 0;
+  batch.arena.clear();
   for (CaseState stored : {kCommonWord, kProperWord, kUndecidedWord})
     for (CaseState incoming : {kCommonWord, kProperWord, kUndecidedWord})
-      b.merged[stored][incoming] = mergeCase(stored, incoming);
+      batch.merged[stored][incoming] = mergeCase(stored, incoming);
 }
 
-std::string batchText(const WordBatch& b, const BatchWord& w) {
-  if (w.length > 16) return b.arena.substr(w.text, w.length);
+std::string batchText(const WordBatch& batch, const BatchWord& word) {
+  if (word.length > 16) return batch.arena.substr(word.text, word.length);
   std::string text;
-  text.reserve(w.length);
-  appendKey(text, w.head, w.length < 8 ? w.length : 8);
-  if (w.length > 8) appendKey(text, w.tail, w.length - 8);
+  text.reserve(word.length);
+  appendKey(text, word.head, word.length < 8 ? word.length : 8);
+  if (word.length > 8) appendKey(text, word.tail, word.length - 8);
   return text;
 }
 
-void copyWord(WordBatch& to, const WordBatch& from, const BatchWord& w) {
+void copyWord(WordBatch& to, const WordBatch& from, const BatchWord& word) {
   BatchWord& x = to.words[to.count++];
-  x = w;
-  if (w.length > 16) {
+  x = word;
+  if (word.length > 16) {
     x.text = static_cast<std::uint32_t>(to.arena.size());
-    to.arena.append(from.arena, w.text, w.length);
+    to.arena.append(from.arena, word.text, word.length);
   }
 }
 
-RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow, std::size_t* stoppedAt) {
-  if (b.count == 0) return RecordResult::recorded;
-  WordIndex& index = t.index;
-  if (index.slots.empty()) reserveEntry(index, t.wordText);  // the seed
+RecordResult recordBatch(WordTable& table, WordBatch& batch, WordBatch* overflow,
+                         std::size_t* stoppedAt) {
+  if (batch.count == 0) return RecordResult::recorded;
+  WordIndex& index = table.index;
+  if (index.slots.empty()) reserveEntry(index, table.wordText);  // the seed
   std::size_t mask = index.slots.size() - 1;
-  const auto words = std::span(b.words).first(b.count);
+  const auto words = std::span(batch.words).first(batch.count);
   // shortWordHash with the seed held in a register (the hashes written
   // could be the seed, as far as the compiler knows).
   const std::uint64_t seed = index.seed;
@@ -53,7 +54,7 @@ RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow, std::s
   for (BatchWord& w : words) {
     w.hash = w.length <= 16
                  ? hashing::fold(hashing::start(seed, w.head, w.tail, w.length), seed | 1)
-                 : hashWord(index, std::string_view(b.arena).substr(w.text, w.length)).value;
+                 : hashWord(index, std::string_view(batch.arena).substr(w.text, w.length)).value;
     __builtin_prefetch(slots + (w.hash & mask), 1);
   }
   RecordResult result = RecordResult::recorded;
@@ -63,44 +64,44 @@ RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow, std::s
     ++counted;
     const std::uint8_t length = w.length < 255 ? static_cast<std::uint8_t>(w.length) : 255;
     const std::string_view longText =
-        w.length > 16 ? std::string_view(b.arena).substr(w.text, w.length) : std::string_view();
+        w.length > 16 ? std::string_view(batch.arena).substr(w.text, w.length) : std::string_view();
     IndexSlot* found = nullptr;
     for (std::size_t i = w.hash & mask;; i = (i + 1) & mask) {
       IndexSlot& slot = index.slots[i];
       if (slot.entry == 0) break;
       if (slot.head == w.head && slot.tail == w.tail && slot.length == length &&
-          (w.length <= 16 || t.wordText[slot.entry] == longText)) {
+          (w.length <= 16 || table.wordText[slot.entry] == longText)) {
         found = &slot;
         break;
       }
     }
     if (found != nullptr) {
       ++found->freq;
-      found->wordCase = b.merged[found->wordCase][w.state];
+      found->wordCase = batch.merged[found->wordCase][w.state];
       continue;
     }
-    if (t.uniqueWords >= t.tableCapacity) {
+    if (table.uniqueWords >= table.tableCapacity) {
       if (overflow != nullptr) {
         // Counted where the overflow goes, not here.
         --counted;
-        copyWord(*overflow, b, w);
+        copyWord(*overflow, batch, w);
         continue;
       }
       result = RecordResult::tableFull;
-      if (stoppedAt != nullptr) *stoppedAt = static_cast<std::size_t>(&w - b.words.data());
+      if (stoppedAt != nullptr) *stoppedAt = static_cast<std::size_t>(&w - batch.words.data());
       break;
     }
     // Counted before it is stored, as recordWord does, should storing it
     // fail.
-    t.totalWords += counted;
+    table.totalWords += counted;
     counted = 0;
     const WordHash hash{w.head, w.tail, w.hash, length};
-    addHashedEntry(t, hash, batchText(b, w), w.state);
+    addHashedEntry(table, hash, batchText(batch, w), w.state);
     mask = index.slots.size() - 1;  // the index may have grown
   }
-  t.totalWords += counted;
-  b.count = 0;
-  b.arena.clear();
+  table.totalWords += counted;
+  batch.count = 0;
+  batch.arena.clear();
   return result;
 }
 

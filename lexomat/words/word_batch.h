@@ -45,14 +45,14 @@ struct WordBatch {
 };
 
 // Empties the batch and fills in its table of mergeCase.
-void startBatch(WordBatch& b);
+void startBatch(WordBatch& batch);
 
-// The first eight characters at p (n of them, 1..8, zero-padded), as
-// prefixKey gives them, where eight bytes may be read from p.
-inline std::uint64_t paddedKey(const char* p, std::size_t n) {
+// The first eight characters at `bytes` (`size` of them, 1..8, zero-padded), as
+// prefixKey gives them, where eight bytes may be read from `bytes`.
+inline std::uint64_t paddedKey(const char* bytes, std::size_t size) {
   std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  if (n < 8) v &= (std::uint64_t{1} << (8 * n)) - 1;
+  std::memcpy(&v, bytes, 8);
+  if (size < 8) v &= (std::uint64_t{1} << (8 * size)) - 1;
   return __builtin_bswap64(v);
 }
 
@@ -60,33 +60,33 @@ inline std::uint64_t paddedKey(const char* p, std::size_t n) {
 // `lowerFirst`: its first character, a capital, is stored in lower case.
 // `padded`: sixteen bytes may be read from the word's start whatever its
 // length.
-inline void addWord(WordBatch& b, std::string_view w, bool lowerFirst, CaseState s,
+inline void addWord(WordBatch& batch, std::string_view text, bool lowerFirst, CaseState caseState,
                     bool padded = false) {
-  BatchWord& x = b.words[b.count++];
-  x.length = static_cast<std::uint32_t>(w.size());
-  x.state = s;
+  BatchWord& x = batch.words[batch.count++];
+  x.length = static_cast<std::uint32_t>(text.size());
+  x.state = caseState;
   x.text = 0;
-  if (w.size() <= 16 && padded && std::endian::native == std::endian::little) {
-    x.head = paddedKey(w.data(), w.size() < 8 ? w.size() : 8);
-    x.tail = w.size() > 8 ? paddedKey(w.data() + 8, w.size() - 8) : 0;
-  } else if (w.size() <= 16) {
-    x.head = prefixKey(w);
-    x.tail = w.size() > 8 ? prefixKey(w.substr(8)) : 0;
+  if (text.size() <= 16 && padded && std::endian::native == std::endian::little) {
+    x.head = paddedKey(text.data(), text.size() < 8 ? text.size() : 8);
+    x.tail = text.size() > 8 ? paddedKey(text.data() + 8, text.size() - 8) : 0;
+  } else if (text.size() <= 16) {
+    x.head = prefixKey(text);
+    x.tail = text.size() > 8 ? prefixKey(text.substr(8)) : 0;
   } else {
-    x.text = static_cast<std::uint32_t>(b.arena.size());
-    b.arena.append(w);
-    const std::string_view stored(b.arena.data() + x.text, w.size());
+    x.text = static_cast<std::uint32_t>(batch.arena.size());
+    batch.arena.append(text);
+    const std::string_view stored(batch.arena.data() + x.text, text.size());
     x.head = prefixKey(stored);
     x.tail = prefixKey(stored.substr(8));
   }
   // A-Z become a-z by one bit; the first character is the key's top byte.
   if (lowerFirst) {
     x.head |= std::uint64_t{0x20} << 56;
-    if (w.size() > 16) b.arena[x.text] = static_cast<char>(b.arena[x.text] | 0x20);
+    if (text.size() > 16) batch.arena[x.text] = static_cast<char>(batch.arena[x.text] | 0x20);
   }
 }
 
-// Counts the batch's words into the hashed table `t`, in order, and empties
+// Counts the batch's words into the hashed table `table`, in order, and empties
 // the batch. tableFull when a new word found the table full: the words
 // before it are counted, it is counted in totalWords only, and the rest of
 // the batch is dropped (the reading ends there).
@@ -95,13 +95,13 @@ inline void addWord(WordBatch& b, std::string_view w, bool lowerFirst, CaseState
 // overflow batch must have room for the whole batch.
 // `stoppedAt`, when given, receives the position in the batch of the word
 // that found the table full.
-RecordResult recordBatch(WordTable& t, WordBatch& b, WordBatch* overflow = nullptr,
+RecordResult recordBatch(WordTable& table, WordBatch& batch, WordBatch* overflow = nullptr,
                          std::size_t* stoppedAt = nullptr);
 
 // Appends word w of batch `from` to batch `to`, its text too.
-void copyWord(WordBatch& to, const WordBatch& from, const BatchWord& w);
+void copyWord(WordBatch& to, const WordBatch& from, const BatchWord& word);
 
 // The text of a batch word.
-std::string batchText(const WordBatch& b, const BatchWord& w);
+std::string batchText(const WordBatch& batch, const BatchWord& word);
 
 }  // namespace lexomat

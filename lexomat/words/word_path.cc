@@ -5,9 +5,9 @@
 
 namespace lexomat {
 
-FailureCode analyseDocument(WordPath& w, DocumentReader& document,
+FailureCode analyseDocument(WordPath& path, DocumentReader& document,
                             const std::function<void()>& afterPiece) {
-  document.unicode = w.unicode;
+  document.unicode = path.unicode;
   try {
     std::string line;
     int pieces = 0;
@@ -18,7 +18,7 @@ FailureCode analyseDocument(WordPath& w, DocumentReader& document,
       if (afterPiece)
         for (int i = 0; i < pieces; ++i) afterPiece();
       if (line.empty()) continue;
-      const FailureCode failed = processLine(w, line, lineStart);
+      const FailureCode failed = processLine(path, line, lineStart);
       if (failed != kNoFailure) return failed;
     }
   } catch (const std::bad_alloc&) {

@@ -35,7 +35,7 @@ struct WordPath {
 // otherwise the failure (a read error, kTableFull, kOutOfMemory).
 // `afterPiece` runs once for every piece read, empty ones included (all the
 // pieces of a line before the line's words are counted).
-FailureCode analyseDocument(WordPath& w, DocumentReader& document,
+FailureCode analyseDocument(WordPath& path, DocumentReader& document,
                             const std::function<void()>& afterPiece = {});
 
 }  // namespace lexomat
