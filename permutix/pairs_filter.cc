@@ -70,6 +70,7 @@ struct PairsRun {
   // equal lengths in the order given, so a position's lowest bit that
   // matches wins there.
   bool byMarks = false;
+  bool markedExactly = false;  // no needle is longer than its mark
   std::vector<Needle> marked;
   CandidateMarks marks;
   std::vector<char> storage;
@@ -135,6 +136,7 @@ void preparePairs(PairsRun& run, std::span<const SearchPair> pairs, bool allowVe
       searches.push_back(needle->search);
     }
     run.marks = prepareCandidateMarks(searches, allowVector);
+    run.markedExactly = run.longest <= kMarkedBytes;
   }
 }
 
@@ -277,6 +279,10 @@ inline int markedWinner(const Needle* marked, unsigned mark, const char* at) {
   return kNoMatch;
 }
 
+// A run copied in one step of copyInSteps.
+constexpr size_t kShortRun = 32;
+static_assert(kShortRun <= kCopySlack);
+
 // Where replaceMarked is in a block, kept by its caller between calls.
 struct MarkedScan {
   size_t written = 0;  // block[0, written) is gathered
@@ -294,9 +300,12 @@ struct MarkedScan {
 // done; false when it stopped at a match to be gathered the general way.
 // A loop of its own, with its state in locals, as the innermost step of
 // replacing many short words.
-bool replaceMarked(const Needle* marked, const char* block, size_t from, size_t count,
-                   size_t decided, const uint8_t* marks, const uint64_t* nonEmpty, char* end,
-                   MarkedScan& scan) {
+// (Kept out of line, so that its state has the registers to itself.)
+template <bool AllExact>
+__attribute__((noinline)) bool replaceMarked(const Needle* marked, const char* block, size_t from,
+                                             size_t count, size_t decided, const uint8_t* marks,
+                                             const uint64_t* nonEmpty, char* end,
+                                             MarkedScan& scan) {
   size_t written = scan.written;
   char* slot = scan.slot;
   uint64_t tally = scan.tally;
@@ -306,28 +315,36 @@ bool replaceMarked(const Needle* marked, const char* block, size_t from, size_t 
     const size_t base = from + group;
     uint64_t bits = nonEmpty[group / kMarkGroup] & positionsFrom(written, base);
     if (decided - base < kMarkGroup) bits &= (uint64_t{1} << (decided - base)) - 1;
-    while (bits != 0) {
+    // Each candidate is taken off as it is met, and one that a match
+    // covers is passed over: the next candidate does not wait for the
+    // match's length to be known (seldom one is covered, and a branch
+    // guesses that well).
+    for (; bits != 0; bits &= bits - 1) {
       const size_t at = base + static_cast<size_t>(__builtin_ctzll(bits));
-      const int winner = markedWinner(marked, marks[at - from], block + at);
-      if (winner == kNoMatch) {
-        bits &= bits - 1;
-        continue;
-      }
+      if (at < written) continue;
+      const int winner = AllExact ? __builtin_ctz(marks[at - from])
+                                  : markedWinner(marked, marks[at - from], block + at);
+      if (!AllExact && winner == kNoMatch) continue;
       const Needle& needle = marked[winner];
       const size_t before = at - written;
       const size_t m = needle.replace.size();
-      if (before >= kCopyBelow || static_cast<size_t>(end - slot) < before + m) {
+      if (before <= kShortRun && m <= kShortRun &&
+          static_cast<size_t>(end - slot) >= 2 * kShortRun) {
+        // Most often: one step for each, with no loop.
+        std::memcpy(slot, block + written, kShortRun);
+        std::memcpy(slot + before, needle.replace.data(), kShortRun);
+      } else if (before < kCopyBelow && static_cast<size_t>(end - slot) >= before + m) {
+        copyInSteps(slot, block + written, before);
+        copyInSteps(slot + before, needle.replace.data(), m);
+      } else {
         scan.stopAt = at;
         scan.stopWinner = winner;
         done = false;
         goto stop;
       }
       ++tally;
-      copyInSteps(slot, block + written, before);
-      copyInSteps(slot + before, needle.replace.data(), m);
       slot += before + m;
       written = at + needle.search.size();
-      bits &= positionsFrom(written, base);
     }
   }
 stop:
@@ -439,8 +456,9 @@ BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* blo
           std::min(kMarksAtOnce, (decided - from + kMarkGroup - 1) / kMarkGroup * kMarkGroup);
       markCandidates(run.marks, block + from, count, marks, nonEmpty);
       MarkedScan marked{written, slot, tally};
-      while (!replaceMarked(run.marked.data(), block, from, count, decided, marks, nonEmpty,
-                            staged.end, marked)) {
+      const auto replace = run.markedExactly ? replaceMarked<true> : replaceMarked<false>;
+      while (!replace(run.marked.data(), block, from, count, decided, marks, nonEmpty, staged.end,
+                      marked)) {
         written = marked.written;
         slot = marked.slot;
         tally = marked.tally;
