@@ -92,10 +92,13 @@ void mapUnicodePiece(string& piece) {
 }
 
 // Every "--" becomes one blank, leftmost first: "---" leaves " -". A blank
-// never starts a new pair, so one pass from the left does it.
+// never starts a new pair, so one pass from the left does it, from the
+// first pair on (found by a search).
 void replaceDashes(string& piece) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < piece.size();) {
+  std::size_t i = piece.find("--");
+  if (i == string::npos) return;
+  std::size_t out = i;
+  while (i < piece.size()) {
     if (piece[i] == '-' && i + 1 < piece.size() && piece[i + 1] == '-') {
       piece[out++] = ' ';
       i += 2;
@@ -107,10 +110,13 @@ void replaceDashes(string& piece) {
 }
 
 // Every "..." becomes ". ", leftmost first. The period kept cannot start a
-// new "..." with what stood before it, so one pass from the left does it.
+// new "..." with what stood before it, so one pass from the left does it,
+// from the first one on.
 void replaceEllipses(string& piece) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < piece.size();) {
+  std::size_t i = piece.find("...");
+  if (i == string::npos) return;
+  std::size_t out = i;
+  while (i < piece.size()) {
     if (piece[i] == '.' && i + 2 < piece.size() && piece[i + 1] == '.' && piece[i + 2] == '.') {
       piece[out++] = '.';
       piece[out++] = ' ';
@@ -186,6 +192,23 @@ std::size_t markEnding(const WordPath& w, const string& out, int kind) {
   return ch != kInvalidByte && isSentenceTerminal(ch) ? q : string::npos;
 }
 
+// The first byte of `line` from `from + blanks` on whose copying to `out`
+// may complete a mark of kind `kind` made of the line's bytes from `from`
+// on: the last blank after the kind's character (classic rules: two
+// blanks, today's: one), or (kind 3) a blank after a byte beyond ASCII,
+// which markEnding decides on; npos when there is none.
+std::size_t nextMarkEnd(std::string_view line, std::size_t from, int kind, std::size_t blanks) {
+  if (kind < 3) {
+    const char pattern[3] = {kSentenceMarks[kind], ' ', ' '};
+    const std::size_t at = line.find(std::string_view(pattern, blanks + 1), from);
+    return at == std::string_view::npos ? at : at + blanks;
+  }
+  for (std::size_t j = line.find(' ', from + 1); j != std::string_view::npos;
+       j = line.find(' ', j + 1))
+    if (static_cast<unsigned char>(line[j - 1]) >= 0x80) return j;
+  return std::string_view::npos;
+}
+
 // One kind of sentence mark over the line, leftmost first: each mark that
 // has a character acceptable at a word's beginning somewhere after it
 // leaves the line with its blanks and the token that follows (up to the
@@ -193,14 +216,29 @@ std::size_t markEnding(const WordPath& w, const string& out, int kind) {
 // marks are looked for at its end: taking a token out joins what stood
 // before the mark with the blank after the token, and a new mark brought
 // together there is found like any other.
+//
+// A mark made of the line's own bytes is found by searching the line, and
+// the bytes before it copied at once; only the few blanks right after a
+// token taken out, which may end a mark with what stood before it, are
+// looked at one at a time. A line with no mark of the kind is left as it
+// is, uncopied.
 void takeMarksOfKind(const WordPath& w, int kind, string& line, string& out, string& marked,
                      MarkPhase& m) {
+  const std::size_t blanks = w.unicode || kind == 3 ? 1 : 2;
+  if (nextMarkEnd(line, 0, kind, blanks) == string::npos) return;
   out.clear();
   out.reserve(line.size());
   const std::size_t n = line.size();
   std::size_t i = 0;
+  std::size_t joined = 0;  // up to here, a mark may span the last join
   while (i < n) {
-    out.push_back(line[i++]);
+    std::size_t j = i;  // the byte copied up to
+    if (i >= joined) {
+      j = nextMarkEnd(line, i < blanks ? 0 : i - blanks, kind, blanks);
+      if (j == string::npos) break;
+    }
+    out.append(line, i, j + 1 - i);
+    i = j + 1;
     const std::size_t q = markEnding(w, out, kind);
     if (q == string::npos) continue;
     std::size_t k = i;
@@ -226,6 +264,7 @@ void takeMarksOfKind(const WordPath& w, int kind, string& line, string& out, str
     noteTakenOut(m, q, out.size() - q + token.size(), survivesStripping(w, token));
     out.resize(q);
     i = stop;
+    joined = stop + blanks;
   }
   out.append(line, i, string::npos);
   line.swap(out);

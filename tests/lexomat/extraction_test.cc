@@ -130,6 +130,33 @@ TEST(ProcessLine, TheFirstWordIsTheOneThatStandsFirst) {
   }
 }
 
+// Taking a mark's word out joins what stood before the mark with the blank
+// after the word: a mark ending there is taken like one that stood in the
+// line, under both rules and for every kind of mark.
+TEST(ProcessLine, MarksBroughtTogetherByATakeOut) {
+  struct JoinCase {
+    std::string line;
+    bool unicode;
+    std::vector<Entry> delivered = {{"y", 0}, {"z", 0}, {"x", 3}};
+  };
+  const std::vector<JoinCase> cases = {
+      {"x..  y  z", false},  // the new mark's second blank comes from the line
+      {"x. .  y z", false},  // its first blank stood before the mark
+      // The new mark's word ends at a blank, and the line goes on.
+      {"x!!  y  z!  w", false, {{"y", 0}, {"z", 0}, {"x", 3}, {"w", 0}}},
+      // A mark of a kind already passed stays for the token phase.
+      {"x?!  y  z", false, {{"y", 0}, {"x", 3}, {"z", 0}}},
+      {"x.. y z", true},
+      {"x\xe3\x80\x82\xe3\x80\x82 y z", true},  // U+3002, a Sentence_Terminal beyond ASCII
+  };
+  for (const JoinCase& c : cases) {
+    WordPath a = testing::defaultWordPath();
+    a.unicode = c.unicode;
+    ASSERT_EQ(testing::processLines(a, {c.line}), kNoFailure) << c.line;
+    EXPECT_EQ(testing::entries(a), c.delivered) << c.line;
+  }
+}
+
 TEST(ProcessPiece, DigitsExcludedLeaveTheDollar) {
   WordPath a = testing::defaultWordPath(/*excludeDigits=*/true);
   ASSERT_EQ(testing::processLines(a, {"$5 and 42"}), kNoFailure);
