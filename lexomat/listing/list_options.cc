@@ -7,12 +7,79 @@
 #include <string_view>
 #include <utility>
 
+#include "base/long_options.h"
 #include "lexomat/words/accept_table.h"
 #include "lexomat/words/thread_count.h"
 
 namespace lexomat {
 
 namespace {
+
+// The text of --help, for the interactive program and the listing alike:
+// every option it names is one of kOptions below (the bash completion
+// offers the options it finds here).
+constexpr const char* kUsage =
+    "Usage: lexomat [--unicode] [--capacity N] [--threads N] [FILE]\n"
+    "       lexomat --list [OPTIONS] FILE...\n"
+    "       lexomat --merge [--partial] [OPTIONS] PARTIAL...\n"
+    "       lexomat --help | --version\n"
+    "\n"
+    "An interactive word-frequency analyser for plain text documents.\n"
+    "It asks which punctuation may stay attached to words and whether\n"
+    "digits belong to words, reads FILE (or the document named at its\n"
+    "prompt, where ~ is a home directory), and lists every different word\n"
+    "with its frequency, alphabetically. In the listing: PgDn, PgUp; Home\n"
+    "or Ctrl-PgUp the first page, End or Ctrl-PgDn the last; T the totals;\n"
+    "Esc ends.\n"
+    "\n"
+    "With --list it analyses FILE ('-' for standard input) the same way with\n"
+    "no screen: standard output receives one line per different word in the\n"
+    "listing's order, the frequency, a tab and the word; standard error\n"
+    "receives the two totals. Several FILEs are counted together, each read\n"
+    "as a document of its own.\n"
+    "\n"
+    "  --unicode       read the document as UTF-8 text of today (below)\n"
+    "  --capacity N    hold N different words (0: no limit); on the terminal\n"
+    "                  2900 unless given, with --list no limit unless given\n"
+    "  --list          analyse FILE with no screen, for scripts\n"
+    "  --begin CHARS   keep these special characters at the beginning of words\n"
+    "  --end CHARS     keep these special characters at the end of words\n"
+    "  --either CHARS  keep these special characters at either end of words\n"
+    "  --no-digits     digits do not belong to words\n"
+    "  --threads N     read with N threads (default: one per core)\n"
+    "  --order ORDER   list in alphabetical (the default), frequency (the most\n"
+    "                  frequent first) or dictionary order (the locale's)\n"
+    "  --top N         list only the N most frequent words\n"
+    "  --min N         list only the words seen at least N times\n"
+    "  --format FORM   write tsv (the default), csv (RFC 4180) or json (JSON Lines)\n"
+    "  --partial       write a partial table, to merge later with --merge\n"
+    "  --merge         merge partial tables (PARTIAL...) into the listing\n"
+    "  --no-progress   no progress line on standard error\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "CHARS may hold any of the special characters "
+    "!\"&'()*+,-./:;<=>?@[\\]^_`{|}~\n"
+    "\n"
+    "By default the classic rules of plain ASCII text apply: a sentence ends\n"
+    "where . ? or ! is followed by TWO blanks; a tab is part of a word; a\n"
+    "Ctrl-Z ends the document; a byte above 127 is never kept at a word's\n"
+    "end, so UTF-8 letters are cut off the ends of words. With --unicode the\n"
+    "document is read as UTF-8: letters and digits of every script belong\n"
+    "to words, curly quotes and dashes count as their ASCII forms, one blank\n"
+    "after a sentence mark ends a sentence, tabs and other white space\n"
+    "separate words, and Ctrl-Z is an ordinary character.\n"
+    "\n"
+    "Exit status with --list: 0 the whole document was analysed; 1 it could\n"
+    "not be read, or the listing could not be written, or (--merge) a\n"
+    "partial table was refused; 2 a usage error; 3 the table that\n"
+    "--capacity N gave was full, and the listing covers the part read.\n";
+
+// Puts message into *err and returns false: how the option readers fail.
+bool reject(std::string* err, std::string message) {
+  *err = std::move(message);
+  return false;
+}
 
 bool isSpecialChar(unsigned char c) {
   return std::find(kSpecialCharCodes.begin(), kSpecialCharCodes.end(), c) !=
@@ -62,12 +129,6 @@ bool readCount(std::string_view option, std::string_view text, std::uint64_t& co
   return true;
 }
 
-// The options that choose what the listing shows and how: they shape no
-// word, so --merge takes them too.
-bool isListingOption(std::string_view name) {
-  return name == "--order" || name == "--top" || name == "--min" || name == "--format";
-}
-
 // One of a few named values: `kind` names them in the message.
 template <typename Value, std::size_t N>
 bool readNamed(std::string_view option, std::string_view text,
@@ -83,7 +144,7 @@ bool readNamed(std::string_view option, std::string_view text,
                 std::string(option) + ": '" + std::string(text) + "' is not " + std::string(kind));
 }
 
-bool readListingOption(std::string_view name, std::string_view value, ListOptions& o,
+bool readListingOption(std::string_view name, std::string_view value, ListOptions& options,
                        std::string* err) {
   static constexpr std::pair<std::string_view, ListOrder> kOrders[] = {
       {"alphabetical", ListOrder::alphabetical},
@@ -91,27 +152,108 @@ bool readListingOption(std::string_view name, std::string_view value, ListOption
       {"dictionary", ListOrder::dictionary}};
   static constexpr std::pair<std::string_view, ListFormat> kFormats[] = {
       {"tsv", ListFormat::tsv}, {"csv", ListFormat::csv}, {"json", ListFormat::json}};
-  if (name == "--top") return readCount(name, value, o.top, err);
-  if (name == "--min") return readCount(name, value, o.min, err);
+  if (name == "--top") return readCount(name, value, options.top, err);
+  if (name == "--min") return readCount(name, value, options.min, err);
   if (name == "--order")
     return readNamed(name, value, kOrders, "an order (alphabetical, frequency or dictionary)",
-                     o.order, err);
-  return readNamed(name, value, kFormats, "a format (tsv, csv or json)", o.format, err);
+                     options.order, err);
+  return readNamed(name, value, kFormats, "a format (tsv, csv or json)", options.format, err);
+}
+
+enum OptionCode {
+  kList = 256,
+  kMerge,
+  kPartial,
+  kNoProgress,
+  kUnicode,
+  kNoDigits,
+  kBegin,
+  kEnd,
+  kEither,
+  kCapacity,
+  kThreads,
+  kOrder,
+  kTop,
+  kMin,
+  kFormat,
+  kHelp,
+  kVersion,
+};
+
+constexpr base::LongOption kOptions[] = {
+    {"list", kList, ""},
+    {"merge", kMerge, ""},
+    {"partial", kPartial, ""},
+    {"no-progress", kNoProgress, ""},
+    {"unicode", kUnicode, ""},
+    {"no-digits", kNoDigits, ""},
+    {"begin", kBegin, "CHARS"},
+    {"end", kEnd, "CHARS"},
+    {"either", kEither, "CHARS"},
+    {"capacity", kCapacity, "a number"},
+    {"threads", kThreads, "a number"},
+    {"order", kOrder, "an ORDER (alphabetical, frequency or dictionary)"},
+    {"top", kTop, "a number"},
+    {"min", kMin, "a number"},
+    {"format", kFormat, "a FORMAT (tsv, csv or json)"},
+    {"help", kHelp, ""},
+    {"version", kVersion, ""},
+};
+
+std::vector<base::GivenArgument> readArguments(const std::vector<std::string>& args) {
+  return base::readLongOptions(args, kOptions, "option");
+}
+
+// Takes one option the reading gave. The options that shape the words or
+// the table are noted by name, for the refusal of --merge.
+bool takeOption(const base::GivenArgument& given, ListOptions& options, std::string* err) {
+  switch (given.code) {
+    case kList: options.list = true; return true;
+    case kMerge: options.merge = true; return true;
+    case kPartial: options.partial = true; return true;
+    case kNoProgress: options.progress = false; return true;
+    case kHelp: options.help = true; return true;
+    case kVersion: options.version = true; return true;
+    // The options that choose what the listing shows and how: they shape
+    // no word, so --merge takes them too.
+    case kOrder:
+    case kTop:
+    case kMin:
+    case kFormat: return readListingOption(given.name, given.value, options, err);
+    case kThreads: return readThreads(given.value, options.threads, err);
+    default: break;
+  }
+  options.shapingOptions = given.name;
+  switch (given.code) {
+    case kUnicode: options.unicode = true; return true;
+    case kNoDigits: options.excludeDigits = true; return true;
+    case kCapacity:
+      if (!readCapacity(given.value, options.capacity, err)) return false;
+      options.capacityGiven = true;
+      return true;
+    default: break;
+  }
+  std::string& chars = given.code == kBegin ? options.beginChars
+                       : given.code == kEnd ? options.endChars
+                                            : options.eitherChars;
+  if (!checkChars(given.name, given.value, err)) return false;
+  chars.append(given.value);
+  return true;
 }
 
 // What a partial table cannot take: it holds every word, in byte order, in
 // its own format, so that tables merge exactly.
-bool checkPartialListing(const ListOptions& o, std::string* err) {
-  if (!o.partial) return true;
-  if (o.top > 0)
+bool checkPartialListing(const ListOptions& options, std::string* err) {
+  if (!options.partial) return true;
+  if (options.top > 0)
     return reject(err, "--top does not go with --partial: a partial table holds every word");
-  if (o.min > 0)
+  if (options.min > 0)
     return reject(err, "--min does not go with --partial: a partial table holds every word");
-  if (o.order != ListOrder::alphabetical)
+  if (options.order != ListOrder::alphabetical)
     return reject(err,
                   "--order does not go with --partial: partial tables stay in byte order, so "
                   "that a merge needs no collation (give --order to the merge)");
-  if (o.format != ListFormat::tsv)
+  if (options.format != ListFormat::tsv)
     return reject(err,
                   "--format does not go with --partial: a partial table has its own format "
                   "(give --format to the merge)");
@@ -120,134 +262,75 @@ bool checkPartialListing(const ListOptions& o, std::string* err) {
 
 }  // namespace
 
-bool reject(std::string* err, std::string message) {
-  *err = std::move(message);
-  return false;
-}
+const char* usageText() { return kUsage; }
 
 bool wantsList(const std::vector<std::string>& args) {
-  for (const std::string& arg : args) {
-    if (arg == "--") return false;
-    if (arg == "--list" || arg == "--merge" || arg == "--partial") return true;
-  }
+  for (const base::GivenArgument& given : readArguments(args))
+    if (given.kind == base::GivenArgument::Kind::option &&
+        (given.code == kList || given.code == kMerge || given.code == kPartial))
+      return true;
   return false;
 }
 
-bool parseListOptions(const std::vector<std::string>& args, ListOptions& o, std::string* err) {
+bool parseListOptions(const std::vector<std::string>& args, ListOptions& options,
+                      std::string* err) {
   std::vector<std::string> files;
-  bool onlyFiles = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
-      files.push_back(arg);  // "-" is standard input
-      continue;
+  for (const base::GivenArgument& given : readArguments(args)) {
+    switch (given.kind) {
+      case base::GivenArgument::Kind::operand: files.push_back(given.value); break;  // "-": stdin
+      case base::GivenArgument::Kind::refused: return reject(err, given.value);
+      case base::GivenArgument::Kind::option:
+        if (!takeOption(given, options, err)) return false;
+        break;
     }
-    if (arg == "--") {
-      onlyFiles = true;
-      continue;
-    }
-    // --name VALUE or --name=VALUE.
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    const bool joined = equals != std::string::npos;
-    if (name == "--list" || name == "--no-digits" || name == "--help" || name == "--version" ||
-        name == "--unicode" || name == "--merge" || name == "--partial" ||
-        name == "--no-progress") {
-      if (joined) return reject(err, "option '" + name + "' takes no value");
-      if (name == "--list") o.list = true;
-      if (name == "--merge") o.merge = true;
-      if (name == "--partial") o.partial = true;
-      if (name == "--no-progress") o.progress = false;
-      if (name == "--no-digits" || name == "--unicode") o.shapingOptions = name;
-      if (name == "--no-digits") o.excludeDigits = true;
-      if (name == "--unicode") o.unicode = true;
-      if (name == "--help") o.help = true;
-      if (name == "--version") o.version = true;
-      continue;
-    }
-    std::string* chars = name == "--begin"    ? &o.beginChars
-                         : name == "--end"    ? &o.endChars
-                         : name == "--either" ? &o.eitherChars
-                                              : nullptr;
-    const bool listing = isListingOption(name);
-    if (chars == nullptr && name != "--capacity" && name != "--threads" && !listing)
-      return reject(err, "unrecognised option '" + arg + "'");
-    if (name != "--threads" && !listing) o.shapingOptions = name;
-    std::string value;
-    if (joined) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];  // taken as it stands, even "-" or "--"
-    } else {
-      const std::string needs = chars != nullptr     ? "CHARS"
-                                : name == "--order"  ? "an ORDER (alphabetical, frequency or "
-                                                       "dictionary)"
-                                : name == "--format" ? "a FORMAT (tsv, csv or json)"
-                                                     : "a number";
-      return reject(err, "option '" + name + "' needs " + needs);
-    }
-    if (listing) {
-      if (!readListingOption(name, value, o, err)) return false;
-      continue;
-    }
-    if (name == "--threads") {
-      if (!readThreads(value, o.threads, err)) return false;
-      continue;
-    }
-    if (chars == nullptr) {
-      if (!readCapacity(value, o.capacity, err)) return false;
-      o.capacityGiven = true;
-      continue;
-    }
-    if (!checkChars(name, value, err)) return false;
-    chars->append(value);
   }
-  if (o.help || o.version) return true;
-  if (o.partial && !o.list && !o.merge)
+  if (options.help || options.version) return true;
+  if (options.partial && !options.list && !options.merge)
     return reject(err,
                   "--partial goes with --list (write a partial table) or --merge (merge into "
                   "one)");
-  if (!checkPartialListing(o, err)) return false;
-  if (o.merge) {
-    if (o.list) return reject(err, "--list and --merge are two ways of running: give one");
-    if (!o.shapingOptions.empty())
+  if (!checkPartialListing(options, err)) return false;
+  if (options.merge) {
+    if (options.list) return reject(err, "--list and --merge are two ways of running: give one");
+    if (!options.shapingOptions.empty())
       return reject(err,
-                    "option '" + o.shapingOptions +
+                    "option '" + options.shapingOptions +
                         "' does not apply to --merge (the partial tables carry their options)");
     if (files.empty())
       return reject(err, "--merge needs PARTIAL tables to merge ('-' for standard input)");
   } else if (files.empty()) {
     return reject(err, "--list needs a FILE to analyse ('-' for standard input)");
   }
-  o.files = files;
-  o.file = files[0];
+  options.files = files;
+  options.file = files[0];
   return true;
 }
 
-void applyListOptions(WordPath& w, const ListOptions& o) {
+void applyListOptions(WordPath& path, const ListOptions& options) {
   constexpr int kAtBeginning = 1;
   constexpr int kAtEnd = 2;
   int where[256] = {};
-  for (const char c : o.beginChars) where[static_cast<unsigned char>(c)] |= kAtBeginning;
-  for (const char c : o.endChars) where[static_cast<unsigned char>(c)] |= kAtEnd;
-  for (const char c : o.eitherChars) where[static_cast<unsigned char>(c)] |= kAtBeginning | kAtEnd;
+  for (const char c : options.beginChars) where[static_cast<unsigned char>(c)] |= kAtBeginning;
+  for (const char c : options.endChars) where[static_cast<unsigned char>(c)] |= kAtEnd;
+  for (const char c : options.eitherChars)
+    where[static_cast<unsigned char>(c)] |= kAtBeginning | kAtEnd;
 
   for (const std::uint8_t c : kSpecialCharCodes) {
     switch (where[c]) {
-      case kAtBeginning: w.acceptTable[c] = kBeginOnly; break;
-      case kAtEnd: w.acceptTable[c] = kEndOnly; break;
-      case kAtBeginning | kAtEnd: w.acceptTable[c] = kEitherEnd; break;
-      default: w.acceptTable[c] = kStripped; break;
+      case kAtBeginning: path.acceptTable[c] = kBeginOnly; break;
+      case kAtEnd: path.acceptTable[c] = kEndOnly; break;
+      case kAtBeginning | kAtEnd: path.acceptTable[c] = kEitherEnd; break;
+      default: path.acceptTable[c] = kStripped; break;
     }
   }
-  w.excludeDigits = o.excludeDigits;
-  w.unicode = o.unicode;
-  buildAcceptTable(w.acceptTable, w.excludeDigits);
+  path.excludeDigits = options.excludeDigits;
+  path.unicode = options.unicode;
+  buildAcceptTable(path.acceptTable, path.excludeDigits);
 
-  applyCapacity(w.wordTable, o.capacity);
+  applyCapacity(path.wordTable, options.capacity);
   // The listing counts into a hashed table at every size; its listing is
   // the bisection table's, table-full cut included.
-  w.wordTable.search = TableSearch::hashed;
+  path.wordTable.search = TableSearch::hashed;
 }
 
 }  // namespace lexomat

@@ -4,7 +4,9 @@
 //                  [--order ORDER] [--top N] [--min N] [--format FORM] FILE
 // The options make the choices the chooser and the digits question make on
 // screen, the size of the word table, and which words are listed, in which
-// order and form.
+// order and form. They are read by getopt_long (base/long_options.h), and
+// lexomat's usage text, which names every option of both command lines,
+// stands beside them.
 #pragma once
 
 #include <cstdint>
@@ -53,22 +55,23 @@ struct ListOptions {
   bool version = false;
 };
 
+// The text of --help, for both command lines.
+const char* usageText();
+
 // True when the arguments (after the program's name) ask for the listing
 // or for a merge, or name --partial, which only they take (so that its
-// message says where it belongs).
+// message says where it belongs): in full or abbreviated, before "--", and
+// not as another option's value.
 bool wantsList(const std::vector<std::string>& args);
 
-// Puts message into *err and returns false: how the option readers fail.
-bool reject(std::string* err, std::string message);
-
-// Reads the arguments after the program's name into `o`. False, with a
-// one-line message naming what is wrong in *err, when they are not right.
+// Reads the arguments after the program's name into `options`. False, with
+// a one-line message naming what is wrong in *err, when they are not right.
 // With --help or --version nothing else is required.
-bool parseListOptions(const std::vector<std::string>& args, ListOptions& o, std::string* err);
+bool parseListOptions(const std::vector<std::string>& args, ListOptions& options, std::string* err);
 
 // The acceptance table and the word table the options ask for. A character
 // named both for the beginning and for the end is kept at either end. The
 // table is a hashed one at every size (the same results as bisection).
-void applyListOptions(WordPath& w, const ListOptions& o);
+void applyListOptions(WordPath& path, const ListOptions& options);
 
 }  // namespace lexomat

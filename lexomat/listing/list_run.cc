@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/io.h"
+#include "base/version.h"
 #include "lexomat/listing/list_inputs.h"
 #include "lexomat/listing/list_merge.h"
 #include "lexomat/listing/list_options.h"
@@ -21,7 +22,6 @@
 #include "lexomat/listing/list_partial.h"
 #include "lexomat/listing/list_progress.h"
 #include "lexomat/listing/list_select.h"
-#include "lexomat/listing/usage.h"
 #include "lexomat/words/recapitalise.h"
 #include "lexomat/words/thread_count.h"
 #include "lexomat/words/threaded_reading.h"
@@ -33,16 +33,16 @@ namespace lexomat {
 namespace {
 
 // A message on standard error: "lexomat: " and one line.
-void complain(const ListStreams& io, const std::string& message) {
-  OutputStream err{io.err, {}, 0};
+void complain(const ListStreams& streams, const std::string& message) {
+  OutputStream err{streams.err, {}, 0};
   putText(err, "lexomat: " + message + "\n");
   flushOutput(err);  // nowhere left to report a failure of this one
 }
 
 // Opens the document as named: its descriptor, or -1 with the message that
 // says why in `problem`.
-int openForList(const std::string& file, const ListStreams& io, std::string& problem) {
-  if (file == "-") return io.in;
+int openForList(const std::string& file, const ListStreams& streams, std::string& problem) {
+  if (file == "-") return streams.in;
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     problem = "cannot open " + shownName(file) + ": " + std::strerror(errno);
@@ -68,9 +68,9 @@ void closeForList(const std::string& file, int fd) {
   if (file != "-") close(fd);
 }
 
-std::string totals(const WordTable& t) {
-  return "TOTAL NUMBER OF WORDS IN DOCUMENT: " + std::to_string(t.totalWords) +
-         "\nNUMBER OF DIFFERENT WORDS: " + std::to_string(t.uniqueWords) + "\n";
+std::string totals(const WordTable& table) {
+  return "TOTAL NUMBER OF WORDS IN DOCUMENT: " + std::to_string(table.totalWords) +
+         "\nNUMBER OF DIFFERENT WORDS: " + std::to_string(table.uniqueWords) + "\n";
 }
 
 // What the classic rules did to a document written today, for a reader who
@@ -93,7 +93,7 @@ std::vector<std::string> classicRuleHints(bool unicode, bool sawUtf8Letter, bool
 // document in turn from a fresh reading state, up to the one where the
 // table fills or memory runs out. `progress` hears the bytes read of all
 // of them, a block at a time.
-void readEachPlain(WordPath& w, const DocumentList& documents,
+void readEachPlain(WordPath& path, const DocumentList& documents,
                    std::vector<DocumentOutcome>& outcomes,
                    const std::function<void(std::uint64_t)>& progress) {
   std::uint64_t before = 0;  // the bytes of the documents already read
@@ -104,9 +104,9 @@ void readEachPlain(WordPath& w, const DocumentList& documents,
     if (!out.opened) continue;
     DocumentReader document;
     adoptDocument(document, fd);
-    w.extraction = ExtractionState{};
+    path.extraction = ExtractionState{};
     std::uint64_t told = 0;
-    out.code = analyseDocument(w, document, [&] {
+    out.code = analyseDocument(path, document, [&] {
       if (document.bytesRead == told) return;
       told = document.bytesRead;
       progress(before + told);
@@ -120,19 +120,20 @@ void readEachPlain(WordPath& w, const DocumentList& documents,
   }
 }
 
-int listDocuments(const ListOptions& o, const ListStreams& io) {
+int listDocuments(const ListOptions& options, const ListStreams& streams) {
   // A file given twice is refused before anything is read.
   std::vector<InputIdentity> identities;
-  for (const std::string& file : o.files) identities.push_back(identifyByName(file, io.in));
+  for (const std::string& file : options.files)
+    identities.push_back(identifyByName(file, streams.in));
   if (std::string problem; !checkInputsDiffer(identities, &problem)) {
-    complain(io, problem);
+    complain(streams, problem);
     return kListFailed;
   }
-  WordPath w;
-  applyListOptions(w, o);
+  WordPath path;
+  applyListOptions(path, options);
   // The progress line: the bytes of all the files, when each is a file.
   std::uint64_t total = 0;
-  for (const std::string& file : o.files) {
+  for (const std::string& file : options.files) {
     struct stat st;
     if (file == "-" || stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
       total = 0;
@@ -140,27 +141,29 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
     }
     total += static_cast<std::uint64_t>(st.st_size);
   }
-  ProgressLine progress = startProgress(io.err, o.progress, total);
+  ProgressLine progress = startProgress(streams.err, options.progress, total);
 
   // The files are read as they come, the classic rules on every core: one
   // team of threads takes them in turn, a small file whole, a large one in
   // parts. What went wrong with each is told afterwards, in their order,
   // up to the file where the reading stopped, as one thread tells it.
-  std::vector<std::string> problems(o.files.size());
+  std::vector<std::string> problems(options.files.size());
   DocumentList documents;
-  documents.count = o.files.size();
-  documents.open = [&](std::size_t i) { return openForList(o.files[i], io, problems[i]); };
-  documents.close = [&](std::size_t i, int fd) { closeForList(o.files[i], fd); };
+  documents.count = options.files.size();
+  documents.open = [&](std::size_t i) {
+    return openForList(options.files[i], streams, problems[i]);
+  };
+  documents.close = [&](std::size_t i, int fd) { closeForList(options.files[i], fd); };
   std::vector<DocumentOutcome> outcomes;
-  if (w.unicode) {
-    readEachPlain(w, documents, outcomes,
+  if (path.unicode) {
+    readEachPlain(path, documents, outcomes,
                   [&progress](std::uint64_t n) { showProgress(progress, n); });
   } else {
     ThreadedOptions threaded;
-    threaded.threads = threadsToRead(o.threads);
+    threaded.threads = threadsToRead(options.threads);
     std::optional<WorkerTeam> team;
     if (threaded.threads > 1) threaded.team = &team.emplace(threaded.threads);
-    readDocumentsThreaded(documents, w.acceptTable, w.wordTable, threaded, outcomes,
+    readDocumentsThreaded(documents, path.acceptTable, path.wordTable, threaded, outcomes,
                           [&progress](std::uint64_t n) { showProgress(progress, n); });
   }
   endProgress(progress);
@@ -172,10 +175,10 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
   bool ctrlZBeforeEnd = false;
   bool anyOpened = false;
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
-    const std::string& file = o.files[i];
+    const std::string& file = options.files[i];
     const DocumentOutcome& out = outcomes[i];
     if (!out.opened) {
-      complain(io, problems[i]);
+      complain(streams, problems[i]);
       status = kListFailed;  // the others are still counted
       continue;
     }
@@ -188,7 +191,7 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
       stoppedIn = file;
       break;
     }
-    complain(io,
+    complain(streams,
              "cannot read " + shownName(file) + ": " +
                  (out.notes.readError != 0 ? std::strerror(out.notes.readError) : "read error") +
                  " (the listing covers only the part read)");
@@ -200,101 +203,100 @@ int listDocuments(const ListOptions& o, const ListStreams& io) {
 
   // Whatever was read is listed, as the interactive results do after a
   // problem; the status and the notice tell a script it is partial.
-  putInOrder(w.wordTable);
-  OutputStream out{io.out, {}, 0};
+  putInOrder(path.wordTable);
+  OutputStream out{streams.out, {}, 0};
   bool written;
-  if (o.partial) {
+  if (options.partial) {
     const PartialEnd end = stop == kTableFull                             ? PartialEnd::tableFull
                            : stop != kInputPastEnd || status != kListDone ? PartialEnd::incomplete
                                                                           : PartialEnd::complete;
-    written = writePartial(out, w.wordTable, partialHeader(w.acceptTable, w.unicode), end,
-                           isatty(io.out) == 1) &&
+    written = writePartial(out, path.wordTable, partialHeader(path.acceptTable, path.unicode), end,
+                           isatty(streams.out) == 1) &&
               flushOutput(out);
   } else {
-    recapitalise(w.wordTable, w.unicode);
+    recapitalise(path.wordTable, path.unicode);
     std::vector<int> entries;
-    if (std::string problem; !entriesToList(w.wordTable, o, w.unicode, entries, &problem)) {
-      complain(io, problem);
+    if (std::string problem;
+        !entriesToList(path.wordTable, options, path.unicode, entries, &problem)) {
+      complain(streams, problem);
       return kListFailed;
     }
     written =
-        writeEntries(out, w.wordTable, entries, o.format, isatty(io.out) == 1) && flushOutput(out);
+        writeEntries(out, path.wordTable, entries, options.format, isatty(streams.out) == 1) &&
+        flushOutput(out);
   }
   if (!written) {
-    complain(io, std::string("write error: ") + std::strerror(out.error));
+    complain(streams, std::string("write error: ") + std::strerror(out.error));
     return kListFailed;
   }
-  if (!o.partial) {
-    OutputStream err{io.err, {}, 0};
-    putText(err, totals(w.wordTable));
+  if (!options.partial) {
+    OutputStream err{streams.err, {}, 0};
+    putText(err, totals(path.wordTable));
     if (!flushOutput(err)) return kListFailed;
   }
-  for (const std::string& hint : classicRuleHints(w.unicode, sawUtf8Letter, ctrlZBeforeEnd))
-    complain(io, hint);
+  for (const std::string& hint : classicRuleHints(path.unicode, sawUtf8Letter, ctrlZBeforeEnd))
+    complain(streams, hint);
 
   if (stop == kTableFull) {
-    complain(io, "the table is full at " + std::to_string(w.wordTable.tableCapacity) +
-                     " different words, in " + shownName(stoppedIn) +
-                     ": the listing covers only the part of the documents read before the "
-                     "next new word (a larger --capacity raises the limit; without "
-                     "--capacity there is none)");
+    complain(streams, "the table is full at " + std::to_string(path.wordTable.tableCapacity) +
+                          " different words, in " + shownName(stoppedIn) +
+                          ": the listing covers only the part of the documents read before the "
+                          "next new word (a larger --capacity raises the limit; without "
+                          "--capacity there is none)");
     return kListTableFull;
   }
   if (stop == kOutOfMemory) {
-    complain(io, "out of memory in " + shownName(stoppedIn) +
-                     ": the listing covers only the part of the documents read");
+    complain(streams, "out of memory in " + shownName(stoppedIn) +
+                          ": the listing covers only the part of the documents read");
     return kListFailed;
   }
   return status;
 }
 
 // The whole run, apart from a shortage of memory.
-int runList(const std::vector<std::string>& args, const ListStreams& io, std::string_view version) {
-  ListOptions o;
-  if (std::string problem; !parseListOptions(args, o, &problem)) {
-    complain(io, problem + " (try 'lexomat --help')");
+int runList(const std::vector<std::string>& args, const ListStreams& streams) {
+  ListOptions options;
+  if (std::string problem; !parseListOptions(args, options, &problem)) {
+    complain(streams, problem + " (try 'lexomat --help')");
     return kListUsage;
   }
-  if (o.help || o.version) {
-    OutputStream out{io.out, {}, 0};
-    if (o.help)
-      putText(out, kUsage);
-    else
-      putText(out, "lexomat (textkit) " + std::string(version) + "\n" TEXTKIT_LICENCE "\n");
+  if (options.help || options.version) {
+    OutputStream out{streams.out, {}, 0};
+    putText(out, options.help ? std::string(usageText()) : base::versionText("lexomat"));
     if (flushOutput(out)) return kListDone;
-    complain(io, std::string("write error: ") + std::strerror(out.error));
+    complain(streams, std::string("write error: ") + std::strerror(out.error));
     return kListFailed;
   }
-  if (o.merge) {
-    MergeOptions m;
-    m.inputs = o.files;
-    m.partial = o.partial;
-    m.listing = &o;
+  if (options.merge) {
+    MergeOptions merge;
+    merge.inputs = options.files;
+    merge.partial = options.partial;
+    merge.listing = &options;
     // The merge writes as it goes: no line among its output on a
     // terminal.
-    ProgressLine progress = startProgress(io.err, o.progress && isatty(io.out) != 1, 0);
-    m.progress = [&progress](std::uint64_t done, std::uint64_t total) {
+    ProgressLine progress =
+        startProgress(streams.err, options.progress && isatty(streams.out) != 1, 0);
+    merge.progress = [&progress](std::uint64_t done, std::uint64_t total) {
       progress.total = total;
       showProgress(progress, done);
     };
-    m.beforeMessages = [&progress] { endProgress(progress); };
-    const int status = runMerge(m, io);
+    merge.beforeMessages = [&progress] { endProgress(progress); };
+    const int status = runMerge(merge, streams);
     endProgress(progress);
     return status;
   }
-  return listDocuments(o, io);
+  return listDocuments(options, streams);
 }
 
 }  // namespace
 
-int runListCommand(const std::vector<std::string>& args, const ListStreams& io,
-                   std::string_view version) {
+int runListCommand(const std::vector<std::string>& args, const ListStreams& streams) {
   try {
-    return runList(args, io, version);
+    return runList(args, streams);
   } catch (const std::bad_alloc&) {
     // Written as it stands: a message put together could need memory too.
     int error = 0;
-    base::writeAll(io.err, "lexomat: out of memory\n", &error);
+    base::writeAll(streams.err, "lexomat: out of memory\n", &error);
     return kListFailed;
   }
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace lexomat {
@@ -24,8 +23,7 @@ struct ListStreams {
 };
 
 // Runs `lexomat ARGS` where ARGS (after the program's name) hold --list;
-// returns the exit status. `version` is what --version prints.
-int runListCommand(const std::vector<std::string>& args, const ListStreams& io,
-                   std::string_view version);
+// returns the exit status.
+int runListCommand(const std::vector<std::string>& args, const ListStreams& streams);
 
 }  // namespace lexomat

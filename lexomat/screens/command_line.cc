@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/long_options.h"
 #include "lexomat/words/table_capacity.h"
 #include "lexomat/words/thread_count.h"
 
@@ -14,56 +15,61 @@ bool reject(std::string* err, std::string message) {
   return false;
 }
 
+enum OptionCode { kUnicode = 256, kCapacity, kThreads, kHelp, kVersion };
+
+constexpr base::LongOption kOptions[] = {
+    {"unicode", kUnicode, ""},         {"capacity", kCapacity, "a number"},
+    {"threads", kThreads, "a number"}, {"help", kHelp, ""},
+    {"version", kVersion, ""},
+};
+
 }  // namespace
 
-bool parseInteractiveOptions(const std::vector<std::string>& args, InteractiveOptions& o,
+bool parseInteractiveOptions(const std::vector<std::string>& args, InteractiveOptions& options,
                              std::string* err) {
+  const std::vector<base::GivenArgument> given = base::readLongOptions(args, kOptions, "argument");
   std::vector<std::string> files;
-  bool onlyFiles = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
-      files.push_back(arg);
+  const base::GivenArgument* alone = nullptr;  // --help or --version
+  for (const base::GivenArgument& each : given) {
+    if (each.kind == base::GivenArgument::Kind::refused) return reject(err, each.value);
+    if (each.kind == base::GivenArgument::Kind::operand) {
+      files.push_back(each.value);
       continue;
     }
-    if (arg == "--") {
-      onlyFiles = true;
-      continue;
+    switch (each.code) {
+      case kUnicode: options.unicode = true; break;
+      case kCapacity:
+        if (!readCapacity(each.value, options.capacity, err)) return false;
+        break;
+      case kThreads:
+        if (!readThreads(each.value, options.threads, err)) return false;
+        break;
+      default:
+        if (alone == nullptr) alone = &each;
+        options.help = options.help || each.code == kHelp;
+        options.version = options.version || each.code == kVersion;
+        break;
     }
-    if (arg == "--unicode") {
-      o.unicode = true;
-      continue;
-    }
-    // --capacity N and --threads N, or with the value after '='.
-    std::string value;
-    const std::string name = arg.substr(0, arg.find('='));
-    if (name != "--capacity" && name != "--threads")
-      return reject(err, "unrecognised argument '" + arg + "'");
-    if (name.size() < arg.size()) {
-      value = arg.substr(name.size() + 1);
-    } else {
-      if (i + 1 == args.size()) return reject(err, "option '" + name + "' needs a number");
-      value = args[++i];
-    }
-    if (name == "--capacity" ? !readCapacity(value, o.capacity, err)
-                             : !readThreads(value, o.threads, err))
-      return false;
+  }
+  if (alone != nullptr && given.size() > 1) {
+    const base::GivenArgument& other = &given[0] == alone ? given[1] : given[0];
+    return reject(err, "unexpected argument '" + other.argument + "' with " + alone->name);
   }
   if (files.size() > 1)
     return reject(err, "unexpected argument '" + files[1] + "' (lexomat analyses one FILE)");
   if (!files.empty()) {
-    o.fileGiven = true;
-    o.file = files[0];
+    options.fileGiven = true;
+    options.file = files[0];
   }
   return true;
 }
 
-void applyInteractiveOptions(Analyser& a, const InteractiveOptions& o) {
-  a.words.unicode = o.unicode;
-  applyCapacity(a.words.wordTable, o.capacity);
-  a.threads = threadsToRead(o.threads);
-  a.fileGiven = o.fileGiven;
-  a.givenFile = o.file;
+void applyInteractiveOptions(Analyser& analyser, const InteractiveOptions& options) {
+  analyser.words.unicode = options.unicode;
+  applyCapacity(analyser.words.wordTable, options.capacity);
+  analyser.threads = threadsToRead(options.threads);
+  analyser.fileGiven = options.fileGiven;
+  analyser.givenFile = options.file;
 }
 
 }  // namespace lexomat

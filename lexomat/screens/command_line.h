@@ -1,9 +1,11 @@
 // The command line of the interactive analyser:
 //   lexomat [--unicode] [--capacity N] [--threads N] [FILE]
-// FILE takes the place of the first file-name prompt; --capacity sizes the
-// word table as it does for the listing for scripts; --unicode reads the
-// document as UTF-8 text by today's rules; --threads reads it with N
-// threads (1: on the program's one thread).
+//   lexomat --help | --version
+// read by getopt_long (base/long_options.h). FILE takes the place of the
+// first file-name prompt; --capacity sizes the word table as it does for
+// the listing for scripts; --unicode reads the document as UTF-8 text by
+// today's rules; --threads reads it with N threads (1: on the program's one
+// thread).
 #pragma once
 
 #include <string>
@@ -20,15 +22,18 @@ struct InteractiveOptions {
   int threads = 0;                       // reading the document; 0: one per core
   bool fileGiven = false;
   std::string file;
+  // --help and --version, which stand alone.
+  bool help = false;
+  bool version = false;
 };
 
-// Reads the arguments after the program's name (neither --list nor a lone
-// --help or --version). False, with a one-line message naming what is wrong
-// in *err, when they are not right.
-bool parseInteractiveOptions(const std::vector<std::string>& args, InteractiveOptions& o,
+// Reads the arguments after the program's name (not those of the listing:
+// see wantsList). False, with a one-line message naming what is wrong in
+// *err, when they are not right.
+bool parseInteractiveOptions(const std::vector<std::string>& args, InteractiveOptions& options,
                              std::string* err);
 
 // The analyser set up as the options ask, before it runs.
-void applyInteractiveOptions(Analyser& a, const InteractiveOptions& o);
+void applyInteractiveOptions(Analyser& analyser, const InteractiveOptions& options);
 
 }  // namespace lexomat

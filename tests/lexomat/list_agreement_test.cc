@@ -148,7 +148,7 @@ Listing scriptListing(const std::string& path, const Case& c, int& status) {
   ListStreams io;
   io.out = memfd_create("out", MFD_CLOEXEC);
   io.err = memfd_create("err", MFD_CLOEXEC);
-  status = runListCommand(args, io, "test");
+  status = runListCommand(args, io);
   Listing result;
   std::istringstream out(contents(io.out));
   for (std::string line; std::getline(out, line);) {

@@ -122,7 +122,7 @@ void listTo(int out, const std::string& path, std::vector<std::string> args) {
   io.err = memfd_create("err", MFD_CLOEXEC);
   args.insert(args.begin(), "--list");
   args.push_back(path);
-  runListCommand(args, io, "test");
+  runListCommand(args, io);
   close(io.err);
 }
 

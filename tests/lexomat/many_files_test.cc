@@ -56,7 +56,7 @@ class ManyFiles : public testing::TempFiles {
     io.out = memfd_create("out", MFD_CLOEXEC);
     io.err = memfd_create("err", MFD_CLOEXEC);
     Listed r;
-    r.status = runListCommand(args, io, "test");
+    r.status = runListCommand(args, io);
     r.out = contents(io.out);
     r.err = contents(io.err);
     close(pipeEnds[0]);
