@@ -47,6 +47,17 @@ TEST(InteractiveOptions, ParsedOrRefusedWithTheArgumentNamed) {
       {{"--threads", "two"}, "'two'", false, 2900, ""},
       {{"--threadsx"}, "'--threadsx'", false, 2900, ""},
       {{"a.txt", "b.txt"}, "'b.txt'", false, 2900, ""},
+      // GNU abbreviations, "=" or the next argument, "--".
+      {{"--uni", "--cap=0", "--thr", "2", "r.txt"}, "", true, 0, "r.txt", 2},
+      {{"--u", "--c", "7", "--", "-r.txt"}, "", true, 7, "-r.txt"},
+      {{"--", "a.txt", "--capacity"}, "'--capacity' (lexomat analyses one FILE)", false, 2900, ""},
+      {{"--unicode=yes"}, "option '--unicode' takes no value", false, 2900, ""},
+      {{"--cap"}, "option '--capacity' needs a number", false, 2900, ""},
+      {{"--thr=x", "r.txt"}, "--threads: 'x'", false, 2900, ""},
+      {{"--list"}, "unrecognised argument '--list'", false, 2900, ""},
+      // --help and --version stand alone.
+      {{"--help", "extra"}, "unexpected argument 'extra' with --help", false, 2900, ""},
+      {{"--unicode", "--vers"}, "unexpected argument '--unicode' with --version", false, 2900, ""},
   };
   for (const ParseCase& c : cases) {
     std::string name;
@@ -66,6 +77,20 @@ TEST(InteractiveOptions, ParsedOrRefusedWithTheArgumentNamed) {
     EXPECT_EQ(o.fileGiven, !c.file.empty()) << name;
     EXPECT_EQ(o.file, c.file) << name;
     EXPECT_EQ(o.threads, c.threads) << name;
+    EXPECT_FALSE(o.help || o.version) << name;
+  }
+}
+
+TEST(InteractiveOptions, HelpAndVersionAloneInAnyForm) {
+  for (const auto& [arg, help] : {std::pair<std::string, bool>{"--help", true},
+                                  {"--he", true},
+                                  {"--version", false},
+                                  {"--v", false}}) {
+    InteractiveOptions o;
+    std::string problem;
+    ASSERT_TRUE(parseInteractiveOptions({arg}, o, &problem)) << arg << problem;
+    EXPECT_EQ(o.help, help) << arg;
+    EXPECT_EQ(o.version, !help) << arg;
   }
 }
 

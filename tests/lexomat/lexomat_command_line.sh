@@ -21,7 +21,8 @@ grep -q '^Usage: lexomat' "$dir/out" || fail "--help: no usage on standard outpu
 grep -qE '^lexomat .*[0-9]+\.[0-9]+\.[0-9]+$' "$dir/out" || fail "--version: $(cat "$dir/out")"
 
 for args in "--bogus" "a.txt b.txt" "--help extra" "-h" "--capacity many" \
-    "--unicode --capacity" "a.txt --bogus"; do
+    "--unicode --capacity" "a.txt --bogus" "--uni --bogus" "--c 0 a.txt b.txt" \
+    "--he extra" "--thr two" "-- a.txt --unicode"; do
   # shellcheck disable=SC2086
   "$bin" $args >"$dir/out" 2>"$dir/err" </dev/null; rc=$?
   [ "$rc" = 2 ] || fail "$args: exit status $rc, wanted 2"
@@ -31,9 +32,14 @@ for args in "--bogus" "a.txt b.txt" "--help extra" "-h" "--capacity many" \
   grep -qF -- "'$last'" "$dir/err" || fail "$args: message does not name '$last': $(cat "$dir/err")"
 done
 
-# A FILE is taken; with no terminal to run on, that is the one complaint.
-"$bin" --unicode --capacity 0 file.txt >"$dir/out" 2>"$dir/err" </dev/null; rc=$?
-[ "$rc" = 1 ] || fail "FILE without a terminal: exit status $rc, wanted 1"
-[ "$(wc -l <"$dir/err")" = 1 ] || fail "FILE without a terminal: $(cat "$dir/err")"
-grep -q 'unrecognised\|unexpected' "$dir/err" && fail "FILE refused: $(cat "$dir/err")"
+# A FILE is taken, with the options in any of their forms; with no terminal
+# to run on, that is the one complaint.
+for args in "--unicode --capacity 0 file.txt" "file.txt --uni --cap=0 --thr 2" \
+    "--capacity 0 -- -file.txt"; do
+  # shellcheck disable=SC2086
+  "$bin" $args >"$dir/out" 2>"$dir/err" </dev/null; rc=$?
+  [ "$rc" = 1 ] || fail "$args without a terminal: exit status $rc, wanted 1"
+  [ "$(wc -l <"$dir/err")" = 1 ] || fail "$args without a terminal: $(cat "$dir/err")"
+  grep -q 'unrecognised\|unexpected\|needs\|number' "$dir/err" && fail "$args refused: $(cat "$dir/err")"
+done
 echo "ok"

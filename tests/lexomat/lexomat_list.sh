@@ -65,6 +65,7 @@ done <<'CASES'
 --list --begin '([' --end ')' --either '"' doc.txt|/dev/null|1\t"q"\n1\t(Paris)\n1\t42\n1\tCAT\n1\t[x\n1\tand\n1\tcat\n1\tdash\n2\tend\n1\tit-self\n1\tso\n3\tthe\n
 --list doc.txt --begin='(' --begin='[' --end=']' --no-digits|/dev/null|1\t(Paris\n1\tCAT\n1\t[x]\n1\tand\n1\tcat\n1\tdash\n2\tend\n1\tit-self\n1\tq\n1\tso\n3\tthe\n
 --list --begin . --end . doc.txt|/dev/null|1\t42\n1\tCAT\n1\tand\n1\tcat\n1\tdash\n1\tend\n1\tend.\n1\tit-self\n1\tParis\n1\tq\n1\tso\n3\tthe\n1\tx\n
+--lis doc.txt --beg='(' --be '[' --en=']' --no-dig|/dev/null|1\t(Paris\n1\tCAT\n1\t[x]\n1\tand\n1\tcat\n1\tdash\n2\tend\n1\tit-self\n1\tq\n1\tso\n3\tthe\n
 --list --either - doc.txt|/dev/null|1\t-dash-\n1\t42\n1\tCAT\n1\tand\n1\tcat\n2\tend\n1\tit-self\n1\tParis\n1\tq\n1\tso\n3\tthe\n1\tx\n
 CASES
 input=/dev/null
@@ -100,6 +101,10 @@ done <<'CASES'
 --list --capacity -1 doc.txt|--capacity: '-1' is not a number
 --list --capacity 99999999999 doc.txt|--capacity: '99999999999' is more than
 --list --no-digits=yes doc.txt|option '--no-digits' takes no value
+--list --no-d=yes doc.txt|option '--no-digits' takes no value
+--list --e '(' doc.txt|option '--e' is ambiguous: --end or --either
+--list doc.txt --cap|option '--capacity' needs a number
+--li --cap=x doc.txt|--capacity: 'x' is not a number
 --list|--list needs a FILE
 --list --merge doc.txt|--list and --merge are two ways of running
 --partial doc.txt|--partial goes with --list
