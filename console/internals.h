@@ -31,5 +31,8 @@ void newRow(Console& con);
 // kWideTail), in the text colours unless keepAttr; the cursor then moves
 // on, and right after the last column it is already on the next row.
 void putGlyph(Console& con, char32_t ch, bool keepAttr, int width = 1);
+// presentIfDue for `writes` writes done in one step: the clock is looked at
+// as often as when they come one at a time.
+void presentIfDueAfter(Console& con, std::uint64_t writes);
 
 }  // namespace console

@@ -181,9 +181,14 @@ void present(Console& con) {
   bookkeeping(con).writesSincePresent = 0;
 }
 
-void presentIfDue(Console& con) {
+void presentIfDue(Console& con) { presentIfDueAfter(con, 1); }
+
+void presentIfDueAfter(Console& con, std::uint64_t writes) {
   auto& book = bookkeeping(con);
-  if (++book.writesSincePresent < kCallsPerClockCheck) return;
+  if (book.writesSincePresent + writes < kCallsPerClockCheck) {
+    book.writesSincePresent += static_cast<std::uint32_t>(writes);
+    return;
+  }
   book.writesSincePresent = 0;
   if (monotonicNs() - book.lastPresentNs >= kPresentIntervalNs) present(con);
 }

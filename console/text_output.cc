@@ -26,6 +26,34 @@ void scrollUp(Console& con) {
   ++bookkeeping(con).scrollCount;
 }
 
+// `rows` rows of `glyph` written at the start of the last text row, as
+// one at a time leaves them: each fills that row and scrolls the text rows
+// up, so the rows above it move up by `rows` in one step, the rows that
+// came in below them hold the glyph and the last text row is blank.
+void scrollFullRows(Console& con, char32_t glyph, std::uint64_t rows) {
+  const int cols = con.screen.cols(), last = scrollRows(con) - 1;
+  const Cell cell{glyph, con.textAttr};
+  std::fill(con.screen.cells[last], con.screen.cells[last] + cols, cell);
+  std::fill(con.screen.known[last], con.screen.known[last] + cols, true);
+  const int kept =
+      rows < static_cast<std::uint64_t>(last + 1) ? last + 1 - static_cast<int>(rows) : 0;
+  if (kept > 0) {
+    // The text rows lie one after the other in the grid: one move.
+    const int moved = static_cast<int>(rows);
+    std::copy(con.screen.cells[moved], con.screen.cells[moved] + kept * cols, con.screen.cells[0]);
+    std::copy(con.screen.known[moved], con.screen.known[moved] + kept * cols, con.screen.known[0]);
+  }
+  for (int r = kept; r < last; ++r) {
+    std::fill(con.screen.cells[r], con.screen.cells[r] + cols, cell);
+    std::fill(con.screen.known[r], con.screen.known[r] + cols, true);
+  }
+  blankRow(con, last, con.textAttr);
+  auto& book = bookkeeping(con);
+  book.scrollCount += rows;
+  // The last glyph went up with the scroll that followed it.
+  book.lastGlyph = {last - 1, cols - 1, last, 0, book.scrollCount};
+}
+
 // The cell a character of no width written now would join: the one written
 // last while the cursor stays where that left it, else the character left
 // of the cursor on its row (a wide one's left half); none at a row's start.
@@ -128,6 +156,25 @@ void writeChar(Console& con, char32_t ch) {
     putGlyph(con, ch, false, cols >= 2 ? width : 1);
   }
   presentIfDue(con);
+}
+
+void writeRun(Console& con, char ch, std::uint64_t count) {
+  const char32_t glyph = cp437ToUnicode(static_cast<std::uint8_t>(ch));
+  const int cols = con.screen.cols();
+  const std::uint64_t writes = count;
+  // One at a time up to the start of the last text row (at most a screen's
+  // worth), the full rows from there in one step, then the rest of a row.
+  while (count > 0) {
+    if (con.screen.rows() >= 2 && con.cursorRow == scrollRows(con) - 1 && con.cursorCol == 0 &&
+        count >= static_cast<std::uint64_t>(cols)) {
+      scrollFullRows(con, glyph, count / cols);
+      count %= cols;
+    } else {
+      putGlyph(con, glyph, false);
+      --count;
+    }
+  }
+  presentIfDueAfter(con, writes);
 }
 
 void endLine(Console& con) { newRow(con); }

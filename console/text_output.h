@@ -40,6 +40,12 @@ void writeText(Console& con, std::string_view text);
 // kMarksPerCell and the characters of no width that join nothing (a zero
 // width space, a direction mark): none of these moves the cursor.
 void writeChar(Console& con, char32_t ch);
+// `count` text items of the one code page 437 character ch (lexomat's
+// dots), in one step: the screen, the cursor, the scrolling and the cell a
+// combining mark would join come out as writing them one at a time leaves
+// them, but the rows they scroll through are moved once, and the display is
+// brought up to date at most once.
+void writeRun(Console& con, char ch, std::uint64_t count);
 void endLine(Console& con);
 // Sign position (blank or '-'), the digits, one blank; one text item.
 void writeInteger(Console& con, std::int64_t value);

@@ -26,22 +26,6 @@ constexpr PlacedText kProcessingTexts[] = {
     {22, 21, "(each dot represents one line processed)"},
 };
 
-// Writes `count` dots as one at a time would, a row's worth (or what is
-// left of the row) in one write: such a write never starts a new row
-// first, as a dot standing alone at the end of a row does not.
-void sayDots(console::Console& con, std::uint64_t count) {
-  static constexpr std::string_view kDots =
-      "................................................................"
-      "................................................................";
-  while (count > 0) {
-    const int room = con.screen.cols() - con.cursorCol;
-    const std::uint64_t n = std::min<std::uint64_t>(
-        {count, room > 0 ? static_cast<std::uint64_t>(room) : 1, kDots.size()});
-    say(con, kDots.substr(0, n));
-    count -= n;
-  }
-}
-
 }  // namespace
 
 FailureCode askFileName(Analyser& a) {
@@ -77,12 +61,12 @@ FailureCode processDocument(Analyser& a) {
   showProcessingScreen(con);
   a.document.beforeWait = [&con] { showNow(con); };
   // The console batches its output: a dot costs a few cell writes, and the
-  // terminal is drawn only now and then.
-  // On threads the dots come in bursts, one thread at a time, while this
-  // one waits for the reading.
+  // terminal is drawn only now and then. On threads the dots come in
+  // bursts, one thread at a time, while this one waits for the reading: a
+  // burst is written in one step, its full rows scrolled through at once.
   ThreadedOptions threaded;
   threaded.threads = a.threads;
-  threaded.afterPieces = [&con](std::uint64_t dots) { sayDots(con, dots); };
+  threaded.afterPieces = [&con](std::uint64_t dots) { sayRepeated(con, '.', dots); };
   const FailureCode code = analyseDocumentThreaded(a.words, a.document, threaded);
   a.document.beforeWait = nullptr;
   return code;

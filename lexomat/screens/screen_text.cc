@@ -29,6 +29,10 @@ void clearWholeScreen(console::Console& con) { console::clearScreen(con); }
 
 void say(console::Console& con, std::string_view text) { console::writeText(con, text); }
 
+void sayRepeated(console::Console& con, char ch, std::uint64_t count) {
+  console::writeRun(con, ch, count);
+}
+
 void sayNumber(console::Console& con, std::int64_t value) { console::writeInteger(con, value); }
 
 void sayField4(console::Console& con, std::int64_t value) { console::writeField4(con, value); }

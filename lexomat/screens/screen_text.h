@@ -33,6 +33,8 @@ void clearWholeScreen(console::Console& con);
 
 // ---- Text ----
 void say(console::Console& con, std::string_view text);  // one text item
+// `count` text items of the one character ch, in one step (the dots).
+void sayRepeated(console::Console& con, char ch, std::uint64_t count);
 // One text item of UTF-8 (a byte that is not valid UTF-8 shows as its code
 // page 437 glyph), each character in its display width, a combining mark in
 // the cell of its character; wraps like say().
