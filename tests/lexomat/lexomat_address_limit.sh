@@ -6,14 +6,9 @@
 # a pipe, which cannot be read again, the run lists it or ends with the
 # out-of-memory notice over what it counted, never an empty listing.
 # Usage: lexomat_address_limit.sh LEXOMAT-BINARY
-set -u
-bin=$1
+. "$(dirname "$0")/../support/test_preamble.sh"
 export LC_ALL=C
-dir=$(mktemp -d) || exit 1
-trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # 400000 different words, then common ones: a few MiB.
 awk 'BEGIN {

@@ -10,15 +10,10 @@
 # whole document has it, and totals that are the sum of the listing (and
 # the words that found no room).
 # Usage: lexomat_alloc_failures.sh LEXOMAT-BINARY FAILING-ALLOCATOR-LIBRARY
-set -u
-bin=$1
+. "$(dirname "$0")/../support/test_preamble.sh"
 lib=$2
 export LC_ALL=C
-dir=$(mktemp -d) || exit 1
-trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A document of three parts' worth (parts are at least 128 KiB), a few
 # hundred different words, sentence starts and capitals; and one with

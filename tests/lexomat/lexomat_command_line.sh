@@ -4,12 +4,8 @@
 # an unknown option) a one-line message naming it on standard error with
 # exit status 2, without touching the terminal.
 # Usage: lexomat_command_line.sh LEXOMAT-BINARY
-set -u
-bin=$1
-dir=$(mktemp -d) || exit 1
-trap 'rm -rf "$dir"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../support/test_preamble.sh"
+first_failure_ends=yes
 
 "$bin" --help >"$dir/out" 2>"$dir/err" </dev/null; rc=$?
 [ "$rc" = 0 ] || fail "--help: exit status $rc"

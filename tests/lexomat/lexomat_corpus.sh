@@ -5,15 +5,10 @@
 # generated files and merged (in one go, and stacked as a tree) to exactly
 # the single --list result, and the merge's refusals.
 # Usage: lexomat_corpus.sh LEXOMAT-BINARY   (status 77: GNU parallel missing)
-set -u
-bin=$1
+. "$(dirname "$0")/../support/test_preamble.sh"
 export LC_ALL=C
 command -v parallel >/dev/null 2>&1 || { echo "GNU parallel not found: skipped"; exit 77; }
-dir=$(mktemp -d) || exit 1
-trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # 1000 small documents: names, all-capitals words, sentence marks, dashes,
 # mixed line ends, now and then a line past 255 characters.

@@ -5,17 +5,12 @@
 # table's capacity (status 3 and the notice when it is full), and a run with
 # no terminal at all.
 # Usage: lexomat_list.sh LEXOMAT-BINARY
-set -u
-bin=$1
+. "$(dirname "$0")/../support/test_preamble.sh"
 export LC_ALL=C
-dir=$(mktemp -d) || exit 1
-trap 'chmod -R u+rwx "$dir" 2>/dev/null; rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 
 nl='
 '
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # run ARGS...: the program with standard input from $input; leaves rc, out
 # and err.

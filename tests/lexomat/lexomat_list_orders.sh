@@ -7,14 +7,9 @@
 # character, a byte that is not UTF-8. The refusals: each option that a
 # partial table cannot take, and bad values.
 # Usage: lexomat_list_orders.sh LEXOMAT-BINARY
-set -u
-bin=$1
+. "$(dirname "$0")/../support/test_preamble.sh"
 export LC_ALL=C
-dir=$(mktemp -d) || exit 1
-trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # a 2, b 3, c 2, d 4, e 1, x 1, y 1: ties at 2 and at 1, the tie at the
 # --top 3 cut (a before c) decided alphabetically.

@@ -7,14 +7,9 @@
 # same way, and the output is marked incomplete (a partial table then has
 # no last line, so no later merge takes it).
 # Usage: lexomat_merge_refusals.sh LEXOMAT-BINARY
-set -u
-bin=$1
+. "$(dirname "$0")/../support/test_preamble.sh"
 export LC_ALL=C
-dir=$(mktemp -d) || exit 1
-trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 printf 'apple pie and apple tart\n' >a.txt
 "$bin" --list --partial a.txt >good.part 2>/dev/null || fail "making good.part"

@@ -4,11 +4,8 @@
 # error says what those rules did (UTF-8 letters cut out, a Ctrl-Z that
 # ended the document early).
 # Usage: lexomat_unicode_list.sh LEXOMAT-BINARY
-set -u
-bin=$1
-dir=$(mktemp -d) || exit 1
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../support/test_preamble.sh"
+first_failure_ends=yes
 
 printf 'x caf\303\251 \303\211cole don\342\200\231t don'"'"'t\n' >"$dir/letter.txt"
 
