@@ -334,7 +334,9 @@ PreparedSearch prepareSearch(std::string_view needle, bool allowVector) {
       bool used = false;
       for (size_t k = 0; k < chosen; ++k) used = used || search.probeOffsets[k] == i;
       if (used) continue;
-      if (best == n || byteCommonness(needle[i]) <= byteCommonness(needle[best])) best = i;
+      if (best == n || byteCommonness(static_cast<unsigned char>(needle[i])) <=
+                           byteCommonness(static_cast<unsigned char>(needle[best])))
+        best = i;
     }
     search.probeOffsets[chosen] = best;
   }

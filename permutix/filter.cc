@@ -14,6 +14,7 @@
 #include "permutix/compress_replace.h"
 #include "permutix/dense_replace.h"
 #include "permutix/output_gather.h"
+#include "permutix/read_area.h"
 
 namespace permutix {
 
@@ -24,8 +25,6 @@ std::string_view untilNul(std::string_view s) { return s.substr(0, s.find('\0'))
 // The longest a held-back tail is trimmed for: beyond it the whole possible
 // tail is held back, which changes nothing but how soon it appears.
 constexpr size_t kTrimHoldBackUpTo = 256;
-
-constexpr size_t kReadAlignment = 64;
 
 enum class FilterMode {
   passThrough,  // an empty search string: nothing can match
@@ -53,23 +52,11 @@ struct FilterRun {
   // enough times to be written from where it lies.
   bool runsReady = false;
   std::string repeatedReplace;
-  // Room for the held-back bytes, then the read area. Reads go to an address
-  // aligned for the kernel's copy, which is several times slower into an
-  // unaligned one; held-back bytes sit just before it.
-  std::vector<char> storage;
-  char* readArea = nullptr;
-  size_t heldBack = 0;  // bytes just before `readArea` carried over
+  ReadArea reads;
   OutputGather out;
   std::array<size_t, 512> found;  // positions of one batch of occurrences
   uint64_t replaceTally = 0;
 };
-
-ssize_t readRetrying(const FilterStreams& streams, char* buffer, size_t capacity) {
-  for (;;) {
-    ssize_t got = streams.readInput(buffer, capacity);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
 
 // Where the bytes that must wait for more input begin: the first position in
 // block[from, length) whose remaining bytes could be the start of an
@@ -284,39 +271,33 @@ FilterOutcome runFilter(const FilterSettings& settings, const FilterStreams& str
       for (size_t i = 0; i < times; ++i) run.repeatedReplace += run.replaceStr;
     }
   }
-  const size_t blockSize = std::clamp<size_t>(settings.blockSize, 1, kMaxBlockSize);
   const size_t mostHeld = run.searchStr.empty() ? 0 : run.searchStr.size() - 1;
-  const size_t holdRoom = (mostHeld + kReadAlignment - 1) / kReadAlignment * kReadAlignment;
   // Copies in steps read up to kCopySlack bytes past the block's end.
-  run.storage.resize(kReadAlignment + holdRoom + blockSize + kCopySlack);
-  char* base = run.storage.data();
-  base += (kReadAlignment - reinterpret_cast<uintptr_t>(base) % kReadAlignment) % kReadAlignment;
-  run.readArea = base + holdRoom;
+  run.reads = makeReadArea(settings.blockSize, mostHeld, kCopySlack);
   run.out = makeOutputGather(settings.allowVector);
 
   FilterOutcome outcome;
   for (;;) {
-    ssize_t got = readRetrying(streams, run.readArea, blockSize);
-    char* block = run.readArea - run.heldBack;
-    if (got <= 0) {
+    ReadBlock block;
+    int readError = 0;
+    const bool readOk = readBlock(run.reads, streams, &block, &readError);
+    if (block.atEnd) {
       // Whatever the reason the input ended, the bytes held back are input
       // that was read: they go out unchanged.
-      int readError = got < 0 ? (errno != 0 ? errno : EIO) : 0;
-      int writeError = gatherBytes(run.out, streams, block, run.heldBack);
+      int writeError = gatherBytes(run.out, streams, block.bytes, block.length);
       if (writeError == 0) writeError = flushOutput(run.out, streams);
       outcome.replaceTally = run.replaceTally;
       if (writeError != 0) {
         outcome.status = FilterStatus::writeFailed;
         outcome.errorNumber = writeError;
-      } else if (readError != 0) {
+      } else if (!readOk) {
         outcome.status = FilterStatus::readFailed;
         outcome.errorNumber = readError;
       }
       return outcome;
     }
-    size_t length = run.heldBack + static_cast<size_t>(got);
-    size_t holdFrom = length;
-    int writeError = processBlock(run, streams, block, length, holdFrom);
+    size_t holdFrom = block.length;
+    int writeError = processBlock(run, streams, block.bytes, block.length, holdFrom);
     // Everything settled goes out before the next read, which may wait.
     if (writeError == 0) writeError = flushOutput(run.out, streams);
     if (writeError != 0) {
@@ -325,8 +306,7 @@ FilterOutcome runFilter(const FilterSettings& settings, const FilterStreams& str
       outcome.replaceTally = run.replaceTally;
       return outcome;
     }
-    run.heldBack = length - holdFrom;
-    std::memmove(run.readArea - run.heldBack, block + holdFrom, run.heldBack);
+    holdBack(run.reads, block, holdFrom);
   }
 }
 

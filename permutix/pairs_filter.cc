@@ -10,6 +10,7 @@
 
 #include "permutix/output_gather.h"
 #include "permutix/pairs_candidates.h"
+#include "permutix/read_area.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,8 +21,6 @@ namespace permutix {
 namespace {
 
 std::string_view untilNul(std::string_view s) { return s.substr(0, s.find('\0')); }
-
-constexpr size_t kReadAlignment = 64;
 
 // Bytes readable past a block's end: 64 positions are scanned at once, each
 // compared with its followers too, a candidate's first eight bytes are loaded
@@ -73,9 +72,7 @@ struct PairsRun {
   bool markedExactly = false;  // no needle is longer than its mark
   std::vector<Needle> marked;
   CandidateMarks marks;
-  std::vector<char> storage;
-  char* readArea = nullptr;
-  size_t heldBack = 0;
+  ReadArea reads;
   OutputGather out;
   uint64_t replaceTally = 0;
 };
@@ -519,40 +516,26 @@ done:
   return scan;
 }
 
-ssize_t readRetrying(const FilterStreams& streams, char* buffer, size_t capacity) {
-  for (;;) {
-    ssize_t got = streams.readInput(buffer, capacity);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
 }  // namespace
 
 FilterOutcome runPairsFilter(const PairsSettings& settings, const FilterStreams& streams) {
   PairsRun run;
   preparePairs(run, settings.pairs, settings.allowVector);
-  const size_t blockSize = std::clamp<size_t>(settings.blockSize, 1, kMaxBlockSize);
-  const size_t mostHeld = run.longest == 0 ? 0 : run.longest - 1;
-  const size_t holdRoom = (mostHeld + kReadAlignment - 1) / kReadAlignment * kReadAlignment;
-  run.storage.resize(kReadAlignment + holdRoom + blockSize + kBlockSlack);
-  char* base = run.storage.data();
-  base += (kReadAlignment - reinterpret_cast<uintptr_t>(base) % kReadAlignment) % kReadAlignment;
-  run.readArea = base + holdRoom;
-  run.out = makeOutputGather();
+  run.reads = makeReadArea(settings.blockSize, run.longest == 0 ? 0 : run.longest - 1, kBlockSlack);
+  run.out = makeOutputGather(settings.allowVector);
 
   FilterOutcome outcome;
   for (;;) {
-    ssize_t got = readRetrying(streams, run.readArea, blockSize);
-    char* block = run.readArea - run.heldBack;
-    const bool atEnd = got <= 0;
-    const int readError = got < 0 ? (errno != 0 ? errno : EIO) : 0;
-    const size_t length = run.heldBack + (got > 0 ? static_cast<size_t>(got) : 0);
+    ReadBlock block;
+    int readError = 0;
+    const bool readOk = readBlock(run.reads, streams, &block, &readError);
     // The bytes past the block's end are loaded but never used.
-    std::memset(block + length, 0, kBlockSlack);
+    std::memset(block.bytes + block.length, 0, kBlockSlack);
     // With no needle there is nothing to find: everything is settled.
-    BlockScan scan = run.needles.empty() ? BlockScan{0, length, 0}
-                                         : scanBlock(run, streams, block, length, atEnd);
-    if (run.needles.empty()) scan.error = gatherBytes(run.out, streams, block, length);
+    BlockScan scan = run.needles.empty()
+                         ? BlockScan{0, block.length, 0}
+                         : scanBlock(run, streams, block.bytes, block.length, block.atEnd);
+    if (run.needles.empty()) scan.error = gatherBytes(run.out, streams, block.bytes, block.length);
     if (scan.error == 0) scan.error = flushOutput(run.out, streams);
     outcome.replaceTally = run.replaceTally;
     if (scan.error != 0) {
@@ -560,15 +543,14 @@ FilterOutcome runPairsFilter(const PairsSettings& settings, const FilterStreams&
       outcome.errorNumber = scan.error;
       return outcome;
     }
-    if (atEnd) {
-      if (readError != 0) {
+    if (block.atEnd) {
+      if (!readOk) {
         outcome.status = FilterStatus::readFailed;
         outcome.errorNumber = readError;
       }
       return outcome;
     }
-    run.heldBack = length - scan.holdFrom;
-    std::memmove(run.readArea - run.heldBack, block + scan.holdFrom, run.heldBack);
+    holdBack(run.reads, block, scan.holdFrom);
   }
 }
 
