@@ -21,15 +21,17 @@ void appendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-int decodeUtf8(const unsigned char* bytes, std::size_t size, char32_t& ch) {
-  if (size == 0) return 0;
+DecodedUtf8 decodeUtf8(const unsigned char* bytes, std::size_t size, char32_t& ch) {
+  constexpr DecodedUtf8 kUnfinished{Utf8Front::kUnfinished, 0};
+  constexpr DecodedUtf8 kInvalid{Utf8Front::kInvalid, 0};
+  if (size == 0) return kUnfinished;
   unsigned char b0 = bytes[0];
   int len;
   char32_t value;
   char32_t minimum;
   if (b0 < 0x80) {
     ch = b0;
-    return 1;
+    return {Utf8Front::kCharacter, 1};
   } else if (b0 >= 0xC2 && b0 <= 0xDF) {
     len = 2, value = b0 & 0x1F, minimum = 0x80;
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
@@ -37,16 +39,16 @@ int decodeUtf8(const unsigned char* bytes, std::size_t size, char32_t& ch) {
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     len = 4, value = b0 & 0x07, minimum = 0x10000;
   } else {
-    return -1;
+    return kInvalid;
   }
   for (int i = 1; i < len; ++i) {
-    if (static_cast<std::size_t>(i) >= size) return 0;
-    if ((bytes[i] & 0xC0) != 0x80) return -1;
+    if (static_cast<std::size_t>(i) >= size) return kUnfinished;
+    if ((bytes[i] & 0xC0) != 0x80) return kInvalid;
     value = (value << 6) | (bytes[i] & 0x3F);
   }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return kInvalid;
   ch = value;
-  return len;
+  return {Utf8Front::kCharacter, static_cast<std::size_t>(len)};
 }
 
 }  // namespace base

@@ -12,10 +12,20 @@ namespace base {
 // U+FFFD).
 void appendUtf8(std::string& out, char32_t ch);
 
-// Decodes one UTF-8 character from the front of bytes[0..size). Returns the
-// number of bytes it takes, 0 when the bytes so far are a valid but
-// unfinished start, or -1 when the first byte cannot start a character here
-// (then ch is unset).
-int decodeUtf8(const unsigned char* bytes, std::size_t size, char32_t& ch);
+// What the front of some bytes holds for decodeUtf8.
+enum class Utf8Front {
+  kCharacter,   // a whole character
+  kUnfinished,  // a valid start the bytes so far do not finish (or no bytes)
+  kInvalid,     // a first byte that cannot start a character here
+};
+
+struct DecodedUtf8 {
+  Utf8Front front = Utf8Front::kInvalid;
+  std::size_t length = 0;  // the bytes the character takes; 0 unless kCharacter
+};
+
+// Decodes one UTF-8 character from the front of bytes[0..size) into ch;
+// ch is left alone unless a whole character is found.
+DecodedUtf8 decodeUtf8(const unsigned char* bytes, std::size_t size, char32_t& ch);
 
 }  // namespace base

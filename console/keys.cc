@@ -202,11 +202,18 @@ struct Sequence {
   char final = 0;
 };
 
-// Parses from bytes[start] (just after "ESC [" or "ESC O"). Returns the end
-// of the sequence (one past its final byte), 0 when it is unfinished, or -1
-// when a byte that belongs to no sequence cuts it short; `stop` then says
-// where, so that the broken part is dropped and that byte decoded anew.
-long parseSequence(const std::string& bytes, std::size_t start, Sequence& seq, std::size_t& stop) {
+// How parseSequence found a sequence.
+enum class SequenceEnd {
+  kFinal,       // ended by its final byte; `end` is one past it
+  kUnfinished,  // the bytes so far end inside it
+  kCutShort,    // a byte that belongs to no sequence cut it short; `end` is
+                // that byte, so that the broken part is dropped and that
+                // byte decoded anew
+};
+
+// Parses from bytes[start] (just after "ESC [" or "ESC O").
+SequenceEnd parseSequence(const std::string& bytes, std::size_t start, Sequence& seq,
+                          std::size_t& end) {
   int current = -1;
   for (std::size_t i = start; i < bytes.size(); ++i) {
     unsigned char b = bytes[i];
@@ -227,13 +234,14 @@ long parseSequence(const std::string& bytes, std::size_t start, Sequence& seq, s
         if (seq.paramCount < kMaxParamCount) ++seq.paramCount;
       }
       seq.final = static_cast<char>(b);
-      return static_cast<long>(i + 1);
+      end = i + 1;
+      return SequenceEnd::kFinal;
     } else {
-      stop = i;  // a control character or a byte above 0x7E cuts it short
-      return -1;
+      end = i;  // a control character or a byte above 0x7E cuts it short
+      return SequenceEnd::kCutShort;
     }
   }
-  return 0;
+  return SequenceEnd::kUnfinished;
 }
 
 // The modifier bits of a parameter (xterm: 1 + bits; absent or 0 = none).
@@ -285,14 +293,14 @@ Decoded decodeSequence(const std::string& bytes, std::size_t at, bool final, boo
                                           : start + 1);  // a control byte is decoded anew
   }
   Sequence seq;
-  std::size_t stop = 0;
-  long end = parseSequence(bytes, start, seq, stop);
-  if (end == 0) return final ? dropped(bytes.size()) : needMore();
-  if (end < 0) return dropped(stop);
+  std::size_t end = 0;
+  const SequenceEnd found = parseSequence(bytes, start, seq, end);
+  if (found == SequenceEnd::kUnfinished) return final ? dropped(bytes.size()) : needMore();
+  if (found == SequenceEnd::kCutShort) return dropped(end);
   // Too long for a key: noise, dropped whole however it arrived.
-  if (static_cast<std::size_t>(end) > kMaxSequence) return dropped(static_cast<std::size_t>(end));
+  if (end > kMaxSequence) return dropped(end);
   std::optional<std::uint16_t> code = ss3 ? ss3Key(seq) : csiKey(seq);
-  if (!code) return dropped(static_cast<std::size_t>(end));
+  if (!code) return dropped(end);
   if (alt) {
     // Re-derive with Alt: find which key this was by its plain code.
     for (const PcCodes& c : kPcCodes)
@@ -301,7 +309,7 @@ Decoded decodeSequence(const std::string& bytes, std::size_t at, bool final, boo
         break;
       }
   }
-  return keyOf(*code, static_cast<std::size_t>(end));
+  return keyOf(*code, end);
 }
 
 }  // namespace
@@ -339,13 +347,14 @@ Decoded decodeKey(const std::string& bytes, bool final) {
   if (b0 < 0x80) return keyOf(keyForChar(b0), 1);
   // A UTF-8 character: the code page 437 character of that glyph, if any.
   char32_t ch = 0;
-  int len =
+  const base::DecodedUtf8 decoded =
       base::decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ch);
-  if (len == 0) return final ? dropped(bytes.size()) : needMore();
-  if (len < 0) return dropped(1);
+  if (decoded.front == base::Utf8Front::kUnfinished)
+    return final ? dropped(bytes.size()) : needMore();
+  if (decoded.front == base::Utf8Front::kInvalid) return dropped(1);
   if (auto code = unicodeToCp437(ch); code && *code >= 0x80)
-    return keyOf(keyForChar(*code), static_cast<std::size_t>(len));
-  return dropped(static_cast<std::size_t>(len));
+    return keyOf(keyForChar(*code), decoded.length);
+  return dropped(decoded.length);
 }
 
 Decoded decodeKey(KeyDecoder& decoder, bool final) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/utf8.h"
@@ -77,11 +78,11 @@ int splitParams(std::string_view text, SgrParam (&out)[kMaxParams]) {
 }
 
 // A colour given as 5;n or 2;r;g;b by the `size` numbers of `values`.
-// Returns the PC colour, or -1 when incomplete; `used` is how many numbers
-// it took.
-int extendedColour(const int* values, int size, int& used) {
+// Returns the PC colour, or nothing when incomplete; `used` is how many
+// numbers it took.
+std::optional<int> extendedColour(const int* values, int size, int& used) {
   used = 0;
-  if (size < 1) return -1;
+  if (size < 1) return std::nullopt;
   if (values[0] == 5 && size >= 2) {
     used = 2;
     return pcFrom256(values[1]);
@@ -90,7 +91,7 @@ int extendedColour(const int* values, int size, int& used) {
     used = 4;
     return nearestPc(std::min(values[1], 255), std::min(values[2], 255), std::min(values[3], 255));
   }
-  return -1;
+  return std::nullopt;
 }
 
 void applySgr(std::string_view text, SgrState& s) {
@@ -100,7 +101,7 @@ void applySgr(std::string_view text, SgrState& s) {
     const SgrParam& p = params[j];
     int v = p.part[0];
     if (v == 38 || v == 48) {
-      int colour = -1;
+      std::optional<int> colour;
       if (p.parts > 1) {
         // Colon form: 38:5:n, 38:2:r:g:b or 38:2:colourspace:r:g:b.
         const int* rest = p.part + 1;
@@ -120,10 +121,10 @@ void applySgr(std::string_view text, SgrState& s) {
         for (int k = j + 1; k < count && size < 4; ++k) values[size++] = params[k].part[0];
         int used = 0;
         colour = extendedColour(values, size, used);
-        if (colour < 0) return;  // the rest of the sequence cannot be placed
+        if (!colour) return;  // the rest of the sequence cannot be placed
         j += used;
       }
-      if (colour >= 0) (v == 38 ? s.fg : s.bg) = colour;
+      if (colour) (v == 38 ? s.fg : s.bg) = *colour;
       continue;
     }
     if (v == 0) {
@@ -160,10 +161,11 @@ void applySgr(std::string_view text, SgrState& s) {
 // U+FFFD and takes one byte.
 char32_t utf8CharAt(std::string_view text, std::size_t i, std::size_t& length) {
   char32_t ch = 0;
-  const int n = base::decodeUtf8(reinterpret_cast<const unsigned char*>(text.data()) + i,
-                                 text.size() - i, ch);
-  length = n > 0 ? static_cast<std::size_t>(n) : 1;
-  return n > 0 ? ch : 0xFFFD;
+  const std::size_t taken =
+      base::decodeUtf8(reinterpret_cast<const unsigned char*>(text.data()) + i, text.size() - i, ch)
+          .length;
+  length = taken > 0 ? taken : 1;
+  return taken > 0 ? ch : 0xFFFD;
 }
 
 // Where an escape sequence starting at text[i] (an ESC) ends: the index of

@@ -18,13 +18,6 @@ std::string failure(const char* what, const char* name, int error) {
   return std::string(what) + " " + name + ": " + std::strerror(error);
 }
 
-// Every byte, or the errno of the failure.
-int writeAll(int fd, const std::string& text) {
-  int error = 0;
-  base::writeAll(fd, text, &error);
-  return error;
-}
-
 // The directory a new file of this name would be made in.
 std::string directoryOf(const std::string& name) {
   std::size_t slash = name.find_last_of('/');
@@ -33,35 +26,32 @@ std::string directoryOf(const std::string& name) {
   return name.substr(0, slash);
 }
 
-// The errno that making or writing the file would meet, 0 for none. Asked
-// with the effective ids, as open() would; the checks only look.
-int outputFileError(const std::string& name) {
-  if (name.empty()) return ENOENT;
-  struct stat st;
-  if (::stat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
-  }
-  if (errno != ENOENT) return errno;
-  // A name that ends in "/" can only be a directory.
-  if (name.back() == '/') return EISDIR;
-  const std::string dir = directoryOf(name);
-  if (::stat(dir.c_str(), &st) != 0) return errno;
-  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
-}
-
 bool endsWithLineEnd(const std::string& text) { return !text.empty() && text.back() == '\n'; }
 
 }  // namespace
 
+// Asked with the effective ids, as open() would; the checks only look.
 bool checkOutputFile(const char* name, std::string* err) {
-  struct stat st;
-  const bool exists = ::stat(name, &st) == 0;
-  if (int error = outputFileError(name)) {
-    *err = failure(exists ? "cannot write" : "cannot create", name, error);
+  const auto refuse = [&](const char* what, int error) {
+    *err = failure(what, name, error);
     return false;
+  };
+  if (*name == '\0') return refuse("cannot create", ENOENT);
+  struct stat st;
+  if (::stat(name, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return refuse("cannot write", EISDIR);
+    if (::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) return refuse("cannot write", errno);
+    return true;
   }
+  if (errno != ENOENT) return refuse("cannot create", errno);
+  // A name that ends in "/" can only be a directory.
+  const std::string path = name;
+  if (path.back() == '/') return refuse("cannot create", EISDIR);
+  const std::string dir = directoryOf(path);
+  if (::stat(dir.c_str(), &st) != 0) return refuse("cannot create", errno);
+  if (!S_ISDIR(st.st_mode)) return refuse("cannot create", ENOTDIR);
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return refuse("cannot create", errno);
   return true;
 }
 
@@ -70,8 +60,8 @@ bool writeOutput(const MeterState& state, const std::string& screenText, const c
   if (!hasOutput(state)) return true;
   const std::string text = outputText(state, screenText);
   if (name == nullptr) {
-    int error = writeAll(STDOUT_FILENO, text);
-    if (error == 0) return true;
+    int error = 0;
+    if (base::writeAll(STDOUT_FILENO, text, &error)) return true;
     *err = failure("cannot write to", "standard output", error);
     return false;
   }
@@ -84,7 +74,8 @@ bool writeOutput(const MeterState& state, const std::string& screenText, const c
     *err = failure("cannot create", name, errno);
     return false;
   }
-  int error = writeAll(outFile, text);
+  int error = 0;
+  base::writeAll(outFile, text, &error);
   // A file system that is full or gone may only say so when the file is
   // closed; that, too, is a copy not made.
   if (::close(outFile) != 0 && error == 0 && errno != EINTR) error = errno;
@@ -105,8 +96,8 @@ bool deliverOutput(const MeterState& state, const std::string& screenText, const
   }
   std::string text = outputText(state, screenText);
   if (plan.standardOutputIsTerminal && !endsWithLineEnd(text)) text += '\n';
-  int error = writeAll(plan.standardOutput, text);
-  if (error == 0) return delivered;
+  int error = 0;
+  if (base::writeAll(plan.standardOutput, text, &error)) return delivered;
   errs->push_back(failure("cannot write to", "standard output", error));
   return false;
 }

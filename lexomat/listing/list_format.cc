@@ -31,8 +31,7 @@ bool isC1(char32_t ch) { return ch >= 0x80 && ch <= 0x9F; }
 // The valid UTF-8 character at the front of bytes, or 0 for an invalid
 // byte (an unfinished character at the end included).
 int characterAt(const unsigned char* bytes, std::size_t size, char32_t& ch) {
-  const int n = base::decodeUtf8(bytes, size, ch);
-  return n > 0 ? n : 0;
+  return static_cast<int>(base::decodeUtf8(bytes, size, ch).length);
 }
 
 // Does the word need anything done to it for `visible`? Most words do

@@ -58,10 +58,12 @@ Glyph glyphAt(std::string_view word, std::size_t at, bool utf8) {
     return g;
   }
   char32_t ch = 0;
-  const int n = base::decodeUtf8(reinterpret_cast<const unsigned char*>(word.data()) + at,
-                                 word.size() - at, ch);
-  if (n <= 0) return g;  // not valid UTF-8 here: the byte's own glyph
-  g.bytes = static_cast<std::size_t>(n);
+  const std::size_t length =
+      base::decodeUtf8(reinterpret_cast<const unsigned char*>(word.data()) + at, word.size() - at,
+                       ch)
+          .length;
+  if (length == 0) return g;  // not valid UTF-8 here: the byte's own glyph
+  g.bytes = length;
   if (ch < 0xA0) {  // a C1 control has no glyph
     g.ch = 0xFFFD;
     return g;

@@ -1,5 +1,6 @@
 #include "lexomat/words/document_split.h"
 
+#include <optional>
 #include <string>
 
 #include "lexomat/words/document_reader.h"
@@ -16,11 +17,11 @@ constexpr std::size_t kLookBack = std::size_t{1} << 16;
 inline bool endsLine(char c) { return c == '\r' || c == '\n'; }
 
 // Characters of bytes[from, to) that take room in a piece (NULs do not);
-// -1 when a Ctrl-Z is among them.
-long countCharacters(const char* bytes, std::size_t from, std::size_t to) {
-  long n = 0;
+// nothing when a Ctrl-Z is among them.
+std::optional<std::size_t> countCharacters(const char* bytes, std::size_t from, std::size_t to) {
+  std::size_t n = 0;
   for (std::size_t i = from; i < to; ++i) {
-    if (bytes[i] == kCtrlZ) return -1;
+    if (bytes[i] == kCtrlZ) return std::nullopt;
     if (bytes[i] != '\0') ++n;
   }
   return n;
@@ -56,11 +57,11 @@ bool stateAtSplit(const char* bytes, std::size_t length, std::size_t split,
   for (;;) {
     const std::size_t start = lineStart(bytes, end, kWindowBytes + 1);
     if (start == std::string::npos) return false;
-    const long own = countCharacters(bytes, start, end);
-    if (own < 0 || static_cast<std::size_t>(own) > kWindowBytes) return false;
-    if (own > 0) {
+    const std::optional<std::size_t> own = countCharacters(bytes, start, end);
+    if (!own || *own > kWindowBytes) return false;
+    if (*own > 0) {
       std::string line;
-      line.reserve(static_cast<std::size_t>(own));
+      line.reserve(*own);
       for (std::size_t i = start; i < end; ++i)
         if (bytes[i] != '\0') line.push_back(bytes[i]);
       FastExtraction x;

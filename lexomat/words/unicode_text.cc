@@ -26,13 +26,15 @@ utf8proc_category_t categoryOf(char32_t ch) {
 std::size_t decodeMultiByte(std::string_view text, std::size_t at, char32_t& ch) {
   // The console's decoder: overlong forms, surrogates and cut sequences are
   // no characters.
-  const int n = base::decodeUtf8(reinterpret_cast<const unsigned char*>(text.data()) + at,
-                                 text.size() - at, ch);
-  if (n <= 0) {
+  const std::size_t length =
+      base::decodeUtf8(reinterpret_cast<const unsigned char*>(text.data()) + at, text.size() - at,
+                       ch)
+          .length;
+  if (length == 0) {
     ch = kInvalidByte;
     return 1;
   }
-  return static_cast<std::size_t>(n);
+  return length;
 }
 
 std::size_t lastCharStart(std::string_view text) {

@@ -76,10 +76,11 @@ void makeCollationText(std::u16string& text, std::string_view word, bool unicode
       continue;
     }
     char32_t ch = 0;
-    const int n = unicode ? base::decodeUtf8(bytes + i, word.size() - i, ch) : -1;
-    if (n > 0) {
+    const std::size_t length =
+        unicode ? base::decodeUtf8(bytes + i, word.size() - i, ch).length : 0;
+    if (length > 0) {
       appendUtf16(text, ch);
-      i += static_cast<std::size_t>(n);
+      i += length;
     } else {
       appendUtf16(text, base::cp437Glyph(bytes[i++]));
     }

@@ -9,7 +9,7 @@
 namespace base {
 namespace {
 
-int decode(const std::string& bytes, char32_t& ch) {
+DecodedUtf8 decode(const std::string& bytes, char32_t& ch) {
   return decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ch);
 }
 
@@ -18,20 +18,23 @@ TEST(Utf8, EncodeAndDecode) {
     std::string bytes;
     appendUtf8(bytes, ch);
     char32_t back = 0;
-    int len = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), back);
-    EXPECT_EQ(len, static_cast<int>(bytes.size()));
+    const DecodedUtf8 whole = decode(bytes, back);
+    EXPECT_EQ(whole.front, Utf8Front::kCharacter);
+    EXPECT_EQ(whole.length, bytes.size());
     EXPECT_EQ(back, ch);
     if (bytes.size() > 1) {  // a start that is not finished yet
-      EXPECT_EQ(
-          decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() - 1, back),
-          0);
+      const DecodedUtf8 start = decode(bytes.substr(0, bytes.size() - 1), back);
+      EXPECT_EQ(start.front, Utf8Front::kUnfinished);
+      EXPECT_EQ(start.length, 0u);
+      EXPECT_EQ(back, ch) << "an unfinished start leaves the character alone";
     }
   }
-  char32_t ch;
+  char32_t ch = 0;
+  EXPECT_EQ(decode("", ch).front, Utf8Front::kUnfinished);
   const unsigned char overlong[] = {0xC0, 0xAF};
   const unsigned char surrogate[] = {0xED, 0xA0, 0x80};
-  EXPECT_EQ(decodeUtf8(overlong, 2, ch), -1);
-  EXPECT_EQ(decodeUtf8(surrogate, 3, ch), -1);
+  EXPECT_EQ(decodeUtf8(overlong, 2, ch).front, Utf8Front::kInvalid);
+  EXPECT_EQ(decodeUtf8(surrogate, 3, ch).front, Utf8Front::kInvalid);
 }
 
 // Bytes that are no character: each must be refused at once, not taken as
@@ -51,7 +54,10 @@ TEST(Utf8, MalformedStartsAreRefused) {
   };
   for (const std::string& bytes : malformed) {
     char32_t ch = U'?';
-    EXPECT_EQ(decode(bytes, ch), -1) << testing::PrintToString(bytes);
+    const DecodedUtf8 decoded = decode(bytes, ch);
+    EXPECT_EQ(decoded.front, Utf8Front::kInvalid) << testing::PrintToString(bytes);
+    EXPECT_EQ(decoded.length, 0u);
+    EXPECT_EQ(ch, U'?') << "a refused start leaves the character alone";
   }
 }
 
@@ -65,7 +71,7 @@ TEST(Utf8, WhatIsNoScalarValueIsSentAsTheReplacementCharacter) {
   std::string edge;
   appendUtf8(edge, 0x10FFFF);  // the last scalar value is still itself
   char32_t back = 0;
-  EXPECT_EQ(decode(edge, back), 4);
+  EXPECT_EQ(decode(edge, back).length, 4u);
   EXPECT_EQ(back, char32_t{0x10FFFF});
 }
 

@@ -79,9 +79,11 @@ struct MiniTerminal {
         FAIL() << "line control in a frame";
       } else {
         char32_t ch;
-        int len = base::decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + i,
-                                   bytes.size() - i, ch);
-        ASSERT_GT(len, 0);
+        const std::size_t len =
+            base::decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + i,
+                             bytes.size() - i, ch)
+                .length;
+        ASSERT_GT(len, 0u);
         put(bytes.substr(i, len), displayWidth(ch));
         i += len;
       }

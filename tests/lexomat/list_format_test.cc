@@ -105,10 +105,10 @@ TEST(ListFormat, JsonIsValidUtf8ForEveryByte) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     for (std::size_t i = 0; i < line.size() - 1;) {
       char32_t ch = 0;
-      const int n = base::decodeUtf8(bytes + i, line.size() - i, ch);
-      ASSERT_GT(n, 0) << "byte " << i << " of " << line;
+      const std::size_t n = base::decodeUtf8(bytes + i, line.size() - i, ch).length;
+      ASSERT_GT(n, 0u) << "byte " << i << " of " << line;
       EXPECT_GE(ch, 0x20u) << "a raw control at byte " << i;
-      i += static_cast<std::size_t>(n);
+      i += n;
     }
   }
 }
