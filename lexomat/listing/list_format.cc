@@ -10,9 +10,9 @@ namespace lexomat {
 
 namespace {
 
-void appendNumber(std::string& out, std::uint64_t n) {
+void appendNumber(std::string& out, std::uint64_t value) {
   char number[24];
-  const auto end = std::to_chars(number, number + sizeof number, n).ptr;
+  const auto end = std::to_chars(number, number + sizeof number, value).ptr;
   out.append(number, end);
 }
 
@@ -140,11 +140,11 @@ void appendVisible(std::string& out, std::string_view word) {
   }
 }
 
-void appendListingLine(std::string& out, ListFormat format, std::uint64_t freq,
+void appendListingLine(std::string& out, ListFormat format, std::uint64_t frequency,
                        std::string_view word, bool visible) {
   switch (format) {
     case ListFormat::tsv:
-      appendNumber(out, freq);
+      appendNumber(out, frequency);
       out.push_back('\t');
       if (visible && holdsControls(word))
         appendVisible(out, word);
@@ -153,7 +153,7 @@ void appendListingLine(std::string& out, ListFormat format, std::uint64_t freq,
       out.push_back('\n');
       break;
     case ListFormat::csv:
-      appendNumber(out, freq);
+      appendNumber(out, frequency);
       out.push_back(',');
       appendCsvField(out, word, visible);
       out.append("\r\n");
@@ -162,7 +162,7 @@ void appendListingLine(std::string& out, ListFormat format, std::uint64_t freq,
       out.append("{\"word\": ");
       appendJsonString(out, word, visible);
       out.append(", \"frequency\": ");
-      appendNumber(out, freq);
+      appendNumber(out, frequency);
       out.append("}\n");
       break;
   }

@@ -26,7 +26,7 @@ std::string_view listingStart(ListFormat format);
 // visibleWord shows them, so that no escape sequence of a document reaches
 // the terminal; json then writes C1 and bidi controls as \u escapes, which
 // mean the same characters.
-void appendListingLine(std::string& out, ListFormat format, std::uint64_t freq,
+void appendListingLine(std::string& out, ListFormat format, std::uint64_t frequency,
                        std::string_view word, bool visible);
 
 // The word with its controls shown: C0 controls and DEL in caret form

@@ -126,8 +126,8 @@ bool advance(Input& in, std::string& error, std::uint64_t& bytesRead) {
   return error.empty();
 }
 
-void complainTo(const ListStreams& io, const std::string& message) {
-  OutputStream err{io.err, {}, 0};
+void complainTo(const ListStreams& streams, const std::string& message) {
+  OutputStream err{streams.err, {}, 0};
   putText(err, "lexomat: " + message + "\n");
   flushOutput(err);
 }
@@ -135,14 +135,14 @@ void complainTo(const ListStreams& io, const std::string& message) {
 // Adds a merged word, in its listed form, to the table a listing holds;
 // the words come in byte order of their stored forms, the table's own
 // order. False when the table can take no more entries.
-bool holdWord(WordTable& t, const std::string& word, std::uint64_t freq, CaseState state) {
-  if (t.uniqueWords == INT_MAX) return false;
-  ++t.uniqueWords;
-  t.wordText.push_back(word);
-  t.wordFreq.push_back(freq);
-  t.wordCase.push_back(state);
-  t.alphaOrder.push_back(t.uniqueWords);
-  t.alphaPrefix.push_back(prefixKey(word));
+bool holdWord(WordTable& table, const std::string& word, std::uint64_t frequency, CaseState state) {
+  if (table.uniqueWords == INT_MAX) return false;
+  ++table.uniqueWords;
+  table.wordText.push_back(word);
+  table.wordFreq.push_back(frequency);
+  table.wordCase.push_back(state);
+  table.alphaOrder.push_back(table.uniqueWords);
+  table.alphaPrefix.push_back(prefixKey(word));
   return true;
 }
 
@@ -153,14 +153,14 @@ void closeAll(std::vector<Input>& inputs) {
 
 // Opens every input, refuses one given twice, and reads and checks every
 // first line. False once a problem has been reported.
-bool openInputs(const MergeOptions& m, const ListStreams& io, std::vector<Input>& inputs,
+bool openInputs(const MergeOptions& merge, const ListStreams& streams, std::vector<Input>& inputs,
                 std::uint64_t& knownBytes, std::uint64_t& bytesRead) {
   std::vector<InputIdentity> identities;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     Input& in = inputs[i];
-    in.name = m.inputs[i];
+    in.name = merge.inputs[i];
     if (in.name == "-") {
-      in.fd = io.in;
+      in.fd = streams.in;
     } else {
       in.fd = open(in.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
       in.ownsFd = in.fd >= 0;
@@ -172,13 +172,13 @@ bool openInputs(const MergeOptions& m, const ListStreams& io, std::vector<Input>
         message +=
             " (more partial tables than files may be open at once: merge them in "
             "groups with --merge --partial, then merge the results)";
-      complainTo(io, message);
+      complainTo(streams, message);
       return false;
     }
     identities.push_back(identifyByFd(in.name, in.fd));
   }
   if (std::string problem; !checkInputsDiffer(identities, &problem)) {
-    complainTo(io, problem);
+    complainTo(streams, problem);
     return false;
   }
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -195,10 +195,10 @@ bool openInputs(const MergeOptions& m, const ListStreams& io, std::vector<Input>
     std::string error;
     if (!nextLine(in, error, bytesRead) ||
         in.line.compare(0, kPartialFormat.size() + 1, std::string(kPartialFormat) + " ") != 0) {
-      complainTo(io, error.empty() ? shownName(in.name) +
-                                         " is not a partial table (made by "
-                                         "lexomat --list --partial)"
-                                   : error);
+      complainTo(streams, error.empty() ? shownName(in.name) +
+                                              " is not a partial table (made by "
+                                              "lexomat --list --partial)"
+                                        : error);
       return false;
     }
     in.header = in.line;
@@ -216,7 +216,7 @@ bool openInputs(const MergeOptions& m, const ListStreams& io, std::vector<Input>
                 shownName(inputs[0].name) + ": " + headerDifference(inputs[0].header, in.header) +
                 "; partial tables of different options hold different words";
     if (!problem.empty()) {
-      complainTo(io, problem);
+      complainTo(streams, problem);
       return false;
     }
   }
@@ -234,7 +234,7 @@ bool checkWhole(Input& in, std::string& error, std::uint64_t& bytesRead) {
   std::size_t kept = 0;  // the start of a line, carried to the block's front
   std::string previous;  // the last word of the block before
   TableCheck check;
-  PartialWord w;
+  PartialWord entry;
   std::string why;
   std::uint64_t lineNumber = in.lineNumber;
   // What nextLine had read beyond the first line comes first.
@@ -249,12 +249,12 @@ bool checkWhole(Input& in, std::string& error, std::uint64_t& bytesRead) {
       const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - block.data());
       ++lineNumber;
       const std::string_view line(block.data() + at, end - at);
-      const LineKind kind = checkTableLine(check, line, lastWord, w, &why);
+      const LineKind kind = checkTableLine(check, line, lastWord, entry, &why);
       if (kind == LineKind::bad) {
         error = shownName(in.name) + " line " + std::to_string(lineNumber) + ": " + why;
         return false;
       }
-      if (kind == LineKind::word) lastWord = w.word;
+      if (kind == LineKind::word) lastWord = entry.word;
       at = end + 1;
     }
     if (atEnd) {
@@ -320,16 +320,16 @@ bool addTotals(const std::vector<Input>& inputs, bool checked, std::uint64_t& to
 
 }  // namespace
 
-int runMerge(const MergeOptions& m, const ListStreams& io) {
-  std::vector<Input> inputs(m.inputs.size());
+int runMerge(const MergeOptions& merge, const ListStreams& streams) {
+  std::vector<Input> inputs(merge.inputs.size());
   std::uint64_t knownBytes = 0;
   std::uint64_t bytesRead = 0;
   int status = kListDone;
   // Everything that can be known before the first line is written is
   // checked first: the inputs open and differ, their first lines agree, and
   // every regular file is a whole, sound table whose counts add up.
-  if (!openInputs(m, io, inputs, knownBytes, bytesRead)) {
-    if (m.beforeMessages) m.beforeMessages();
+  if (!openInputs(merge, streams, inputs, knownBytes, bytesRead)) {
+    if (merge.beforeMessages) merge.beforeMessages();
     closeAll(inputs);
     return kListFailed;
   }
@@ -337,7 +337,7 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
   for (Input& in : inputs) {
     if (!in.regular) continue;
     if (!checkWhole(in, error, bytesRead)) break;
-    if (m.progress) m.progress(bytesRead, knownBytes);
+    if (merge.progress) merge.progress(bytesRead, knownBytes);
   }
   if (std::uint64_t regularTotal = 0; error.empty()) {
     // Each table's total is at least the sum of its frequencies, so no
@@ -345,24 +345,25 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     addTotals(inputs, true, regularTotal, error);
   }
   if (!error.empty()) {
-    if (m.beforeMessages) m.beforeMessages();
-    complainTo(io, error);
+    if (merge.beforeMessages) merge.beforeMessages();
+    complainTo(streams, error);
     closeAll(inputs);
     return kListFailed;
   }
   const bool unicode =
       !inputs.empty() && inputs[0].header.find(" rules=unicode") != std::string::npos;
 
-  OutputStream out{io.out, {}, 0};
-  if (m.partial && !inputs.empty()) putText(out, inputs[0].header + "\n");
+  OutputStream out{streams.out, {}, 0};
+  if (merge.partial && !inputs.empty()) putText(out, inputs[0].header + "\n");
   const ListOptions every;
-  const ListOptions& listing = m.listing != nullptr ? *m.listing : every;
+  const ListOptions& listing = merge.listing != nullptr ? *merge.listing : every;
   // No line of a listing by frequency or collation, nor of the --top
   // words, is known before the last word: those listings hold the table.
-  const bool holds = !m.partial && (listing.order != ListOrder::alphabetical || listing.top > 0);
-  const bool visible = isatty(io.out) == 1;
+  const bool holds =
+      !merge.partial && (listing.order != ListOrder::alphabetical || listing.top > 0);
+  const bool visible = isatty(streams.out) == 1;
   WordTable held;
-  if (!m.partial && !holds) putText(out, listingStart(listing.format));
+  if (!merge.partial && !holds) putText(out, listingStart(listing.format));
   // The inputs whose current word is the smallest come first.
   const auto later = [&inputs](std::size_t a, std::size_t b) {
     const int c = inputs[a].word.compare(inputs[b].word);
@@ -394,7 +395,7 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     }
     if (!error.empty()) break;
     ++unique;
-    if (m.partial) {
+    if (merge.partial) {
       appendPartialWord(out.pending, word, freq, state, visible);
     } else {
       if (state == kProperWord) capitaliseFirst(word, unicode);
@@ -411,10 +412,10 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     if (out.pending.size() >= (std::size_t{1} << 20)) flushOutput(out);
     for (const std::size_t i : taken)
       if (advance(inputs[i], error, bytesRead) && !inputs[i].finished) heap.push(i);
-    if (m.progress && (++step & 0xFFFF) == 0) m.progress(bytesRead, knownBytes);
+    if (merge.progress && (++step & 0xFFFF) == 0) merge.progress(bytesRead, knownBytes);
   }
 
-  if (m.beforeMessages) m.beforeMessages();
+  if (merge.beforeMessages) merge.beforeMessages();
   std::uint64_t total = 0;
   if (error.empty()) addTotals(inputs, false, total, error);
   PartialEnd end = PartialEnd::complete;
@@ -430,37 +431,37 @@ int runMerge(const MergeOptions& m, const ListStreams& io) {
     // A listing that holds the table has written nothing yet, and writes
     // nothing.
     flushOutput(out);
-    complainTo(io, error + (holds ? " (nothing was written)" : " (the output is incomplete)"));
+    complainTo(streams, error + (holds ? " (nothing was written)" : " (the output is incomplete)"));
     return kListFailed;
   }
-  if (m.partial) putText(out, partialEnd(total, unique, end));
+  if (merge.partial) putText(out, partialEnd(total, unique, end));
   if (holds) {
     held.totalWords = total;
     std::vector<int> entries;
     if (std::string problem; !entriesToList(held, listing, unicode, entries, &problem)) {
-      complainTo(io, problem);
+      complainTo(streams, problem);
       return kListFailed;
     }
     writeEntries(out, held, entries, listing.format, visible);
   }
   if (!flushOutput(out)) {
-    complainTo(io, std::string("write error: ") + std::strerror(out.error));
+    complainTo(streams, std::string("write error: ") + std::strerror(out.error));
     return kListFailed;
   }
-  if (!m.partial) {
-    OutputStream err{io.err, {}, 0};
+  if (!merge.partial) {
+    OutputStream err{streams.err, {}, 0};
     putText(err, "TOTAL NUMBER OF WORDS IN DOCUMENT: " + std::to_string(total) +
                      "\nNUMBER OF DIFFERENT WORDS: " + std::to_string(unique) + "\n");
     if (!flushOutput(err)) status = kListFailed;
   }
   if (end == PartialEnd::tableFull) {
-    complainTo(io,
+    complainTo(streams,
                "a partial table was counted into a table that filled up: the result "
                "covers only the parts read (make them without --capacity)");
     return kListTableFull;
   }
   if (end == PartialEnd::incomplete) {
-    complainTo(io,
+    complainTo(streams,
                "a partial table covers only part of its documents (one could not be "
                "read): the result is incomplete");
     return kListFailed;

@@ -30,6 +30,6 @@ struct MergeOptions {
 };
 
 // Runs the merge; returns the exit status of list_run.h.
-int runMerge(const MergeOptions& m, const ListStreams& io);
+int runMerge(const MergeOptions& merge, const ListStreams& streams);
 
 }  // namespace lexomat

@@ -26,18 +26,18 @@ bool putText(OutputStream& out, std::string_view text) {
   return out.pending.size() < kWriteSize || flushOutput(out);
 }
 
-bool writeListing(OutputStream& out, const WordTable& t) {
-  const auto first = t.alphaOrder.begin() + 1;
-  return writeEntries(out, t, std::vector<int>(first, first + t.uniqueWords), ListFormat::tsv,
-                      false);
+bool writeListing(OutputStream& out, const WordTable& table) {
+  const auto first = table.alphaOrder.begin() + 1;
+  return writeEntries(out, table, std::vector<int>(first, first + table.uniqueWords),
+                      ListFormat::tsv, false);
 }
 
-bool writeEntries(OutputStream& out, const WordTable& t, const std::vector<int>& entries,
+bool writeEntries(OutputStream& out, const WordTable& table, const std::vector<int>& entries,
                   ListFormat format, bool visible) {
   if (!putText(out, listingStart(format))) return false;
   for (const int e : entries) {
     const auto k = static_cast<std::size_t>(e);
-    appendListingLine(out.pending, format, t.wordFreq[k], t.wordText[k], visible);
+    appendListingLine(out.pending, format, table.wordFreq[k], table.wordText[k], visible);
     if (out.pending.size() >= kWriteSize && !flushOutput(out)) return false;
   }
   return out.error == 0;

@@ -26,11 +26,11 @@ bool flushOutput(OutputStream& out);
 
 // One line per different word, in alphabetical order: the frequency, a tab
 // and the word's text as it stands in the table. False on a write failure.
-bool writeListing(OutputStream& out, const WordTable& t);
+bool writeListing(OutputStream& out, const WordTable& table);
 
 // The entries named, in that order, in `format` (list_format.h), the
 // controls of words shown when `visible`. False on a write failure.
-bool writeEntries(OutputStream& out, const WordTable& t, const std::vector<int>& entries,
+bool writeEntries(OutputStream& out, const WordTable& table, const std::vector<int>& entries,
                   ListFormat format, bool visible);
 
 }  // namespace lexomat

@@ -46,10 +46,10 @@ std::string partialHeader(const AcceptTable& acceptTable, bool unicode) {
          " rules=" + (unicode ? "unicode" : "classic");
 }
 
-void appendPartialWord(std::string& out, std::string_view word, std::uint64_t freq,
+void appendPartialWord(std::string& out, std::string_view word, std::uint64_t frequency,
                        CaseState wordCase, bool visible) {
   char number[24];
-  const auto end = std::to_chars(number, number + sizeof number, freq).ptr;
+  const auto end = std::to_chars(number, number + sizeof number, frequency).ptr;
   out.append(number, end);
   out.push_back('\t');
   out.push_back(static_cast<char>('0' + wordCase));
@@ -69,72 +69,76 @@ std::string partialEnd(std::uint64_t totalWords, std::uint64_t uniqueWords, Part
          "\n";
 }
 
-bool writePartial(OutputStream& out, const WordTable& t, const std::string& header, PartialEnd end,
-                  bool visible) {
+bool writePartial(OutputStream& out, const WordTable& table, const std::string& header,
+                  PartialEnd end, bool visible) {
   if (!putText(out, header + "\n")) return false;
-  for (int p = 1; p <= t.uniqueWords; ++p) {
-    const int e = t.alphaOrder[p];
-    appendPartialWord(out.pending, t.wordText[e], t.wordFreq[e], t.wordCase[e], visible);
+  for (int p = 1; p <= table.uniqueWords; ++p) {
+    const int e = table.alphaOrder[p];
+    appendPartialWord(out.pending, table.wordText[e], table.wordFreq[e], table.wordCase[e],
+                      visible);
     if (out.pending.size() >= (std::size_t{1} << 20) && !flushOutput(out)) return false;
   }
-  return putText(out, partialEnd(t.totalWords, static_cast<std::uint64_t>(t.uniqueWords), end));
+  return putText(out,
+                 partialEnd(table.totalWords, static_cast<std::uint64_t>(table.uniqueWords), end));
 }
 
-bool parsePartialWord(std::string_view line, PartialWord& w) {
+bool parsePartialWord(std::string_view line, PartialWord& entry) {
   const std::size_t tab = line.find('\t');
-  if (tab == std::string_view::npos || !readNumber(line.substr(0, tab), w.freq) || w.freq == 0)
+  if (tab == std::string_view::npos || !readNumber(line.substr(0, tab), entry.freq) ||
+      entry.freq == 0)
     return false;
   if (line.size() < tab + 4 || line[tab + 2] != '\t') return false;
   const char state = line[tab + 1];
   if (state != '0' && state != '1' && state != '3') return false;
-  w.wordCase = static_cast<CaseState>(state - '0');
-  w.word = line.substr(tab + 3);
-  return !w.word.empty() && w.word.find('\r') == std::string_view::npos;
+  entry.wordCase = static_cast<CaseState>(state - '0');
+  entry.word = line.substr(tab + 3);
+  return !entry.word.empty() && entry.word.find('\r') == std::string_view::npos;
 }
 
-bool parsePartialEnd(std::string_view line, PartialTotals& t) {
+bool parsePartialEnd(std::string_view line, PartialTotals& totals) {
   const std::vector<std::string_view> f = fields(line);
-  if (f.size() != 4 || f[0] != "total" || !readNumber(f[1], t.totalWords) ||
-      !readNumber(f[2], t.uniqueWords))
+  if (f.size() != 4 || f[0] != "total" || !readNumber(f[1], totals.totalWords) ||
+      !readNumber(f[2], totals.uniqueWords))
     return false;
   if (f[3] == "complete")
-    t.end = PartialEnd::complete;
+    totals.end = PartialEnd::complete;
   else if (f[3] == "table-full")
-    t.end = PartialEnd::tableFull;
+    totals.end = PartialEnd::tableFull;
   else if (f[3] == "incomplete")
-    t.end = PartialEnd::incomplete;
+    totals.end = PartialEnd::incomplete;
   else
     return false;
   return true;
 }
 
-LineKind checkTableLine(TableCheck& c, std::string_view line, std::string_view previous,
-                        PartialWord& w, std::string* why) {
+LineKind checkTableLine(TableCheck& check, std::string_view line, std::string_view previous,
+                        PartialWord& entry, std::string* why) {
   const auto bad = [why](std::string message) {
     *why = std::move(message);
     return LineKind::bad;
   };
   constexpr std::uint64_t kMaxCount = UINT64_MAX;
-  if (c.finished) return bad("something follows the last line");
-  if (parsePartialWord(line, w)) {
-    if (w.word.find('\0') != std::string_view::npos) return bad("the word holds a NUL");
-    if (c.wordsRead > 0 && !(previous < w.word))
+  if (check.finished) return bad("something follows the last line");
+  if (parsePartialWord(line, entry)) {
+    if (entry.word.find('\0') != std::string_view::npos) return bad("the word holds a NUL");
+    if (check.wordsRead > 0 && !(previous < entry.word))
       return bad("the words are not in byte order (or one is repeated)");
-    if (__builtin_add_overflow(c.freqSum, w.freq, &c.freqSum))
+    if (__builtin_add_overflow(check.freqSum, entry.freq, &check.freqSum))
       return bad("the frequencies add up to more than " + std::to_string(kMaxCount));
-    ++c.wordsRead;
+    ++check.wordsRead;
     return LineKind::word;
   }
-  if (!parsePartialEnd(line, c.totals))
+  if (!parsePartialEnd(line, check.totals))
     return bad("not a word line (FREQUENCY, tab, 0, 1 or 3, tab, WORD) nor the last line");
-  if (c.totals.uniqueWords != c.wordsRead)
-    return bad("the last line says " + std::to_string(c.totals.uniqueWords) +
-               " different words, the table lists " + std::to_string(c.wordsRead) +
-               (c.totals.uniqueWords > c.wordsRead ? ": the table is cut short" : ""));
-  if (c.totals.totalWords < c.freqSum)
-    return bad("the last line says " + std::to_string(c.totals.totalWords) +
-               " words, fewer than its frequencies add up to (" + std::to_string(c.freqSum) + ")");
-  c.finished = true;
+  if (check.totals.uniqueWords != check.wordsRead)
+    return bad("the last line says " + std::to_string(check.totals.uniqueWords) +
+               " different words, the table lists " + std::to_string(check.wordsRead) +
+               (check.totals.uniqueWords > check.wordsRead ? ": the table is cut short" : ""));
+  if (check.totals.totalWords < check.freqSum)
+    return bad("the last line says " + std::to_string(check.totals.totalWords) +
+               " words, fewer than its frequencies add up to (" + std::to_string(check.freqSum) +
+               ")");
+  check.finished = true;
   return LineKind::last;
 }
 

@@ -37,7 +37,7 @@ std::string partialHeader(const AcceptTable& acceptTable, bool unicode);
 // One word line (with its line end): the stored form, as in the table;
 // with `visible` (standard output is a terminal), its controls shown as
 // the listing shows them (list_format.h).
-void appendPartialWord(std::string& out, std::string_view word, std::uint64_t freq,
+void appendPartialWord(std::string& out, std::string_view word, std::uint64_t frequency,
                        CaseState wordCase, bool visible = false);
 
 // The last line (with its line end).
@@ -45,8 +45,8 @@ std::string partialEnd(std::uint64_t totalWords, std::uint64_t uniqueWords, Part
 
 // The whole table (put in order) as a partial table. False on a write
 // failure.
-bool writePartial(OutputStream& out, const WordTable& t, const std::string& header, PartialEnd end,
-                  bool visible = false);
+bool writePartial(OutputStream& out, const WordTable& table, const std::string& header,
+                  PartialEnd end, bool visible = false);
 
 // A word line read back: false when the line is not one.
 struct PartialWord {
@@ -54,7 +54,7 @@ struct PartialWord {
   CaseState wordCase = kCommonWord;
   std::string_view word;
 };
-bool parsePartialWord(std::string_view line, PartialWord& w);
+bool parsePartialWord(std::string_view line, PartialWord& entry);
 
 // The last line read back.
 struct PartialTotals {
@@ -62,7 +62,7 @@ struct PartialTotals {
   std::uint64_t uniqueWords = 0;
   PartialEnd end = PartialEnd::complete;
 };
-bool parsePartialEnd(std::string_view line, PartialTotals& t);
+bool parsePartialEnd(std::string_view line, PartialTotals& totals);
 
 // The running check of a table's lines after its first: each word line
 // well-formed, its word free of NUL and after the one before in byte order,
@@ -76,10 +76,10 @@ struct TableCheck {
 };
 enum class LineKind { word, last, bad };
 // Checks one line; `previous` is the word of the word line before it (any
-// text before the first). A word line is read into w; for a bad line, *why
+// text before the first). A word line is read into `entry`; for a bad line, *why
 // says what is wrong.
-LineKind checkTableLine(TableCheck& c, std::string_view line, std::string_view previous,
-                        PartialWord& w, std::string* why);
+LineKind checkTableLine(TableCheck& check, std::string_view line, std::string_view previous,
+                        PartialWord& entry, std::string* why);
 
 // Checks the fields of a first line after the format's name and version:
 // begin=, end=, either= with special characters, each named once; digits=

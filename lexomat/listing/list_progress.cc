@@ -38,13 +38,13 @@ void writeLine(int fd, const std::string& text) {
 }  // namespace
 
 ProgressLine startProgress(int fd, bool wanted, std::uint64_t total) {
-  ProgressLine p;
-  p.fd = fd;
-  p.enabled = wanted && isatty(fd) == 1;
-  p.total = total;
-  p.now = monotonicSeconds;
-  p.started = p.now();
-  return p;
+  ProgressLine line;
+  line.fd = fd;
+  line.enabled = wanted && isatty(fd) == 1;
+  line.total = total;
+  line.now = monotonicSeconds;
+  line.started = line.now();
+  return line;
 }
 
 std::string progressText(std::uint64_t done, std::uint64_t total, double seconds) {
@@ -66,24 +66,24 @@ std::string progressText(std::uint64_t done, std::uint64_t total, double seconds
   return text;
 }
 
-void showProgress(ProgressLine& p, std::uint64_t done) {
-  if (!p.enabled) return;
-  const double now = p.now();
-  if (now - p.started < kQuietSeconds) return;
-  if (p.lastDrawn >= 0 && now - p.lastDrawn < kRedrawSeconds) return;
-  p.lastDrawn = now;
-  std::string text = progressText(done, p.total, now - p.started);
+void showProgress(ProgressLine& line, std::uint64_t done) {
+  if (!line.enabled) return;
+  const double now = line.now();
+  if (now - line.started < kQuietSeconds) return;
+  if (line.lastDrawn >= 0 && now - line.lastDrawn < kRedrawSeconds) return;
+  line.lastDrawn = now;
+  std::string text = progressText(done, line.total, now - line.started);
   const std::size_t width = text.size();
   // Blanks over what a longer line before left.
-  if (width < p.drawnWidth) text.append(p.drawnWidth - width, ' ');
-  writeLine(p.fd, "\r" + text);
-  p.drawnWidth = width;
+  if (width < line.drawnWidth) text.append(line.drawnWidth - width, ' ');
+  writeLine(line.fd, "\r" + text);
+  line.drawnWidth = width;
 }
 
-void endProgress(ProgressLine& p) {
-  if (!p.enabled || p.drawnWidth == 0) return;
-  writeLine(p.fd, "\r" + std::string(p.drawnWidth, ' ') + "\r");
-  p.drawnWidth = 0;
+void endProgress(ProgressLine& line) {
+  if (!line.enabled || line.drawnWidth == 0) return;
+  writeLine(line.fd, "\r" + std::string(line.drawnWidth, ' ') + "\r");
+  line.drawnWidth = 0;
 }
 
 }  // namespace lexomat

@@ -28,9 +28,9 @@ ProgressLine startProgress(int fd, bool wanted, std::uint64_t total);
 std::string progressText(std::uint64_t done, std::uint64_t total, double seconds);
 
 // Tells the line how far the run has come; it is drawn when due.
-void showProgress(ProgressLine& p, std::uint64_t done);
+void showProgress(ProgressLine& line, std::uint64_t done);
 
 // Erases the line if it was drawn.
-void endProgress(ProgressLine& p);
+void endProgress(ProgressLine& line);
 
 }  // namespace lexomat

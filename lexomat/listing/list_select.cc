@@ -17,17 +17,18 @@ void keepFrequent(const WordTable& table, std::uint64_t min, std::vector<int>& e
 
 }  // namespace
 
-bool entriesToList(const WordTable& table, const ListOptions& o, bool unicode,
+bool entriesToList(const WordTable& table, const ListOptions& options, bool unicode,
                    std::vector<int>& entries, std::string* err) {
-  if (o.top == 0) {
-    entries = entriesInOrder(
-        table, o.order == ListOrder::frequency ? WordOrder::frequency : WordOrder::alphabetical);
-    keepFrequent(table, o.min, entries);
+  if (options.top == 0) {
+    entries =
+        entriesInOrder(table, options.order == ListOrder::frequency ? WordOrder::frequency
+                                                                    : WordOrder::alphabetical);
+    keepFrequent(table, options.min, entries);
   } else {
     entries = entriesInOrder(table, WordOrder::frequency);
-    if (entries.size() > o.top) entries.resize(static_cast<std::size_t>(o.top));
-    keepFrequent(table, o.min, entries);
-    if (o.order == ListOrder::alphabetical) {
+    if (entries.size() > options.top) entries.resize(static_cast<std::size_t>(options.top));
+    keepFrequent(table, options.min, entries);
+    if (options.order == ListOrder::alphabetical) {
       std::vector<int> position(table.wordText.size(), 0);
       for (int p = 1; p <= table.uniqueWords; ++p)
         position[static_cast<std::size_t>(table.alphaOrder[static_cast<std::size_t>(p)])] = p;
@@ -36,8 +37,9 @@ bool entriesToList(const WordTable& table, const ListOptions& o, bool unicode,
       });
     }
   }
-  if (o.order != ListOrder::dictionary) return true;
-  return sortByDictionary(table, unicode, collationLocaleOfEnvironment(), entries, o.threads, err);
+  if (options.order != ListOrder::dictionary) return true;
+  return sortByDictionary(table, unicode, collationLocaleOfEnvironment(), entries, options.threads,
+                          err);
 }
 
 }  // namespace lexomat

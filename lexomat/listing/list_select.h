@@ -17,7 +17,7 @@ namespace lexomat {
 // the order asked for; --min leaves out the words seen fewer times.
 // `unicode`: the words are UTF-8 of today's rules. False with a message
 // when the collation cannot be opened.
-bool entriesToList(const WordTable& table, const ListOptions& o, bool unicode,
+bool entriesToList(const WordTable& table, const ListOptions& options, bool unicode,
                    std::vector<int>& entries, std::string* err);
 
 }  // namespace lexomat
