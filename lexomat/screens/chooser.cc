@@ -41,8 +41,8 @@ constexpr PlacedText kInstructions[] = {
 };
 constexpr PlacedText kMenuHeading[] = {{16, 29, "Character acceptable at:"}};
 
-void setCharAttr(console::Console& con, int i, console::Attr attr) {
-  setAttrAt(con, kCharRow, charColumn(i), attr);
+void setCharAttr(console::Console& con, int position, console::Attr attr) {
+  setAttrAt(con, kCharRow, charColumn(position), attr);
 }
 
 void keyCap(console::Console& con, std::string_view text) {
@@ -52,37 +52,37 @@ void keyCap(console::Console& con, std::string_view text) {
 }
 
 // The cursor leaves the current character, showing whether it is chosen.
-void takeCursorOff(console::Console& con, ChooserState& s) {
-  if (s.onChosen) {
-    s.onChosen = false;
-    setCharAttr(con, s.cursorPos, kChosenAttr);
+void takeCursorOff(console::Console& con, ChooserState& state) {
+  if (state.onChosen) {
+    state.onChosen = false;
+    setCharAttr(con, state.cursorPos, kChosenAttr);
   } else {
-    setCharAttr(con, s.cursorPos, kPlainAttr);
+    setCharAttr(con, state.cursorPos, kPlainAttr);
   }
   // After a redraw the cursor sits on character 0 without onChosen set.
-  if (s.firstChosen && s.cursorPos == 0) setCharAttr(con, 0, kChosenAttr);
+  if (state.firstChosen && state.cursorPos == 0) setCharAttr(con, 0, kChosenAttr);
 }
 
-void putCursorOn(console::Console& con, ChooserState& s) {
-  if (charAttr(con, s.cursorPos) == kChosenAttr) {
-    s.onChosen = true;
-    setCharAttr(con, s.cursorPos, kCursorChosenAttr);
+void putCursorOn(console::Console& con, ChooserState& state) {
+  if (charAttr(con, state.cursorPos) == kChosenAttr) {
+    state.onChosen = true;
+    setCharAttr(con, state.cursorPos, kCursorChosenAttr);
   } else {
-    setCharAttr(con, s.cursorPos, kCursorAttr);
+    setCharAttr(con, state.cursorPos, kCursorAttr);
   }
 }
 
-void applyPlacement(Analyser& a, ChooserState& s) {
-  console::Console& con = *a.con;
-  const MenuText& entry = kMenu[s.menuItem - 1];
-  a.words.acceptTable[a.specialChars[s.cursorPos]] = entry.accept;
-  if (s.menuItem == kUnchooseEntry) {
-    setCharAttr(con, s.cursorPos, kPlainAttr);
-    s.onChosen = false;
-    if (s.cursorPos == 0) s.firstChosen = false;
+void applyPlacement(Analyser& analyser, ChooserState& state) {
+  console::Console& con = *analyser.con;
+  const MenuText& entry = kMenu[state.menuItem - 1];
+  analyser.words.acceptTable[analyser.specialChars[state.cursorPos]] = entry.accept;
+  if (state.menuItem == kUnchooseEntry) {
+    setCharAttr(con, state.cursorPos, kPlainAttr);
+    state.onChosen = false;
+    if (state.cursorPos == 0) state.firstChosen = false;
   } else {
-    setCharAttr(con, s.cursorPos, kChosenAttr);
-    if (s.cursorPos == 0) s.firstChosen = true;
+    setCharAttr(con, state.cursorPos, kChosenAttr);
+    if (state.cursorPos == 0) state.firstChosen = true;
   }
 }
 
@@ -96,8 +96,8 @@ unsigned char lastCode(const std::string& key) {
 
 }  // namespace
 
-console::Attr charAttr(const console::Console& con, int i) {
-  return attrAt(con, kCharRow, charColumn(i));
+console::Attr charAttr(const console::Console& con, int position) {
+  return attrAt(con, kCharRow, charColumn(position));
 }
 
 void drawFrame(console::Console& con) {
@@ -126,7 +126,7 @@ void drawMenuLine(console::Console& con, int entry) {
   newLine(con);
 }
 
-void drawChooserScreen(console::Console& con, ChooserState& s) {
+void drawChooserScreen(console::Console& con, ChooserState& state) {
   normalColours(con);
   sayAll(con, kInstructions);
   sayAll(con, kMenuHeading);
@@ -136,75 +136,75 @@ void drawChooserScreen(console::Console& con, ChooserState& s) {
   keyCap(con, "Esc");
   say(con, " to exit and begin processing of file");
 
-  s.cursorPos = 0;
-  s.onChosen = false;
+  state.cursorPos = 0;
+  state.onChosen = false;
   const console::Attr first = charAttr(con, 0);
   setCharAttr(con, 0,
               first == kChosenAttr || first == kCursorChosenAttr ? kCursorChosenAttr : kCursorAttr);
 }
 
-void stepRight(console::Console& con, ChooserState& s) {
-  takeCursorOff(con, s);
-  s.cursorPos = s.cursorPos == kCharCount - 1 ? 0 : s.cursorPos + 1;
-  putCursorOn(con, s);
+void stepRight(console::Console& con, ChooserState& state) {
+  takeCursorOff(con, state);
+  state.cursorPos = state.cursorPos == kCharCount - 1 ? 0 : state.cursorPos + 1;
+  putCursorOn(con, state);
 }
 
-void stepLeft(console::Console& con, ChooserState& s) {
-  takeCursorOff(con, s);
-  s.cursorPos = s.cursorPos == 0 ? kCharCount - 1 : s.cursorPos - 1;
-  putCursorOn(con, s);
+void stepLeft(console::Console& con, ChooserState& state) {
+  takeCursorOff(con, state);
+  state.cursorPos = state.cursorPos == 0 ? kCharCount - 1 : state.cursorPos - 1;
+  putCursorOn(con, state);
 }
 
-bool choosePlacement(Analyser& a, ChooserState& s) {
-  console::Console& con = *a.con;
+bool choosePlacement(Analyser& analyser, ChooserState& state) {
+  console::Console& con = *analyser.con;
   // Always opens at BEGINNING, whatever the character's present choice.
   sayAll(con, kMenuHeading);
   drawMenuLine(con, kBeginningEntry);
-  s.menuItem = kBeginningEntry;
+  state.menuItem = kBeginningEntry;
   for (;;) {
     const std::string key = waitForKey(con);
     if (lastCode(key) == kRightCode || lastCode(key) == kLeftCode) {
-      s.menuItem += lastCode(key) == kRightCode ? 1 : -1;
-      if (s.menuItem > kUnchooseEntry) s.menuItem = kBeginningEntry;
-      if (s.menuItem < kBeginningEntry) s.menuItem = kUnchooseEntry;
-      drawMenuLine(con, s.menuItem);
+      state.menuItem += lastCode(key) == kRightCode ? 1 : -1;
+      if (state.menuItem > kUnchooseEntry) state.menuItem = kBeginningEntry;
+      if (state.menuItem < kBeginningEntry) state.menuItem = kUnchooseEntry;
+      drawMenuLine(con, state.menuItem);
     } else if (firstCode(key) == kEnterCode) {
-      applyPlacement(a, s);
-      drawChooserScreen(con, s);
+      applyPlacement(analyser, state);
+      drawChooserScreen(con, state);
       return false;
     } else if (firstCode(key) == kEscCode) {
       // Leaves without applying anything to this character.
-      askDigits(a);
+      askDigits(analyser);
       return true;
     }
   }
 }
 
-void runChooser(Analyser& a, ChooserState& s) {
-  console::Console& con = *a.con;
+void runChooser(Analyser& analyser, ChooserState& state) {
+  console::Console& con = *analyser.con;
   normalColours(con);
   clearWholeScreen(con);
   drawFrame(con);
   locateAt(con, kCharRow, kFirstCharCol);
-  for (std::uint8_t code : a.specialChars) {
+  for (std::uint8_t code : analyser.specialChars) {
     say(con, std::string{static_cast<char>(code), ' '});
   }
-  drawChooserScreen(con, s);
+  drawChooserScreen(con, state);
   for (;;) {
     const std::string key = waitForKey(con);
-    if (lastCode(key) == kRightCode) stepRight(con, s);
-    if (lastCode(key) == kLeftCode) stepLeft(con, s);
-    if (firstCode(key) == kEnterCode && choosePlacement(a, s)) return;
+    if (lastCode(key) == kRightCode) stepRight(con, state);
+    if (lastCode(key) == kLeftCode) stepLeft(con, state);
+    if (firstCode(key) == kEnterCode && choosePlacement(analyser, state)) return;
     if (firstCode(key) == kEscCode) {
-      askDigits(a);
+      askDigits(analyser);
       return;
     }
   }
 }
 
-void runChooser(Analyser& a) {
-  ChooserState s;
-  runChooser(a, s);
+void runChooser(Analyser& analyser) {
+  ChooserState state;
+  runChooser(analyser, state);
 }
 
 }  // namespace lexomat

@@ -40,25 +40,25 @@ struct ChooserState {
 };
 
 // Screen column (1-based) of character i.
-inline int charColumn(int i) { return kFirstCharCol + 2 * i; }
-console::Attr charAttr(const console::Console& con, int i);
+inline int charColumn(int position) { return kFirstCharCol + 2 * position; }
+console::Attr charAttr(const console::Console& con, int position);
 
 void drawFrame(console::Console& con);
 // The texts around the row; puts the cursor on character 0.
-void drawChooserScreen(console::Console& con, ChooserState& s);
+void drawChooserScreen(console::Console& con, ChooserState& state);
 // The menu line at (18, 3) with the given entry highlighted (kNoEntry: none).
 void drawMenuLine(console::Console& con, int entry);
-void stepRight(console::Console& con, ChooserState& s);
-void stepLeft(console::Console& con, ChooserState& s);
+void stepRight(console::Console& con, ChooserState& state);
+void stepLeft(console::Console& con, ChooserState& state);
 // The placement menu for the character under the cursor. Returns true when
 // Esc left it: the digits question has then been asked and the chooser is
 // over.
-bool choosePlacement(Analyser& a, ChooserState& s);
+bool choosePlacement(Analyser& analyser, ChooserState& state);
 
 // The whole chooser, from a cleared screen; returns once the digits
-// question after Esc is answered. `s` is left as the chooser ended.
-void runChooser(Analyser& a, ChooserState& s);
+// question after Esc is answered. `state` is left as the chooser ended.
+void runChooser(Analyser& analyser, ChooserState& state);
 // The same from a fresh ChooserState, as the driver runs it.
-void runChooser(Analyser& a);
+void runChooser(Analyser& analyser);
 
 }  // namespace lexomat

@@ -32,8 +32,8 @@ bool isAnswer(const std::string& key) {
 
 }  // namespace
 
-void askDigits(Analyser& a) {
-  console::Console& con = *a.con;
+void askDigits(Analyser& analyser) {
+  console::Console& con = *analyser.con;
   normalColours(con);
   for (;;) {
     clearQuestionArea(con);
@@ -45,9 +45,9 @@ void askDigits(Analyser& a) {
     // The echo must be on the display before the pause, or the pause would
     // only delay a screen that never showed the answer.
     showNow(con);
-    if (a.answerEchoPause.count() > 0) std::this_thread::sleep_for(a.answerEchoPause);
+    if (analyser.answerEchoPause.count() > 0) std::this_thread::sleep_for(analyser.answerEchoPause);
     if (isAnswer(key)) {
-      if (key == "n" || key == "N") a.words.excludeDigits = true;
+      if (key == "n" || key == "N") analyser.words.excludeDigits = true;
       return;
     }
     ringBell(con);

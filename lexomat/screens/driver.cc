@@ -28,23 +28,23 @@ constexpr PlacedText kProcessingTexts[] = {
 
 }  // namespace
 
-FailureCode askFileName(Analyser& a) {
-  console::Console& con = *a.con;
+FailureCode askFileName(Analyser& analyser) {
+  console::Console& con = *analyser.con;
   say(con, kFileNamePrompt);
   // Room for any name the system could open; a longer one is refused as
   // it is typed.
-  a.documentName = expandHome(readTypedLine(con, PATH_MAX - 1));
+  analyser.documentName = expandHome(readTypedLine(con, PATH_MAX - 1));
   // Opening may wait (a pipe with no writer yet): show the typed name first.
   showNow(con);
-  return openDocument(a.document, a.documentName);
+  return openDocument(analyser.document, analyser.documentName);
 }
 
-FailureCode openFirstDocument(Analyser& a) {
-  if (!a.fileGiven) return askFileName(a);
-  a.fileGiven = false;
-  a.documentName = a.givenFile;
-  showNow(*a.con);
-  return openDocument(a.document, a.documentName);
+FailureCode openFirstDocument(Analyser& analyser) {
+  if (!analyser.fileGiven) return askFileName(analyser);
+  analyser.fileGiven = false;
+  analyser.documentName = analyser.givenFile;
+  showNow(*analyser.con);
+  return openDocument(analyser.document, analyser.documentName);
 }
 
 void showProcessingScreen(console::Console& con) {
@@ -56,53 +56,53 @@ void showProcessingScreen(console::Console& con) {
   locateAt(con, 12, 49);
 }
 
-FailureCode processDocument(Analyser& a) {
-  console::Console& con = *a.con;
+FailureCode processDocument(Analyser& analyser) {
+  console::Console& con = *analyser.con;
   showProcessingScreen(con);
-  a.document.beforeWait = [&con] { showNow(con); };
+  analyser.document.beforeWait = [&con] { showNow(con); };
   // The console batches its output: a dot costs a few cell writes, and the
   // terminal is drawn only now and then. On threads the dots come in
   // bursts, one thread at a time, while this one waits for the reading: a
   // burst is written in one step, its full rows scrolled through at once.
   ThreadedOptions threaded;
-  threaded.threads = a.threads;
+  threaded.threads = analyser.threads;
   threaded.afterPieces = [&con](std::uint64_t dots) { sayRepeated(con, '.', dots); };
-  const FailureCode code = analyseDocumentThreaded(a.words, a.document, threaded);
-  a.document.beforeWait = nullptr;
+  const FailureCode code = analyseDocumentThreaded(analyser.words, analyser.document, threaded);
+  analyser.document.beforeWait = nullptr;
   return code;
 }
 
-FailureCode readDocumentFromPrompt(Analyser& a, const PromptLoopHooks& hooks) {
+FailureCode readDocumentFromPrompt(Analyser& analyser, const PromptLoopHooks& hooks) {
   for (;;) {
     FailureCode code;
     try {
-      code = openFirstDocument(a);
+      code = openFirstDocument(analyser);
       if (code == kNoFailure) {
-        if (hooks.afterOpen) hooks.afterOpen(a);
-        code = processDocument(a);
+        if (hooks.afterOpen) hooks.afterOpen(analyser);
+        code = processDocument(analyser);
       }
     } catch (const std::bad_alloc&) {
       code = kOutOfMemory;
     }
     if (hooks.afterAttempt) hooks.afterAttempt(code);
-    if (handleFailure(a, code) == AfterFailure::showResults) return code;
+    if (handleFailure(analyser, code) == AfterFailure::showResults) return code;
   }
 }
 
-void runAnalyser(Analyser& a) {
-  console::Console& con = *a.con;
+void runAnalyser(Analyser& analyser) {
+  console::Console& con = *analyser.con;
   startColours(con);
   clearWholeScreen(con);
   showIntroduction(con);
-  a.monochrome = monochromeDisplay(con);
-  loadSpecialChars(a.specialChars);
-  runChooser(a);
+  analyser.monochrome = monochromeDisplay(con);
+  loadSpecialChars(analyser.specialChars);
+  runChooser(analyser);
   clearWholeScreen(con);
-  buildAcceptTable(a.words.acceptTable, a.words.excludeDigits);
+  buildAcceptTable(analyser.words.acceptTable, analyser.words.excludeDigits);
 
-  readDocumentFromPrompt(a);
-  showResults(a);
-  closeDocument(a.document);
+  readDocumentFromPrompt(analyser);
+  showResults(analyser);
+  closeDocument(analyser.document);
 }
 
 }  // namespace lexomat

@@ -16,18 +16,18 @@ inline constexpr std::string_view kFileNamePrompt =
 
 // Runs the whole analyser on a.con; returns once the user ends the listing
 // with Esc. Throws console::Closed when the keyboard goes away.
-void runAnalyser(Analyser& a);
+void runAnalyser(Analyser& analyser);
 
 // The prompt at the cursor, the typed name, and the opening of the document.
-FailureCode askFileName(Analyser& a);
+FailureCode askFileName(Analyser& analyser);
 // The document named on the command line opened in place of the prompt,
 // once; then the prompt as usual.
-FailureCode openFirstDocument(Analyser& a);
+FailureCode openFirstDocument(Analyser& analyser);
 // The processing screen: the banner, the two texts, the cursor where the
 // dots begin.
 void showProcessingScreen(console::Console& con);
 // The reading loop with one dot per piece; the code that ended it.
-FailureCode processDocument(Analyser& a);
+FailureCode processDocument(Analyser& analyser);
 
 // What a test or a benchmark may watch in the prompt loop; the program
 // watches nothing.
@@ -42,6 +42,6 @@ struct PromptLoopHooks {
 // command line), the document opened and read, every failure (running out
 // of memory included) handed to handleFailure, and the name asked again
 // until it goes on to the results. Returns the code that ended the reading.
-FailureCode readDocumentFromPrompt(Analyser& a, const PromptLoopHooks& hooks = {});
+FailureCode readDocumentFromPrompt(Analyser& analyser, const PromptLoopHooks& hooks = {});
 
 }  // namespace lexomat

@@ -14,15 +14,15 @@ namespace lexomat {
 namespace {
 
 // Cells of the frequency field "####": four, or '%' and every digit.
-int fieldCells(std::uint64_t freq) {
+int fieldCells(std::uint64_t frequency) {
   int digits = 1;
-  for (std::uint64_t v = freq; v >= 10; v /= 10) ++digits;
+  for (std::uint64_t v = frequency; v >= 10; v /= 10) ++digits;
   return digits <= 4 ? 4 : digits + 1;
 }
 
-void newRow(LayoutCursor& c) {
-  ++c.row;
-  c.col = 0;
+void newRow(LayoutCursor& cursor) {
+  ++cursor.row;
+  cursor.col = 0;
 }
 
 // Cells of the item up to its first line break, counted only as far as
@@ -38,13 +38,13 @@ int leadingCells(std::string_view text, bool utf8, int enough) {
   return cells;
 }
 
-void advanceEntry(LayoutCursor& c, int column, std::uint64_t freq, std::string_view word, bool utf8,
-                  long stopRow) {
-  if (c.col > column) newRow(c);
-  c.col = column;
-  c.col += fieldCells(freq);  // at most 21 cells from column 53: no wrap
-  advanceOver(c, "  ", false, stopRow);
-  advanceOver(c, word, utf8, stopRow);
+void advanceEntry(LayoutCursor& cursor, int column, std::uint64_t frequency, std::string_view word,
+                  bool utf8, long stopRow) {
+  if (cursor.col > column) newRow(cursor);
+  cursor.col = column;
+  cursor.col += fieldCells(frequency);  // at most 21 cells from column 53: no wrap
+  advanceOver(cursor, "  ", false, stopRow);
+  advanceOver(cursor, word, utf8, stopRow);
 }
 
 }  // namespace
@@ -78,30 +78,31 @@ bool startsNextRow(int col, std::string_view text, bool utf8) {
   return col != 0 && leadingCells(text, utf8, room) > room;
 }
 
-void advanceOver(LayoutCursor& c, std::string_view text, bool utf8, long stopRow) {
-  if (startsNextRow(c.col, text, utf8)) newRow(c);
-  for (std::size_t at = 0; at < text.size() && c.row <= stopRow;) {
+void advanceOver(LayoutCursor& cursor, std::string_view text, bool utf8, long stopRow) {
+  if (startsNextRow(cursor.col, text, utf8)) newRow(cursor);
+  for (std::size_t at = 0; at < text.size() && cursor.row <= stopRow;) {
     if (!utf8 && (text[at] == '\r' || text[at] == '\n')) {
-      newRow(c);
+      newRow(cursor);
       ++at;
       continue;
     }
     const Glyph g = glyphAt(text, at, utf8);
     at += g.bytes;
-    if (g.cells == 2 && c.col == console::kCols - 1) newRow(c);
-    c.col += g.cells;
-    if (c.col >= console::kCols) newRow(c);
+    if (g.cells == 2 && cursor.col == console::kCols - 1) newRow(cursor);
+    cursor.col += g.cells;
+    if (cursor.col >= console::kCols) newRow(cursor);
   }
 }
 
-bool pageFits(const WordTable& t, std::span<const int> listed, const ListingPage& page, bool utf8) {
+bool pageFits(const WordTable& table, std::span<const int> listed, const ListingPage& page,
+              bool utf8) {
   // Counting a long word's lines stops below the last line that may be
   // written: the page does not fit whatever follows.
   const long stopRow = kListingLines;
   LayoutCursor c;
   auto entry = [&](int column, int position) {  // column from 1
     const int e = listed[static_cast<std::size_t>(position)];
-    advanceEntry(c, column - 1, t.wordFreq[e], t.wordText[e], utf8, stopRow);
+    advanceEntry(c, column - 1, table.wordFreq[e], table.wordText[e], utf8, stopRow);
   };
   for (int r = page.firstRow; r <= page.lastRow; ++r) {
     for (int k = 0; k < 3; ++k) entry(kEntryColumns[k], 3 * r - 2 + k);
@@ -109,8 +110,8 @@ bool pageFits(const WordTable& t, std::span<const int> listed, const ListingPage
   }
   if (isLastPage(page)) {
     const int r = page.lastRow + 1;
-    if (3 * r - 2 <= t.uniqueWords) entry(kEntryColumns[0], 3 * r - 2);
-    if (3 * r - 1 <= t.uniqueWords) {
+    if (3 * r - 2 <= table.uniqueWords) entry(kEntryColumns[0], 3 * r - 2);
+    if (3 * r - 1 <= table.uniqueWords) {
       entry(kEntryColumns[1], 3 * r - 1);
       newRow(c);
     }

@@ -49,14 +49,15 @@ bool startsNextRow(int col, std::string_view text, bool utf8);
 // (an item that does not fit the rest of a row begins the next one; text
 // wraps after the last column; a wide character never straddles two rows).
 // Stops early once the row passes `stopRow`.
-void advanceOver(LayoutCursor& c, std::string_view text, bool utf8, long stopRow);
+void advanceOver(LayoutCursor& cursor, std::string_view text, bool utf8, long stopRow);
 
 // True when rows firstRow..lastRow of the page (with the remainder row on
 // the last page) take at most kListingLines lines as the listing writes
 // them: the entry at position p is listed[p] (by default alphaOrder).
-bool pageFits(const WordTable& t, std::span<const int> listed, const ListingPage& page, bool utf8);
-inline bool pageFits(const WordTable& t, const ListingPage& page, bool utf8) {
-  return pageFits(t, t.alphaOrder, page, utf8);
+bool pageFits(const WordTable& table, std::span<const int> listed, const ListingPage& page,
+              bool utf8);
+inline bool pageFits(const WordTable& table, const ListingPage& page, bool utf8) {
+  return pageFits(table, table.alphaOrder, page, utf8);
 }
 
 // The word as shown in `cells` cells at most: whole when it fits, otherwise

@@ -4,23 +4,24 @@
 
 namespace lexomat {
 
-std::span<const int> listedEntries(const WordTable& t, const ListingOrder& o) {
-  const std::size_t size = static_cast<std::size_t>(t.uniqueWords) + 1;
-  if (o.order == WordOrder::frequency) return std::span<const int>(o.byFrequency).first(size);
-  return std::span<const int>(t.alphaOrder).first(size);
+std::span<const int> listedEntries(const WordTable& table, const ListingOrder& order) {
+  const std::size_t size = static_cast<std::size_t>(table.uniqueWords) + 1;
+  if (order.order == WordOrder::frequency)
+    return std::span<const int>(order.byFrequency).first(size);
+  return std::span<const int>(table.alphaOrder).first(size);
 }
 
-void switchOrder(const WordTable& t, ListingOrder& o) {
-  if (o.order == WordOrder::frequency) {
-    o.order = WordOrder::alphabetical;
+void switchOrder(const WordTable& table, ListingOrder& order) {
+  if (order.order == WordOrder::frequency) {
+    order.order = WordOrder::alphabetical;
     return;
   }
-  if (o.byFrequency.size() != static_cast<std::size_t>(t.uniqueWords) + 1) {
-    const std::vector<int> entries = entriesInOrder(t, WordOrder::frequency);
-    o.byFrequency.assign(1, 0);
-    o.byFrequency.insert(o.byFrequency.end(), entries.begin(), entries.end());
+  if (order.byFrequency.size() != static_cast<std::size_t>(table.uniqueWords) + 1) {
+    const std::vector<int> entries = entriesInOrder(table, WordOrder::frequency);
+    order.byFrequency.assign(1, 0);
+    order.byFrequency.insert(order.byFrequency.end(), entries.begin(), entries.end());
   }
-  o.order = WordOrder::frequency;
+  order.order = WordOrder::frequency;
 }
 
 int positionOf(std::span<const int> listed, int uniqueWords, int entry) {

@@ -19,10 +19,10 @@ struct ListingOrder {
 
 // The entry at listing position p (1..uniqueWords) is element p, as in the
 // table's alphaOrder.
-std::span<const int> listedEntries(const WordTable& t, const ListingOrder& o);
+std::span<const int> listedEntries(const WordTable& table, const ListingOrder& order);
 
 // Alphabetical to frequency order and back.
-void switchOrder(const WordTable& t, ListingOrder& o);
+void switchOrder(const WordTable& table, ListingOrder& order);
 
 // The listing position of `entry` in `listed` (1..uniqueWords); 0 when it
 // is not there.

@@ -20,10 +20,10 @@ constexpr unsigned char kScanEnd = console::scanCode(console::key::End);
 // From a page that is not the last one: the last page starts on the grid of
 // the pages PgDn reaches, widened to a full page when it would hold only
 // zero or one new rows.
-void turnToLast(ListingPage& p) {
-  p.lastRow = p.fullRows;
-  const int m = p.fullRows % kPageStep;
-  p.firstRow = m >= 2 ? p.fullRows - m + 1 : p.fullRows - kPageStep;
+void turnToLast(ListingPage& page) {
+  page.lastRow = page.fullRows;
+  const int m = page.fullRows % kPageStep;
+  page.firstRow = m >= 2 ? page.fullRows - m + 1 : page.fullRows - kPageStep;
 }
 
 }  // namespace
@@ -52,30 +52,31 @@ ListingPage pageFrom(int uniqueWords, int position) {
   return p;
 }
 
-bool turnPage(ListingPage& p, std::string_view key) {
+bool turnPage(ListingPage& page, std::string_view key) {
   // Only extended keys page: a typed "Q", "I" or "v" carries the same code
   // in its single character.
   if (key.size() != 2 || key[0] != '\0') return false;
   auto scan = static_cast<unsigned char>(key[1]);
   if (scan == kScanHome) scan = kScanCtrlPgUp;
   if (scan == kScanEnd) scan = kScanCtrlPgDn;
-  if (scan == kScanCtrlPgUp && p.firstRow != 1) {
-    p.firstRow = 1;
-    p.lastRow = std::min(kPageRows, p.fullRows);
+  if (scan == kScanCtrlPgUp && page.firstRow != 1) {
+    page.firstRow = 1;
+    page.lastRow = std::min(kPageRows, page.fullRows);
     return true;
   }
-  if (scan == kScanCtrlPgDn && !isLastPage(p)) {
-    turnToLast(p);
+  if (scan == kScanCtrlPgDn && !isLastPage(page)) {
+    turnToLast(page);
     return true;
   }
-  if (scan == kScanPgUp && p.lastRow > kPageRows) {
-    p.lastRow = p.firstRow;
-    p.firstRow = std::max(1, p.firstRow - kPageStep);
+  if (scan == kScanPgUp && page.lastRow > kPageRows) {
+    page.lastRow = page.firstRow;
+    page.firstRow = std::max(1, page.firstRow - kPageStep);
     return true;
   }
-  if (scan == kScanPgDn && !isLastPage(p)) {
-    p.firstRow = p.lastRow;
-    p.lastRow = p.fullRows - p.lastRow >= kPageRows ? p.lastRow + kPageStep : p.fullRows;
+  if (scan == kScanPgDn && !isLastPage(page)) {
+    page.firstRow = page.lastRow;
+    page.lastRow =
+        page.fullRows - page.lastRow >= kPageRows ? page.lastRow + kPageStep : page.fullRows;
     return true;
   }
   return false;

@@ -32,13 +32,13 @@ ListingPage lastPage(int uniqueWords);
 ListingPage pageFrom(int uniqueWords, int position);
 
 // True on the last page: it alone shows the remainder row.
-inline bool isLastPage(const ListingPage& p) { return p.lastRow == p.fullRows; }
+inline bool isLastPage(const ListingPage& page) { return page.lastRow == page.fullRows; }
 
 // Applies a paging key (PgDn, PgUp, Ctrl-PgDn, Ctrl-PgUp, and Home and End
 // as Ctrl-PgUp and Ctrl-PgDn, each as the two-character key text "\0" +
 // scan code). True when the page changed and
 // must be drawn; every other key, and a paging key with nowhere to go,
 // changes nothing.
-bool turnPage(ListingPage& p, std::string_view key);
+bool turnPage(ListingPage& page, std::string_view key);
 
 }  // namespace lexomat

@@ -12,8 +12,8 @@ namespace {
 
 // A cleared screen with the message on row 2 from `column`, the system's
 // reason on row 3, the cursor on row 4 ready for the prompt.
-void showRetryMessage(Analyser& a, int column, std::string_view message) {
-  console::Console& con = *a.con;
+void showRetryMessage(Analyser& analyser, int column, std::string_view message) {
+  console::Console& con = *analyser.con;
   normalColours(con);
   clearWholeScreen(con);
   newLine(con);
@@ -24,33 +24,33 @@ void showRetryMessage(Analyser& a, int column, std::string_view message) {
   normalColours(con);
   // One line at most (79 cells, so the cursor stays on the row); the name
   // comes in UTF-8 from the typed line.
-  sayUtf8(con, cutToCells(failureReason(a), console::kCols - 1, true));
+  sayUtf8(con, cutToCells(failureReason(analyser), console::kCols - 1, true));
   newLine(con);
 }
 
 }  // namespace
 
-AfterFailure handleFailure(Analyser& a, FailureCode code) {
+AfterFailure handleFailure(Analyser& analyser, FailureCode code) {
   switch (failureKind(code)) {
     case FailureKind::nameFailure:
-      showRetryMessage(a, 24, kBadNameMessage);
+      showRetryMessage(analyser, 24, kBadNameMessage);
       return AfterFailure::askFileNameAgain;
     case FailureKind::driveFailure:
-      showRetryMessage(a, 19, kDriveMessage);
+      showRetryMessage(analyser, 19, kDriveMessage);
       return AfterFailure::askFileNameAgain;
     case FailureKind::endOfDocument: return AfterFailure::showResults;
     case FailureKind::problem:
-      a.problemFlag = true;
-      a.tableFull = code == kTableFull;
+      analyser.problemFlag = true;
+      analyser.tableFull = code == kTableFull;
       return AfterFailure::showResults;
   }
   return AfterFailure::showResults;
 }
 
-std::string failureReason(const Analyser& a) {
-  if (a.document.openError != 0)
-    return std::string(std::strerror(a.document.openError)) + ": " + a.documentName;
-  if (a.documentName.empty()) return "No file name was typed.";
+std::string failureReason(const Analyser& analyser) {
+  if (analyser.document.openError != 0)
+    return std::string(std::strerror(analyser.document.openError)) + ": " + analyser.documentName;
+  if (analyser.documentName.empty()) return "No file name was typed.";
   return {};
 }
 

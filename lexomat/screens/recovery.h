@@ -36,7 +36,7 @@ inline constexpr std::array<std::string_view, 11> kProblemNotice = {
 
 // Shows the message a name or drive failure calls for (leaving the cursor
 // on row 4 for the next prompt) or sets problemFlag; says where to go on.
-AfterFailure handleFailure(Analyser& a, FailureCode code);
+AfterFailure handleFailure(Analyser& analyser, FailureCode code);
 
 // The notice, in black on white on rows 11-21 from column 7.
 void showProblemNotice(console::Console& con);
@@ -44,7 +44,7 @@ void showProblemNotice(console::Console& con);
 // Why the document could not be opened, for row 3 under the message: the
 // system's reason and the name ("No such file or directory: report.txt"),
 // or empty when there is none to give.
-std::string failureReason(const Analyser& a);
+std::string failureReason(const Analyser& analyser);
 // The line of the summary's row 25 after the table filled up, naming the way
 // out; shorter than a row.
 std::string tableFullLine(int capacity);

@@ -46,15 +46,15 @@ ListingCommand commandOf(std::string_view key) {
 // the word. On a page that fits, a word too long for the rest of the line
 // starts on the next and runs on; on a page that does not fit, it is cut to
 // its column (`cut`).
-void writeEntry(console::Console& con, const WordTable& t, const ListingShown& how, bool unicode,
-                int c, int position, bool cut) {
+void writeEntry(console::Console& con, const WordTable& table, const ListingShown& how,
+                bool unicode, int c, int position, bool cut) {
   const int e = how.listed[static_cast<std::size_t>(position)];
   moveToCol(con, kEntryColumns[c]);
   const bool highlighted = e == how.highlighted;
   if (highlighted) colours(con, kHighlightFg, kHighlightBg);
-  sayField4(con, static_cast<std::int64_t>(t.wordFreq[e]));
+  sayField4(con, static_cast<std::int64_t>(table.wordFreq[e]));
   say(con, "  ");
-  const std::string& word = t.wordText[e];
+  const std::string& word = table.wordText[e];
   const std::string shown =
       cut ? cutToCells(word, kWordLastColumns[c] + 1 - cursorColumn(con), unicode) : std::string();
   const std::string_view text = cut ? std::string_view(shown) : word;
@@ -71,25 +71,25 @@ std::int64_t asShown(std::uint64_t tally) {
 
 }  // namespace
 
-void showSummary(Analyser& a) {
-  console::Console& con = *a.con;
+void showSummary(Analyser& analyser) {
+  console::Console& con = *analyser.con;
   normalColours(con);
   clearWholeScreen(con);
   locateAt(con, 5, 20);
   say(con, "TOTAL NUMBER OF WORDS IN DOCUMENT: ");
-  sayNumber(con, asShown(a.words.wordTable.totalWords));
+  sayNumber(con, asShown(analyser.words.wordTable.totalWords));
   newLine(con);
   newLine(con);
   locateAt(con, 8, 24);
   say(con, "NUMBER OF DIFFERENT WORDS: ");
-  sayNumber(con, a.words.wordTable.uniqueWords);
+  sayNumber(con, analyser.words.wordTable.uniqueWords);
   locateAt(con, 23, 20);
   promptBar(con, kSummaryPrompt);
-  if (a.problemFlag) showProblemNotice(con);
-  if (a.tableFull) showTableFullLine(con, a.words.wordTable.tableCapacity);
+  if (analyser.problemFlag) showProblemNotice(con);
+  if (analyser.tableFull) showTableFullLine(con, analyser.words.wordTable.tableCapacity);
 }
 
-void drawPage(console::Console& con, const WordTable& t, const ListingPage& page, bool unicode,
+void drawPage(console::Console& con, const WordTable& table, const ListingPage& page, bool unicode,
               const ListingShown& shown) {
   clearWholeScreen(con);
   locateAt(con, 23, 3);
@@ -100,26 +100,27 @@ void drawPage(console::Console& con, const WordTable& t, const ListingPage& page
   // Rows that would scroll the screen would hide words for good (the next
   // page begins with this page's last row): on such a page alone, every
   // row takes one line.
-  const bool cut = !pageFits(t, shown.listed, page, unicode);
+  const bool cut = !pageFits(table, shown.listed, page, unicode);
   for (int r = page.firstRow; r <= page.lastRow; ++r) {
-    for (int c = 0; c < 3; ++c) writeEntry(con, t, shown, unicode, c, 3 * r - 2 + c, cut);
+    for (int c = 0; c < 3; ++c) writeEntry(con, table, shown, unicode, c, 3 * r - 2 + c, cut);
     newLine(con);
   }
   if (isLastPage(page)) {
     const int r = page.lastRow + 1;
-    if (3 * r - 2 <= t.uniqueWords) writeEntry(con, t, shown, unicode, 0, 3 * r - 2, cut);
-    if (3 * r - 1 <= t.uniqueWords) {
-      writeEntry(con, t, shown, unicode, 1, 3 * r - 1, cut);
+    if (3 * r - 2 <= table.uniqueWords) writeEntry(con, table, shown, unicode, 0, 3 * r - 2, cut);
+    if (3 * r - 1 <= table.uniqueWords) {
+      writeEntry(con, table, shown, unicode, 1, 3 * r - 1, cut);
       newLine(con);
     }
   }
 }
 
-void drawPage(console::Console& con, const WordTable& t, const ListingPage& page, bool unicode) {
-  drawPage(con, t, page, unicode, ListingShown{t.alphaOrder, WordOrder::alphabetical, 0});
+void drawPage(console::Console& con, const WordTable& table, const ListingPage& page,
+              bool unicode) {
+  drawPage(con, table, page, unicode, ListingShown{table.alphaOrder, WordOrder::alphabetical, 0});
 }
 
-void showTotalsBar(console::Console& con, const WordTable& t) {
+void showTotalsBar(console::Console& con, const WordTable& table) {
   locateAt(con, 23, 3);
   colours(con, 7, 3);
   say(con, "\x11");
@@ -130,73 +131,74 @@ void showTotalsBar(console::Console& con, const WordTable& t) {
   colours(con, 0, 7);
   locateAt(con, 23, 18);
   say(con, "Total words: ");
-  sayNumber(con, asShown(t.totalWords));
+  sayNumber(con, asShown(table.totalWords));
   say(con, "         Unique words: ");
-  sayNumber(con, t.uniqueWords);
+  sayNumber(con, table.uniqueWords);
   normalColours(con);
 }
 
-void drawListing(Analyser& a) {
-  const WordTable& t = a.words.wordTable;
-  drawPage(*a.con, t, a.listing, a.words.unicode,
-           ListingShown{listedEntries(t, a.listingOrder), a.listingOrder.order, a.highlighted});
+void drawListing(Analyser& analyser) {
+  const WordTable& t = analyser.words.wordTable;
+  drawPage(*analyser.con, t, analyser.listing, analyser.words.unicode,
+           ListingShown{listedEntries(t, analyser.listingOrder), analyser.listingOrder.order,
+                        analyser.highlighted});
 }
 
-void findWord(Analyser& a) {
-  const std::optional<std::string> typed = askFindWord(*a.con, a.words.unicode);
+void findWord(Analyser& analyser) {
+  const std::optional<std::string> typed = askFindWord(*analyser.con, analyser.words.unicode);
   if (!typed) {
-    drawOrderKeys(*a.con, a.listingOrder.order);  // the page as it was
+    drawOrderKeys(*analyser.con, analyser.listingOrder.order);  // the page as it was
     return;
   }
-  const WordTable& t = a.words.wordTable;
-  const int entry = findEntry(t, *typed, a.words.unicode);
+  const WordTable& t = analyser.words.wordTable;
+  const int entry = findEntry(t, *typed, analyser.words.unicode);
   const int position =
-      entry == 0 ? 0 : positionOf(listedEntries(t, a.listingOrder), t.uniqueWords, entry);
-  a.listing = pageFrom(t.uniqueWords, position);
-  a.highlighted = entry;
-  drawListing(a);
+      entry == 0 ? 0 : positionOf(listedEntries(t, analyser.listingOrder), t.uniqueWords, entry);
+  analyser.listing = pageFrom(t.uniqueWords, position);
+  analyser.highlighted = entry;
+  drawListing(analyser);
 }
 
-void switchListingOrder(Analyser& a) {
-  const WordTable& t = a.words.wordTable;
+void switchListingOrder(Analyser& analyser) {
+  const WordTable& t = analyser.words.wordTable;
   // The entry at the top left stays in view: the new page begins with its
   // row in the other order.
-  const int topLeft = 3 * a.listing.firstRow - 2;
-  const int kept = topLeft <= t.uniqueWords ? listedEntries(t, a.listingOrder)[topLeft] : 0;
-  switchOrder(t, a.listingOrder);
+  const int topLeft = 3 * analyser.listing.firstRow - 2;
+  const int kept = topLeft <= t.uniqueWords ? listedEntries(t, analyser.listingOrder)[topLeft] : 0;
+  switchOrder(t, analyser.listingOrder);
   if (kept != 0) {
-    a.listing =
-        pageFrom(t.uniqueWords, positionOf(listedEntries(t, a.listingOrder), t.uniqueWords, kept));
-    a.highlighted = kept;
+    analyser.listing = pageFrom(
+        t.uniqueWords, positionOf(listedEntries(t, analyser.listingOrder), t.uniqueWords, kept));
+    analyser.highlighted = kept;
   }
-  drawListing(a);
+  drawListing(analyser);
 }
 
-void showResults(Analyser& a) {
-  console::Console& con = *a.con;
-  putInOrder(a.words.wordTable);  // a table of any size (--capacity) is hashed
-  recapitalise(a.words.wordTable, a.words.unicode);
+void showResults(Analyser& analyser) {
+  console::Console& con = *analyser.con;
+  putInOrder(analyser.words.wordTable);  // a table of any size (--capacity) is hashed
+  recapitalise(analyser.words.wordTable, analyser.words.unicode);
   ringBell(con);
   ringBell(con);
-  showSummary(a);
+  showSummary(analyser);
   waitForKey(con);  // any key; which one does not matter
 
-  const WordTable& t = a.words.wordTable;
-  a.listing = firstPage(t.uniqueWords);
-  a.listingOrder = ListingOrder{};
-  a.highlighted = 0;
-  drawListing(a);
+  const WordTable& t = analyser.words.wordTable;
+  analyser.listing = firstPage(t.uniqueWords);
+  analyser.listingOrder = ListingOrder{};
+  analyser.highlighted = 0;
+  drawListing(analyser);
   for (;;) {
     const std::string key = waitForKey(con);
     if (key.empty()) continue;
     if (key[0] == kEsc) return;
     switch (commandOf(key)) {
       case ListingCommand::totals: showTotalsBar(con, t); continue;
-      case ListingCommand::find: findWord(a); continue;
-      case ListingCommand::switchOrder: switchListingOrder(a); continue;
+      case ListingCommand::find: findWord(analyser); continue;
+      case ListingCommand::switchOrder: switchListingOrder(analyser); continue;
       case ListingCommand::none: break;
     }
-    if (turnPage(a.listing, key)) drawListing(a);
+    if (turnPage(analyser.listing, key)) drawListing(analyser);
   }
 }
 

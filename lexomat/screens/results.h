@@ -17,7 +17,7 @@ inline constexpr std::string_view kListingHelp =
 
 // The two totals, the prompt bar, and the problem notice when problemFlag
 // is set; does not wait.
-void showSummary(Analyser& a);
+void showSummary(Analyser& analyser);
 // How the listing's words are shown: the entry at each position (the
 // entry at position p is listed[p], as in alphaOrder), the order that is,
 // and the entry shown highlighted (0: none).
@@ -29,24 +29,24 @@ struct ListingShown {
 // The help bar, the line of the listing's own keys below it, and the rows
 // of `page` of the table's listing, with the remainder row on the last
 // page; the words in UTF-8 by today's rules.
-void drawPage(console::Console& con, const WordTable& t, const ListingPage& page, bool unicode,
+void drawPage(console::Console& con, const WordTable& table, const ListingPage& page, bool unicode,
               const ListingShown& shown);
 // The same in alphabetical order, nothing highlighted.
-void drawPage(console::Console& con, const WordTable& t, const ListingPage& page, bool unicode);
+void drawPage(console::Console& con, const WordTable& table, const ListingPage& page, bool unicode);
 // The totals of the table in place of the help bar; the page stays.
-void showTotalsBar(console::Console& con, const WordTable& t);
+void showTotalsBar(console::Console& con, const WordTable& table);
 // The page on show (a.listing), in the order on show, with its highlight.
-void drawListing(Analyser& a);
+void drawListing(Analyser& analyser);
 // The / key: asks for a word on the bottom rows and turns to the page
 // whose first row holds it, or the first word after it, highlighted; the
 // last page when no complete row holds one. Esc leaves the page as it was.
-void findWord(Analyser& a);
+void findWord(Analyser& analyser);
 // The F key: alphabetical to frequency order and back, the entry at the top
 // left of the page kept in view (in the first row of the page shown, and
 // highlighted).
-void switchListingOrder(Analyser& a);
+void switchListingOrder(Analyser& analyser);
 // The whole results phase; returns when the user presses Esc, the listing
 // left on the screen.
-void showResults(Analyser& a);
+void showResults(Analyser& analyser);
 
 }  // namespace lexomat

@@ -19,7 +19,9 @@ int cursorColumn(const console::Console& con) { return con.cursorCol + 1; }
 
 void normalColours(console::Console& con) { console::setColours(con, kNormalFg, kNormalBg); }
 
-void colours(console::Console& con, int fg, int bg) { console::setColours(con, fg, bg); }
+void colours(console::Console& con, int foreground, int background) {
+  console::setColours(con, foreground, background);
+}
 
 void startColours(console::Console& con) {
   console::setColours(con, kNormalFg, kNormalBg, kNormalBorder);

@@ -25,7 +25,7 @@ void moveToCol(console::Console& con, int col);
 // The column (from 1) the cursor is in.
 int cursorColumn(const console::Console& con);
 void normalColours(console::Console& con);
-void colours(console::Console& con, int fg, int bg);
+void colours(console::Console& con, int foreground, int background);
 // The normal colours with the border, as the analyser starts.
 void startColours(console::Console& con);
 // The whole screen blank in the current colours, the cursor at (1, 1).

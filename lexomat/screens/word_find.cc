@@ -9,9 +9,9 @@ namespace {
 
 // An entry's text as it was stored and ordered: recapitalise raised the
 // first letter of a proper word and left its place.
-std::string orderedForm(const WordTable& t, int entry, bool unicode) {
-  std::string word = t.wordText[static_cast<std::size_t>(entry)];
-  if (t.wordCase[static_cast<std::size_t>(entry)] != kProperWord || word.empty()) return word;
+std::string orderedForm(const WordTable& table, int entry, bool unicode) {
+  std::string word = table.wordText[static_cast<std::size_t>(entry)];
+  if (table.wordCase[static_cast<std::size_t>(entry)] != kProperWord || word.empty()) return word;
   if (!unicode) {
     word[0] = lowerCapital(word[0]);
     return word;
@@ -40,20 +40,20 @@ std::string searchForm(std::string_view typed, bool unicode) {
   return word;
 }
 
-int findEntry(const WordTable& t, std::string_view typed, bool unicode) {
+int findEntry(const WordTable& table, std::string_view typed, bool unicode) {
   if (typed.empty()) return 0;
   const std::string wanted = searchForm(typed, unicode);
   // The first position whose word is not before the wanted one.
   int lo = 1;
-  int hi = t.uniqueWords + 1;
+  int hi = table.uniqueWords + 1;
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (orderedForm(t, t.alphaOrder[mid], unicode) < wanted)
+    if (orderedForm(table, table.alphaOrder[mid], unicode) < wanted)
       lo = mid + 1;
     else
       hi = mid;
   }
-  return lo <= t.uniqueWords ? t.alphaOrder[lo] : 0;
+  return lo <= table.uniqueWords ? table.alphaOrder[lo] : 0;
 }
 
 }  // namespace lexomat

@@ -19,6 +19,6 @@ std::string searchForm(std::string_view typed, bool unicode);
 // The entry of the typed word, or else of the first word after it in
 // alphabetical order; 0 when every word comes before it or nothing was
 // typed. The table is read after recapitalise (the results' table).
-int findEntry(const WordTable& t, std::string_view typed, bool unicode);
+int findEntry(const WordTable& table, std::string_view typed, bool unicode);
 
 }  // namespace lexomat
