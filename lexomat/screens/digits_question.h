@@ -14,7 +14,7 @@ inline constexpr std::string_view kDigitsQuestion =
 
 // Asks until the answer is y, n, Y or N (every other key beeps and asks
 // again); n or N sets excludeDigits. Each echoed answer stays on screen for
-// a.answerEchoPause before it is judged.
+// analyser.answerEchoPause before it is judged.
 void askDigits(Analyser& analyser);
 
 }  // namespace lexomat

@@ -14,7 +14,7 @@ namespace lexomat {
 inline constexpr std::string_view kFileNamePrompt =
     "NAME OF FILE TO BE PROCESSED (INCLUDE DRIVE IF B:):  ";
 
-// Runs the whole analyser on a.con; returns once the user ends the listing
+// Runs the whole analyser on analyser.con; returns once the user ends the listing
 // with Esc. Throws console::Closed when the keyboard goes away.
 void runAnalyser(Analyser& analyser);
 

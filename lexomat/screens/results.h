@@ -35,7 +35,7 @@ void drawPage(console::Console& con, const WordTable& table, const ListingPage& 
 void drawPage(console::Console& con, const WordTable& table, const ListingPage& page, bool unicode);
 // The totals of the table in place of the help bar; the page stays.
 void showTotalsBar(console::Console& con, const WordTable& table);
-// The page on show (a.listing), in the order on show, with its highlight.
+// The page on show (analyser.listing), in the order on show, with its highlight.
 void drawListing(Analyser& analyser);
 // The / key: asks for a word on the bottom rows and turns to the page
 // whose first row holds it, or the first word after it, highlighted; the
