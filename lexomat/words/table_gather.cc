@@ -25,6 +25,8 @@ struct Record {
 // enough that the buckets come out about even whatever the words.
 constexpr std::size_t kSamplesPerBucket = 32;
 constexpr std::size_t kBucketsPerThread = 4;
+// The index a gathering of a few words starts from.
+constexpr std::size_t kSmallestGathered = 16;
 
 // Runs job(i) for every i in [0, count), on at most `threads` threads (this
 // one among them, or the team's while this one waits), each taking the next
@@ -148,6 +150,9 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
     totalWords += part->totalWords;
   }
   if (words > static_cast<std::size_t>(INT_MAX - 1)) throw std::bad_alloc();
+  // Where one thread sorts the entries, it also moves them: below that
+  // many, waking threads costs more than the moves.
+  if (words < sortApartFrom) threads = 1;
 
   // Nothing moves before every allocation is made, so that a shortage
   // leaves the parts and `into` as they were. The records are written
@@ -181,7 +186,9 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   WordTable gathered;
   gathered.search = TableSearch::hashed;
   gathered.tableCapacity = INT_MAX;
-  seedIndex(gathered.index, parts.empty() ? into.index.seed : parts[0]->index.seed);
+  // Sized to the words at once: a few words take a small index.
+  seedIndex(gathered.index, parts.empty() ? into.index.seed : parts[0]->index.seed,
+            kSmallestGathered);
   reserveEntries(gathered.index, gathered.wordText, words);
   gathered.wordText.resize(words + 1);
   gathered.wordFreq.resize(words + 1);

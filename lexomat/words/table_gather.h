@@ -21,8 +21,8 @@ namespace lexomat {
 // tallies in wordFreq and wordCase as well as in its index slot, and
 // totalWords the parts' sum. The parts are left empty. At most `threads`
 // threads do the work (fewer when no more can be had); below
-// `sortApartFrom` words one of them sorts them all (threads would cost more
-// than they save). The threads are the team's when there is one, else
+// `sortApartFrom` words one of them sorts and moves them all (threads would
+// cost more than they save). The threads are the team's when there is one, else
 // started for the work. May throw std::bad_alloc before anything has moved.
 inline constexpr std::size_t kSortApartFrom = std::size_t{1} << 15;
 void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int threads,

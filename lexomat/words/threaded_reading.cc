@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -55,12 +56,19 @@ struct Part {
 };
 
 // A table for counting a part apart: hashed, limited like the whole, with
-// the run's seed.
-std::unique_ptr<WordTable> partTable(int capacity, std::uint64_t seed) {
+// the run's seed. Its index starts at the size that holds `capacity` words,
+// or the words of `bytes` bytes (a word and a blank each), if either is
+// less than the first size of a table; it grows as any index, should more
+// come.
+std::unique_ptr<WordTable> partTable(int capacity, std::uint64_t seed,
+                                     std::size_t bytes = SIZE_MAX) {
   auto t = std::make_unique<WordTable>();
   t->search = TableSearch::hashed;
   t->tableCapacity = capacity;
-  seedIndex(t->index, seed);
+  const std::size_t words = std::min(static_cast<std::size_t>(capacity), bytes / 2 + 1);
+  seedIndex(t->index, seed,
+            words < kFirstIndexSize / 2 ? std::bit_ceil(std::max<std::size_t>(2 * words, 16))
+                                        : kFirstIndexSize);
   return t;
 }
 
@@ -103,11 +111,13 @@ struct ShardedTable {
   std::uint64_t seed = 0;  // of every shard; a shard takes room once used
 };
 
-// A shard about to take words: its index made at its first use, so that a
-// document of few different words never pays for 64 of them.
+// A shard about to take words: its index made at its first use, and small,
+// growing with the words that come, so that a document of few different
+// words never pays for 64 indexes of a table's first size.
+constexpr std::size_t kFirstShardSize = 16;
 WordTable& shardTable(ShardedTable& sharded, std::size_t s) {
   WordTable& t = sharded.shards[s].table;
-  if (t.index.slots.empty()) seedIndex(t.index, sharded.seed);
+  if (t.index.slots.empty()) seedIndex(t.index, sharded.seed, kFirstShardSize);
   return t;
 }
 
@@ -391,7 +401,7 @@ bool takePart(Run& run, Part& part) {
 void emptyPartTable(Part& part, bool keepWords, int capacity, std::uint64_t seed) {
   std::unique_ptr<WordTable>& t = part.table;
   if (!t || !keepWords || t->index.slots.size() > (std::size_t{1} << 16)) {
-    t = partTable(capacity, seed);
+    t = partTable(capacity, seed, part.length);
     part.links.clear();
     return;
   }

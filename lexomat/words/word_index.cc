@@ -8,7 +8,6 @@ namespace lexomat {
 
 namespace {
 
-constexpr std::size_t kFirstSize = 1024;
 using hashing::fold;
 using hashing::kMultiplier;
 
@@ -59,8 +58,8 @@ IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts, std
   }
 }
 
-void seedIndex(WordIndex& index, std::uint64_t seed) {
-  index.slots.assign(kFirstSize, IndexSlot{});
+void seedIndex(WordIndex& index, std::uint64_t seed, std::size_t size) {
+  index.slots.assign(size, IndexSlot{});
   index.used = 0;
   index.seed = seed;
 }
@@ -81,7 +80,7 @@ void reserveEntries(WordIndex& index, const std::vector<std::string>& texts, std
 void reserveEntry(WordIndex& index, const std::vector<std::string>& texts) {
   if (index.slots.empty()) {
     index.seed = freshSeed();
-    index.slots.assign(kFirstSize, IndexSlot{});
+    index.slots.assign(kFirstIndexSize, IndexSlot{});
     return;
   }
   if (2 * (index.used + 1) <= index.slots.size()) return;

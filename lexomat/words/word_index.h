@@ -101,9 +101,13 @@ inline std::uint64_t slotHash(const WordIndex& index, const IndexSlot& slot,
                            : hashWord(index, texts[slot.entry]).value;
 }
 
+// The places an index starts with.
+inline constexpr std::size_t kFirstIndexSize = 1024;
+
 // Starts an empty index with the given seed (instead of a fresh one), so
-// that indexes sharing it give every word the same hash value.
-void seedIndex(WordIndex& index, std::uint64_t seed);
+// that indexes sharing it give every word the same hash value; `size` (a
+// power of two) places, fewer for an index that may take only a few words.
+void seedIndex(WordIndex& index, std::uint64_t seed, std::size_t size = kFirstIndexSize);
 
 // Makes room for one more entry: draws the seed the first time, and grows
 // the index when it would be more than half full (a word's hash is then
