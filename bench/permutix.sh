@@ -302,10 +302,13 @@ done
 # A block of its own: --pairs with eight pairs against one pair, and
 # --in-place against sed -i, perl -pi and sd, on the first PAIRS_MEBIBYTES
 # (default 64) of the text. The pairs are the eight most frequent words of
-# the text, each between blanks, to another word; a swap-safe peer must do
-# them in one pass too (perl's and python's alternations do; sed's eight
-# expressions run one after another, which differs where two such words
-# follow each other, and is timed beside them as a peer all the same).
+# the text to another word, each between blanks and bare (found inside other
+# words too: some 10 million occurrences in 64 MiB), each against one pair
+# of its kind; a swap-safe peer must do them in one pass too (perl's and
+# python's alternations do; sed's eight expressions run one after another,
+# which differs where two such words follow each other, and is timed beside
+# them as a peer all the same). The bare words are checked against python's
+# alternation, longest first, but not timed beside it.
 # Edits in place are timed on a fresh copy each run (the copy not timed);
 # permutix also flushes the file and its directory to disk, which the peers
 # do not.
@@ -317,9 +320,10 @@ pairs_and_in_place() {
   [ -f "$file" ] && [ "$(stat -c %s "$file")" -eq $((mib * 1024 * 1024)) ] ||
     head -c $((mib * 1024 * 1024)) "$text" >"$file"
   local words=(the of and to a in is you) others=(one off plus unto an into was thee)
-  local pairs=() sed_script="" perl_map="" py_map=""
+  local pairs=() bare=() sed_script="" perl_map="" py_map=""
   for i in "${!words[@]}"; do
     pairs+=(" ${words[$i]} " " ${others[$i]} ")
+    bare+=("${words[$i]}" "${others[$i]}")
     sed_script+="s/ ${words[$i]} / ${others[$i]} /g;"
     perl_map+="\"${words[$i]}\"=>\"${others[$i]}\","
     py_map+="b'${words[$i]}':b'${others[$i]}',"
@@ -328,19 +332,28 @@ pairs_and_in_place() {
   alternation=$(IFS='|'; echo "${words[*]}")
   local perl_pairs="BEGIN { %h = ($perl_map) } s/ ($alternation) / \$h{\$1} /g"
   local py_pairs="import re, sys; m = {$py_map}; d = sys.stdin.buffer.read(); sys.stdout.buffer.write(re.sub(rb' ($alternation) ', lambda x: b' ' + m[x.group(1)] + b' ', d))"
+  # Longest first, so that python's first alternative that matches is the
+  # longest, as permutix's rule has it.
+  local longest_first
+  longest_first=$(printf '%s\n' "${words[@]}" | awk '{ print length, $0 }' | sort -s -k1,1nr |
+    cut -d' ' -f2 | paste -sd'|')
+  local py_bare="import re, sys; m = {$py_map}; d = sys.stdin.buffer.read(); sys.stdout.buffer.write(re.sub(rb'($longest_first)', lambda x: m[x.group(1)], d))"
 
   # name -> command, for standard input to standard output
   declare -A pair_cmd=(
     [one]="$PERMUTIX ' the ' ' one '"
     [pairs1]="$PERMUTIX --pairs ' the ' ' one '"
     [pairs8]="$PERMUTIX --pairs$(printf " '%s'" "${pairs[@]}")"
+    [bare1]="$PERMUTIX the one"
+    [bare8]="$PERMUTIX --pairs$(printf " '%s'" "${bare[@]}")"
     [sed8]="sed '$sed_script'"
     [perl8]="perl -pe '$perl_pairs'"
     [python8]="$python -c \"$py_pairs\""
   )
-  local pair_tools=(one pairs1 pairs8 sed8 perl8 python8)
+  local pair_tools=(one pairs1 pairs8 bare1 bare8 sed8 perl8 python8)
   declare -A pair_title=(
     [one]="permutix, one pair" [pairs1]="--pairs, one pair" [pairs8]="--pairs, eight pairs"
+    [bare1]="permutix, one bare word" [bare8]="--pairs, eight bare words"
     [sed8]="sed, eight s///" [perl8]="perl, one alternation" [python8]="python re, one pass"
   )
 
@@ -348,6 +361,9 @@ pairs_and_in_place() {
   mine=$(eval "${pair_cmd[pairs8]}" <"$file" 2>/dev/null | md5sum)
   theirs=$(eval "${pair_cmd[python8]}" <"$file" 2>/dev/null | md5sum)
   [ "$mine" = "$theirs" ] || { say "--pairs and python disagree"; exit 1; }
+  mine=$(eval "${pair_cmd[bare8]}" <"$file" 2>/dev/null | md5sum)
+  theirs=$("$python" -c "$py_bare" <"$file" 2>/dev/null | md5sum)
+  [ "$mine" = "$theirs" ] || { say "--pairs and python disagree on the bare words"; exit 1; }
 
   # name -> command editing the file named at its end
   declare -A edit_cmd=(
@@ -389,14 +405,17 @@ pairs_and_in_place() {
   echo
   echo "several pairs in one pass: $mib MiB of the text, output to /dev/null; medians of $rounds interleaved runs"
   printf '%-26s %10s %10s %10s %12s\n' tool "median ms" "x 1 pair" "peak KiB" "1 GiB KiB"
-  local one_ms
+  local one_ms bare_ms
   one_ms=$(median_ms "${t[p/one]}")
+  bare_ms=$(median_ms "${t[p/bare1]}")
   declare -A ms=()
   local pairs8_peak=- pairs8_big=-
   for tool in "${pair_tools[@]}"; do
     ms[$tool]=$(median_ms "${t[p/$tool]}")
-    local ratio peak big="" out
-    ratio=$(awk -v a="${ms[$tool]}" -v b="$one_ms" 'BEGIN { printf "%.2f", a / b }')
+    local ratio peak big="" out base=$one_ms
+    # The bare words against one bare word, the rest against one pair.
+    case "$tool" in bare*) base=$bare_ms ;; esac
+    ratio=$(awk -v a="${ms[$tool]}" -v b="$base" 'BEGIN { printf "%.2f", a / b }')
     peak=$(eval "peak_kib \"\$file\" ${pair_cmd[$tool]}")
     if [ "$tool" = pairs8 ] && [ -x /usr/bin/time ]; then
       out=$(mktemp)
@@ -420,12 +439,14 @@ pairs_and_in_place() {
 
   echo
   echo "targets (pairs)"
-  local over
+  local over over_bare
   over=$(awk -v a="${ms[pairs8]}" -v b="$one_ms" 'BEGIN { printf "%.2f", a / b }')
+  over_bare=$(awk -v a="${ms[bare8]}" -v b="$bare_ms" 'BEGIN { printf "%.2f", a / b }')
   # Fixed memory: the peak through 1 GiB no higher than at this size, within
   # what the kernel's count moves by from run to run.
   local grown
   grown=$(awk -v a="$pairs8_big" -v b="$pairs8_peak" 'BEGIN { print a - b }')
   echo "eight pairs: ${over}x one pair (at most 2x: $(verdict "$over" 2 '<=')); peak ${pairs8_peak} KiB at $mib MiB, ${pairs8_big} KiB at 1 GiB (fixed, within 256 KiB: $(verdict "$grown" 256 '<='))"
+  echo "eight bare words: ${over_bare}x one bare word (at most 2x: $(verdict "$over_bare" 2 '<='))"
 }
 pairs_and_in_place
