@@ -116,13 +116,13 @@ __attribute__((target("avx2"), always_inline)) inline uint64_t stepMask(const Ve
                                                    << 32;
 }
 
-// One step of replaceSpacedVector: the start positions [step, step + 64),
+// One step of replaceCopyingVector: the start positions [step, step + 64),
 // where `mask` (stepMask) has occurrences.
 // `covered` is where the bytes already written at the present shift end;
 // it is at least `step`, so one copy of 64 bytes from it reaches any
 // position of the step.
 template <int Probes, bool Deleting>
-__attribute__((target(PERMUTIX_COPYING_TARGET), always_inline)) inline void takeSpacedStep(
+__attribute__((target(PERMUTIX_COPYING_TARGET), always_inline)) inline void takeCopyingStep(
     uint64_t mask, const char* hay, size_t step, __m256i with, __m256i withLanes, size_t m,
     ptrdiff_t grow, char*& shifted, size_t& next, size_t& covered, uint64_t& replaced,
     unsigned& stepsWithout) {
@@ -176,7 +176,7 @@ __attribute__((target(PERMUTIX_COPYING_TARGET), always_inline)) inline void take
 // cover all of it. Gives way to the sparse method after kLongRun bytes
 // without an occurrence.
 template <int Probes, bool Deleting>
-__attribute__((target(PERMUTIX_COPYING_TARGET))) DenseRun replaceSpacedVector(
+__attribute__((target(PERMUTIX_COPYING_TARGET))) DenseRun replaceCopyingVector(
     const PreparedSearch& search, const char* hay, size_t length, size_t from,
     std::string_view replacement, char* out, size_t room) {
   const VectorProbes probes = makeVectorProbes(search, hay);
@@ -231,11 +231,11 @@ __attribute__((target(PERMUTIX_COPYING_TARGET))) DenseRun replaceSpacedVector(
     }
     if (stepsWithout >= kStepsBeforeLongRun) break;  // the sparse method writes long runs
     const uint64_t mask4 = stepMask<Probes>(probes, step + 256);
-    takeSpacedStep<Probes, Deleting>(mask0, hay, step, with, withLanes, m, grow, shifted, next,
-                                     covered, replaced, stepsWithout);
+    takeCopyingStep<Probes, Deleting>(mask0, hay, step, with, withLanes, m, grow, shifted, next,
+                                      covered, replaced, stepsWithout);
     const uint64_t mask5 = stepMask<Probes>(probes, step + 320);
-    takeSpacedStep<Probes, Deleting>(mask1, hay, step + 64, with, withLanes, m, grow, shifted, next,
-                                     covered, replaced, stepsWithout);
+    takeCopyingStep<Probes, Deleting>(mask1, hay, step + 64, with, withLanes, m, grow, shifted,
+                                      next, covered, replaced, stepsWithout);
     mask0 = mask2;
     mask1 = mask3;
     mask2 = mask4;
@@ -277,7 +277,7 @@ DenseRun replaceCopying(const PreparedSearch& search, const char* hay, size_t le
                         std::string_view replacement, char* out, size_t room) {
 #ifdef PERMUTIX_HAVE_AVX2_PATH
   return forNeedle(search, replacement.empty(), [&](auto probes, auto deleting) {
-    return replaceSpacedVector<decltype(probes)::value, decltype(deleting)::value>(
+    return replaceCopyingVector<decltype(probes)::value, decltype(deleting)::value>(
         search, hay, length, from, replacement, out, room);
   });
 #else
