@@ -49,8 +49,8 @@ size_t decodePlain(std::string_view word, size_t pos, std::string& out, bool& in
       return pos + 1;
     }
     char next = word[pos + 1];
-    if (int letterByte = escapeLetterByte(next); letterByte >= 0) {
-      out += static_cast<char>(letterByte);
+    if (const std::optional<char> letterByte = escapeLetterByte(next)) {
+      out += *letterByte;
       pos += 2;
     } else if (isDigit(next)) {
       // Only the low eight bits of the number count, so it is reduced as it
@@ -100,10 +100,10 @@ size_t decodeQuoted(std::string_view word, size_t pos, std::string& out, bool& i
 
 }  // namespace
 
-int escapeLetterByte(char letter) {
+std::optional<char> escapeLetterByte(char letter) {
   for (const EscapeLetter& escape : kEscapeLetters)
-    if (escape.letter == letter) return escape.byte;
-  return -1;
+    if (escape.letter == letter) return static_cast<char>(escape.byte);
+  return std::nullopt;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,8 +45,8 @@ DecodeStatus decodeStrings(std::span<const std::string_view> words, DecodedStrin
 DecodeStatus decodeStringList(std::span<const std::string_view> words,
                               std::vector<std::string>& strings);
 
-// The byte a backslash and this letter stand for, or -1 when the letter is no
-// escape letter.
-int escapeLetterByte(char letter);
+// The byte a backslash and this letter stand for; none when the letter is
+// no escape letter.
+std::optional<char> escapeLetterByte(char letter);
 
 }  // namespace permutix

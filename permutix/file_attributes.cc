@@ -20,11 +20,11 @@ bool noAttributes(int errorNumber) { return errorNumber == ENOTSUP || errorNumbe
 // Reads into `value` with calls that say how much room they need; a value
 // that grows between the two calls is read again.
 template <typename Read>
-bool readSized(Read read, std::vector<char>& value, int& errorNumber) {
+bool readSized(Read read, std::vector<char>& value, int* error) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     ssize_t size = read(nullptr, 0);
     if (size < 0) {
-      errorNumber = errno;
+      *error = errno;
       return false;
     }
     value.resize(static_cast<size_t>(size));
@@ -35,11 +35,11 @@ bool readSized(Read read, std::vector<char>& value, int& errorNumber) {
       return true;
     }
     if (errno != ERANGE) {
-      errorNumber = errno;
+      *error = errno;
       return false;
     }
   }
-  errorNumber = ERANGE;
+  *error = ERANGE;
   return false;
 }
 
@@ -61,7 +61,7 @@ bool copyModeAndAttributes(const struct stat& from, int fromFd, int to, std::str
   std::vector<char> names;
   int errorNumber = 0;
   if (!readSized([&](char* into, size_t room) { return ::flistxattr(fromFd, into, room); }, names,
-                 errorNumber)) {
+                 &errorNumber)) {
     if (noAttributes(errorNumber)) return true;
     *err = failure("cannot list its extended attributes", errorNumber);
     return false;
@@ -71,7 +71,7 @@ bool copyModeAndAttributes(const struct stat& from, int fromFd, int to, std::str
     const char* name = names.data() + at;
     at += std::strlen(name) + 1;
     if (!readSized([&](char* into, size_t room) { return ::fgetxattr(fromFd, name, into, room); },
-                   value, errorNumber)) {
+                   value, &errorNumber)) {
       if (errorNumber == ENODATA) continue;  // removed meanwhile
       *err = failure(std::string("cannot read its extended attribute ") + name, errorNumber);
       return false;
@@ -80,7 +80,7 @@ bool copyModeAndAttributes(const struct stat& from, int fromFd, int to, std::str
     const int setError = errno;
     // Set by the system itself (a security label, say), as it should be.
     if (readSized([&](char* into, size_t room) { return ::fgetxattr(to, name, into, room); },
-                  present, errorNumber) &&
+                  present, &errorNumber) &&
         present == value)
       continue;
     *err = failure(std::string("cannot keep its extended attribute ") + name, setError);

@@ -111,10 +111,10 @@ DenseRun compactDeleteStretch(const PreparedSearch& search, const char* hay, siz
 
 // Replaces from `written` on by a dense method (replaceDense,
 // replaceCopying, compressReplace or compactDeleteStretch), for as long as it goes, writing
-// out the staging buffer whenever it fills. Returns 0, or the errno of a
-// failed write.
-int replaceDenseStretch(FilterRun& run, const FilterStreams& streams, const char* block,
-                        size_t length, size_t& written, DenseMethod method) {
+// out the staging buffer whenever it fills. Returns false with the errno of
+// a failed write in *error.
+bool replaceDenseStretch(FilterRun& run, const FilterStreams& streams, const char* block,
+                         size_t length, size_t& written, DenseMethod method, int* error) {
   for (;;) {
     StagingSpace space = stagingSpace(run.out);
     DenseRun done = space.room == 0 ? DenseRun{written, 0, 0, true}
@@ -123,22 +123,24 @@ int replaceDenseStretch(FilterRun& run, const FilterStreams& streams, const char
     if (space.room != 0) commitStaging(run.out, done.produced);
     run.replaceTally += done.replaced;
     written = done.consumed;
-    if (!done.outOfRoom) return 0;
-    if (int error = flushOutput(run.out, streams)) return error;
+    if (!done.outOfRoom) return true;
+    if (!flushOutput(run.out, streams, error)) return false;
   }
 }
 
 // Gathers `count` replacements, the long part from `repeatedReplace` in
 // place.
-int gatherRepeatedReplace(FilterRun& run, const FilterStreams& streams, uint64_t count) {
+bool gatherRepeatedReplace(FilterRun& run, const FilterStreams& streams, uint64_t count,
+                           int* error) {
   const size_t m = run.replaceStr.size();
-  if (m == 0) return 0;
+  if (m == 0) return true;
   const uint64_t perPiece = run.repeatedReplace.size() / m;
   for (; count >= perPiece; count -= perPiece)
-    if (int error =
-            gatherBytes(run.out, streams, run.repeatedReplace.data(), run.repeatedReplace.size()))
-      return error;
-  return gatherBytes(run.out, streams, run.repeatedReplace.data(), static_cast<size_t>(count) * m);
+    if (!gatherBytes(run.out, streams, run.repeatedReplace.data(), run.repeatedReplace.size(),
+                     error))
+      return false;
+  return gatherBytes(run.out, streams, run.repeatedReplace.data(), static_cast<size_t>(count) * m,
+                     error);
 }
 
 // Replaces from `written` on run by run, for a search string of one byte
@@ -146,10 +148,10 @@ int gatherRepeatedReplace(FilterRun& run, const FilterStreams& streams, uint64_t
 // does, the occurrences are the L / n that follow one another from the
 // run's start, and the L % n bytes after them stay. Goes on to the block's
 // end, or until occurrences have become rare; then `written` is the end of
-// the last occurrence, where scanning goes on. Returns 0, or the errno of a
-// failed write.
-int replaceRunsStretch(FilterRun& run, const FilterStreams& streams, const char* block,
-                       size_t length, size_t& written) {
+// the last occurrence, where scanning goes on. Returns false with the errno
+// of a failed write in *error.
+bool replaceRunsStretch(FilterRun& run, const FilterStreams& streams, const char* block,
+                        size_t length, size_t& written, int* error) {
   const size_t n = run.searchStr.size();
   const char byte = run.searchStr[0];
   size_t pos = written;
@@ -160,48 +162,47 @@ int replaceRunsStretch(FilterRun& run, const FilterStreams& streams, const char*
     const size_t end = findOtherByte(block, start, length, byte, run.allowVector);
     const size_t count = (end - start) / n;
     if (count > 0) {
-      if (int error = gatherBytes(run.out, streams, block + written, start - written)) return error;
-      if (int error = gatherRepeatedReplace(run, streams, count)) return error;
+      if (!gatherBytes(run.out, streams, block + written, start - written, error) ||
+          !gatherRepeatedReplace(run, streams, count, error))
+        return false;
       run.replaceTally += count;
       written = start + count * n;
     }
     pos = end;
   }
-  return 0;
+  return true;
 }
 
 // Gathers block[0, length) with every occurrence from `scan` on replaced,
 // except what follows the last one; sets `scan` past the last occurrence and
-// `written` to the end of what was gathered. Returns 0, or the errno of a
-// failed write.
-int gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* block, size_t length,
-                   size_t& scan, size_t& written) {
+// `written` to the end of what was gathered. Returns false with the errno of
+// a failed write in *error.
+bool gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* block, size_t length,
+                    size_t& scan, size_t& written, int* error) {
   const size_t n = run.searchStr.size();
   // The first batch is small, so that where occurrences are close together
   // a dense method takes over early.
   size_t capacity = kFirstBatch;
   for (;; capacity = run.found.size()) {
     size_t count = findOccurrences(run.search, block, length, scan, run.found.data(), capacity);
-    if (count == 0) return 0;
+    if (count == 0) return true;
     run.replaceTally += count;
-    if (int error = gatherReplacedRuns(run.out, streams, block, written, run.found.data(), count, n,
-                                       run.replaceStr))
-      return error;
-    if (run.compressReady && isDense(run.found.data(), count, kCompressSpacing)) {
-      if (int error = replaceDenseStretch(run, streams, block, length, written, compressReplace))
-        return error;
-    } else if (run.compactReady && isDense(run.found.data(), count, kCompactSpacing)) {
-      if (int error =
-              replaceDenseStretch(run, streams, block, length, written, compactDeleteStretch))
-        return error;
-    } else if (run.denseReady && isDense(run.found.data(), count, kDenseSpacing)) {
-      if (int error = replaceDenseStretch(run, streams, block, length, written, replaceDense))
-        return error;
-    } else if (run.copyingReady && isDense(run.found.data(), count, kCopyingSpacing)) {
-      if (int error = replaceDenseStretch(run, streams, block, length, written, replaceCopying))
-        return error;
+    if (!gatherReplacedRuns(run.out, streams, block, written, run.found.data(), count, n,
+                            run.replaceStr, error))
+      return false;
+    DenseMethod method = nullptr;
+    if (run.compressReady && isDense(run.found.data(), count, kCompressSpacing))
+      method = compressReplace;
+    else if (run.compactReady && isDense(run.found.data(), count, kCompactSpacing))
+      method = compactDeleteStretch;
+    else if (run.denseReady && isDense(run.found.data(), count, kDenseSpacing))
+      method = replaceDense;
+    else if (run.copyingReady && isDense(run.found.data(), count, kCopyingSpacing))
+      method = replaceCopying;
+    if (method != nullptr) {
+      if (!replaceDenseStretch(run, streams, block, length, written, method, error)) return false;
     } else if (run.runsReady && isDense(run.found.data(), count, kRunsSpacing)) {
-      if (int error = replaceRunsStretch(run, streams, block, length, written)) return error;
+      if (!replaceRunsStretch(run, streams, block, length, written, error)) return false;
     }
     scan = written;
   }
@@ -209,16 +210,16 @@ int gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* blo
 
 // Handles block[0, length), gathering everything that is settled, and sets
 // `holdFrom` to the start of the bytes held back for the next block. Returns
-// 0, or the errno of a failed write.
-int processBlock(FilterRun& run, const FilterStreams& streams, char* block, size_t length,
-                 size_t& holdFrom) {
+// false with the errno of a failed write in *error.
+bool processBlock(FilterRun& run, const FilterStreams& streams, char* block, size_t length,
+                  size_t& holdFrom, int* error) {
   holdFrom = length;
   switch (run.mode) {
-    case FilterMode::passThrough: return gatherBytes(run.out, streams, block, length);
+    case FilterMode::passThrough: return gatherBytes(run.out, streams, block, length, error);
     case FilterMode::byteMap:
       run.replaceTally +=
           mapBytes(block, length, run.searchStr[0], run.replaceStr[0], run.allowVector);
-      return gatherBytes(run.out, streams, block, length);
+      return gatherBytes(run.out, streams, block, length, error);
     case FilterMode::countOnly:
     case FilterMode::replace: break;
   }
@@ -229,15 +230,15 @@ int processBlock(FilterRun& run, const FilterStreams& streams, char* block, size
     OccurrenceCount counted = countOccurrences(run.search, block, length, 0);
     run.replaceTally += counted.count;
     scan = counted.end;
-  } else if (int error = gatherReplaced(run, streams, block, length, scan, written)) {
-    return error;
+  } else if (!gatherReplaced(run, streams, block, length, scan, written, error)) {
+    return false;
   }
   // Every position but the last n-1 has been tested; those can still begin
   // an occurrence that the next read completes.
   const size_t n = run.searchStr.size();
   size_t untested = std::max(scan, length >= n - 1 ? length - (n - 1) : 0);
   holdFrom = holdBackStart(run, block, untested, length);
-  return gatherBytes(run.out, streams, block + written, holdFrom - written);
+  return gatherBytes(run.out, streams, block + written, holdFrom - written, error);
 }
 
 FilterMode chooseMode(std::string_view searchStr, std::string_view replaceStr) {
@@ -284,10 +285,11 @@ FilterOutcome runFilter(const FilterSettings& settings, const FilterStreams& str
     if (block.atEnd) {
       // Whatever the reason the input ended, the bytes held back are input
       // that was read: they go out unchanged.
-      int writeError = gatherBytes(run.out, streams, block.bytes, block.length);
-      if (writeError == 0) writeError = flushOutput(run.out, streams);
+      int writeError = 0;
+      const bool written = gatherBytes(run.out, streams, block.bytes, block.length, &writeError) &&
+                           flushOutput(run.out, streams, &writeError);
       outcome.replaceTally = run.replaceTally;
-      if (writeError != 0) {
+      if (!written) {
         outcome.status = FilterStatus::writeFailed;
         outcome.errorNumber = writeError;
       } else if (!readOk) {
@@ -297,10 +299,10 @@ FilterOutcome runFilter(const FilterSettings& settings, const FilterStreams& str
       return outcome;
     }
     size_t holdFrom = block.length;
-    int writeError = processBlock(run, streams, block.bytes, block.length, holdFrom);
+    int writeError = 0;
     // Everything settled goes out before the next read, which may wait.
-    if (writeError == 0) writeError = flushOutput(run.out, streams);
-    if (writeError != 0) {
+    if (!processBlock(run, streams, block.bytes, block.length, holdFrom, &writeError) ||
+        !flushOutput(run.out, streams, &writeError)) {
       outcome.status = FilterStatus::writeFailed;
       outcome.errorNumber = writeError;
       outcome.replaceTally = run.replaceTally;

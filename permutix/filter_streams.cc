@@ -25,18 +25,30 @@ bool waitUntilReady(int fd, short events) {
 
 FilterStreams fdStreams(int inputFd, int outputFd) {
   FilterStreams streams;
-  streams.readInput = [inputFd](char* buffer, size_t capacity) -> ssize_t {
+  streams.readInput = [inputFd](char* buffer, size_t capacity, size_t* got, int* error) {
     for (;;) {
-      ssize_t got = ::read(inputFd, buffer, capacity);
-      if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return got;
-      if (!waitUntilReady(inputFd, POLLIN)) return -1;
+      const ssize_t read = ::read(inputFd, buffer, capacity);
+      if (read >= 0) {
+        *got = static_cast<size_t>(read);
+        return true;
+      }
+      if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitUntilReady(inputFd, POLLIN)) {
+        *error = errno != 0 ? errno : EIO;
+        return false;
+      }
     }
   };
-  streams.writeOutput = [outputFd](const iovec* pieces, int count) -> ssize_t {
+  streams.writeOutput = [outputFd](const iovec* pieces, int count, size_t* put, int* error) {
     for (;;) {
-      ssize_t put = ::writev(outputFd, pieces, count);
-      if (put >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return put;
-      if (!waitUntilReady(outputFd, POLLOUT)) return -1;
+      const ssize_t written = ::writev(outputFd, pieces, count);
+      if (written >= 0) {
+        *put = static_cast<size_t>(written);
+        return true;
+      }
+      if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitUntilReady(outputFd, POLLOUT)) {
+        *error = errno != 0 ? errno : EIO;
+        return false;
+      }
     }
   };
   return streams;
@@ -45,36 +57,42 @@ FilterStreams fdStreams(int inputFd, int outputFd) {
 FilterStreams bufferStreams(std::string_view input, size_t chunk, std::string& output) {
   FilterStreams streams;
   auto at = std::make_shared<size_t>(0);
-  streams.readInput = [input, chunk, at](char* buffer, size_t capacity) -> ssize_t {
+  streams.readInput = [input, chunk, at](char* buffer, size_t capacity, size_t* got, int*) {
     size_t take = std::min({capacity, input.size() - *at, chunk == 0 ? capacity : chunk});
     if (take > 0) std::memcpy(buffer, input.data() + *at, take);
     *at += take;
-    return static_cast<ssize_t>(take);
+    *got = take;
+    return true;
   };
-  streams.writeOutput = [&output](const iovec* pieces, int count) -> ssize_t {
+  streams.writeOutput = [&output](const iovec* pieces, int count, size_t* put, int*) {
     size_t total = 0;
     for (int i = 0; i < count; ++i) {
       output.append(static_cast<const char*>(pieces[i].iov_base), pieces[i].iov_len);
       total += pieces[i].iov_len;
     }
-    return static_cast<ssize_t>(total);
+    *put = total;
+    return true;
   };
   return streams;
 }
 
-int writeAllToFd(int fd, const char* text, size_t length) {
+bool writeAllToFd(int fd, const char* text, size_t length, int* error) {
   while (length > 0) {
     ssize_t put = ::write(fd, text, length);
     if (put < 0) {
       if (errno == EINTR) continue;
       if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilReady(fd, POLLOUT)) continue;
-      return errno;
+      *error = errno;
+      return false;
     }
-    if (put == 0) return EIO;
+    if (put == 0) {
+      *error = EIO;
+      return false;
+    }
     text += put;
     length -= static_cast<size_t>(put);
   }
-  return 0;
+  return true;
 }
 
 }  // namespace permutix

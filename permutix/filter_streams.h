@@ -13,12 +13,13 @@
 namespace permutix {
 
 struct FilterStreams {
-  // Reads up to `capacity` bytes into `buffer`. Returns the number read, 0 at
-  // the end of the input, or -1 with errno set.
-  std::function<ssize_t(char* buffer, size_t capacity)> readInput;
-  // Writes some leading part of `count` pieces. Returns the number of bytes
-  // written, or -1 with errno set.
-  std::function<ssize_t(const iovec* pieces, int count)> writeOutput;
+  // Reads up to `capacity` bytes into `buffer`, their number in *got (0 at
+  // the end of the input). Returns false with the errno of the failure in
+  // *error (EINTR for an interrupted read, which the caller makes again).
+  std::function<bool(char* buffer, size_t capacity, size_t* got, int* error)> readInput;
+  // Writes some leading part of `count` pieces, the bytes written in *put.
+  // Returns false with the errno of the failure in *error, as readInput.
+  std::function<bool(const iovec* pieces, int count, size_t* put, int* error)> writeOutput;
 };
 
 // Streams over two open file descriptors. A descriptor left in non-blocking
@@ -31,7 +32,8 @@ FilterStreams fdStreams(int inputFd, int outputFd);
 FilterStreams bufferStreams(std::string_view input, size_t chunk, std::string& output);
 
 // Writes all of `text` to `fd`, resuming after interruptions and short
-// writes. Returns 0, or the errno of the failure.
-int writeAllToFd(int fd, const char* text, size_t length);
+// writes. Returns false with the errno of the failure in *error (EIO for a
+// write that takes nothing).
+bool writeAllToFd(int fd, const char* text, size_t length, int* error);
 
 }  // namespace permutix

@@ -95,13 +95,13 @@ FilterStreams editStreams(int from, int to, const InPlaceOptions& options) {
   if (options.whileWriting) {
     auto told = std::make_shared<bool>(false);
     streams.writeOutput = [write = streams.writeOutput, hook = options.whileWriting, told](
-                              const iovec* pieces, int count) {
-      ssize_t put = write(pieces, count);
-      if (!*told && put > 0) {
+                              const iovec* pieces, int count, size_t* put, int* error) {
+      const bool wrote = write(pieces, count, put, error);
+      if (!*told && wrote && *put > 0) {
         *told = true;
         hook();
       }
-      return put;
+      return wrote;
     };
   }
   return streams;
@@ -110,10 +110,11 @@ FilterStreams editStreams(int from, int to, const InPlaceOptions& options) {
 // Counts what a run would replace, writing nothing.
 InPlaceResult countOnly(int fd, const Substitution& substitution, size_t blockSize) {
   FilterStreams streams = fdStreams(fd, -1);
-  streams.writeOutput = [](const iovec* pieces, int count) {
+  streams.writeOutput = [](const iovec* pieces, int count, size_t* put, int*) {
     size_t total = 0;
     for (int i = 0; i < count; ++i) total += pieces[i].iov_len;
-    return static_cast<ssize_t>(total);
+    *put = total;
+    return true;
   };
   FilterOutcome outcome = runSubstitution(substitution, streams, blockSize);
   if (outcome.status != FilterStatus::completed)

@@ -25,18 +25,16 @@ OutputGather makeOutputGather(bool allowVector) {
   return out;
 }
 
-int gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const char* bytes,
-                      size_t length) {
-  if (length == 0) return 0;
+bool gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const char* bytes,
+                       size_t length, int* error) {
+  if (length == 0) return true;
   const bool copy = length < kCopyBelow;
   bool full =
       out.pieces.size() == kMaxGatherPieces || (copy && kStagingSize - out.stagingUsed < length);
-  if (full) {
-    if (int error = flushOutput(out, streams)) return error;
-  }
+  if (full && !flushOutput(out, streams, error)) return false;
   if (!copy) {
     out.pieces.push_back({const_cast<char*>(bytes), length});
-    return 0;
+    return true;
   }
   char* slot = out.staging.data() + out.stagingUsed;
   std::memcpy(slot, bytes, length);
@@ -46,11 +44,11 @@ int gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const cha
     iovec& last = out.pieces.back();
     if (static_cast<char*>(last.iov_base) + last.iov_len == slot) {
       last.iov_len += length;
-      return 0;
+      return true;
     }
   }
   out.pieces.push_back({slot, length});
-  return 0;
+  return true;
 }
 
 namespace {
@@ -58,9 +56,10 @@ namespace {
 // The body of gatherReplacedRuns, compiled once for any x86-64 or other
 // processor and once more with AVX2, where each step of a copy is one wide
 // move instead of two.
-__attribute__((always_inline)) inline int gatherReplacedRunsBody(
+__attribute__((always_inline)) inline bool gatherReplacedRunsBody(
     OutputGather& out, const FilterStreams& streams, const char* block, size_t& written,
-    const size_t* found, size_t count, size_t searchLength, std::string_view replacement) {
+    const size_t* found, size_t count, size_t searchLength, std::string_view replacement,
+    int* error) {
   char* const stagingStart = out.staging.data();
   char* const stagingEnd = stagingStart + kStagingSize;
   const size_t m = replacement.size();
@@ -91,34 +90,36 @@ __attribute__((always_inline)) inline int gatherReplacedRunsBody(
     // One occurrence the general way: a long run referenced, a full staging
     // buffer written out, or a new piece begun.
     const size_t at = found[i++];
-    if (int error = gatherBytes(out, streams, block + written, at - written)) return error;
-    if (int error = gatherBytes(out, streams, replacement.data(), m)) return error;
+    if (!gatherBytes(out, streams, block + written, at - written, error) ||
+        !gatherBytes(out, streams, replacement.data(), m, error))
+      return false;
     written = at + searchLength;
   }
-  return 0;
+  return true;
 }
 
 #ifdef PERMUTIX_HAVE_AVX2_COPIES
-__attribute__((target(PERMUTIX_WIDE_COPIES_TARGET))) int gatherReplacedRunsWide(
+__attribute__((target(PERMUTIX_WIDE_COPIES_TARGET))) bool gatherReplacedRunsWide(
     OutputGather& out, const FilterStreams& streams, const char* block, size_t& written,
-    const size_t* found, size_t count, size_t searchLength, std::string_view replacement) {
+    const size_t* found, size_t count, size_t searchLength, std::string_view replacement,
+    int* error) {
   return gatherReplacedRunsBody(out, streams, block, written, found, count, searchLength,
-                                replacement);
+                                replacement, error);
 }
 #endif
 
 }  // namespace
 
-int gatherReplacedRuns(OutputGather& out, const FilterStreams& streams, const char* block,
-                       size_t& written, const size_t* found, size_t count, size_t searchLength,
-                       std::string_view replacement) {
+bool gatherReplacedRuns(OutputGather& out, const FilterStreams& streams, const char* block,
+                        size_t& written, const size_t* found, size_t count, size_t searchLength,
+                        std::string_view replacement, int* error) {
 #ifdef PERMUTIX_HAVE_AVX2_COPIES
   if (out.wideCopies)
     return gatherReplacedRunsWide(out, streams, block, written, found, count, searchLength,
-                                  replacement);
+                                  replacement, error);
 #endif
   return gatherReplacedRunsBody(out, streams, block, written, found, count, searchLength,
-                                replacement);
+                                replacement, error);
 }
 
 StagingSpace stagingSpace(OutputGather& out) {
@@ -141,22 +142,25 @@ void commitStaging(OutputGather& out, size_t used) {
   if (out.pieces.back().iov_len == 0) out.pieces.pop_back();
 }
 
-int flushOutput(OutputGather& out, const FilterStreams& streams) {
+bool flushOutput(OutputGather& out, const FilterStreams& streams, int* error) {
   size_t first = 0;
-  int error = 0;
+  bool flushed = true;
   while (first < out.pieces.size()) {
     int count = static_cast<int>(out.pieces.size() - first);
-    ssize_t put = streams.writeOutput(&out.pieces[first], count);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      error = errno != 0 ? errno : EIO;
+    size_t put = 0;
+    int writeError = 0;
+    if (!streams.writeOutput(&out.pieces[first], count, &put, &writeError)) {
+      if (writeError == EINTR) continue;
+      *error = writeError != 0 ? writeError : EIO;
+      flushed = false;
       break;
     }
     if (put == 0) {  // no progress, and none to be expected
-      error = EIO;
+      *error = EIO;
+      flushed = false;
       break;
     }
-    size_t done = static_cast<size_t>(put);
+    size_t done = put;
     while (done > 0 && first < out.pieces.size() && done >= out.pieces[first].iov_len)
       done -= out.pieces[first++].iov_len;
     if (done > 0 && first < out.pieces.size()) {
@@ -167,7 +171,7 @@ int flushOutput(OutputGather& out, const FilterStreams& streams) {
   }
   out.pieces.clear();
   out.stagingUsed = 0;
-  return error;
+  return flushed;
 }
 
 }  // namespace permutix

@@ -43,14 +43,14 @@ __attribute__((always_inline)) inline void copyInSteps(char* to, const char* fro
 OutputGather makeOutputGather(bool allowVector = true);
 
 // Adds bytes to the output, writing what was gathered first when there is
-// no room. Returns 0, or the errno of a failed write.
-int gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const char* bytes,
-                      size_t length);
+// no room. Returns false with the errno of a failed write in *error.
+bool gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const char* bytes,
+                       size_t length, int* error);
 
 // The common case inline: a short run copied after the previous one. Dense
 // occurrences make this the filter's innermost step.
-inline int gatherBytes(OutputGather& out, const FilterStreams& streams, const char* bytes,
-                       size_t length) {
+inline bool gatherBytes(OutputGather& out, const FilterStreams& streams, const char* bytes,
+                        size_t length, int* error) {
   if (length < kCopyBelow && out.stagingUsed + length <= kStagingSize && !out.pieces.empty()) {
     iovec& last = out.pieces.back();
     char* slot = out.staging.data() + out.stagingUsed;
@@ -58,10 +58,10 @@ inline int gatherBytes(OutputGather& out, const FilterStreams& streams, const ch
       std::memcpy(slot, bytes, length);
       out.stagingUsed += length;
       last.iov_len += length;
-      return 0;
+      return true;
     }
   }
-  return gatherBytesSlowly(out, streams, bytes, length);
+  return gatherBytesSlowly(out, streams, bytes, length, error);
 }
 
 // Gathers, for each occurrence at found[0, count) in turn, the bytes of
@@ -69,11 +69,11 @@ inline int gatherBytes(OutputGather& out, const FilterStreams& streams, const ch
 // just past the last one (`searchLength` bytes after it). The innermost step
 // of dense replacing: both are copied in steps, with the gathering state
 // kept in registers; long runs are still referenced in place. `block` and
-// `replacement` must be readable kCopySlack bytes past their ends. Returns 0,
-// or the errno of a failed write.
-int gatherReplacedRuns(OutputGather& out, const FilterStreams& streams, const char* block,
-                       size_t& written, const size_t* found, size_t count, size_t searchLength,
-                       std::string_view replacement);
+// `replacement` must be readable kCopySlack bytes past their ends. Returns
+// false with the errno of a failed write in *error.
+bool gatherReplacedRuns(OutputGather& out, const FilterStreams& streams, const char* block,
+                        size_t& written, const size_t* found, size_t count, size_t searchLength,
+                        std::string_view replacement, int* error);
 
 // The free part of the staging buffer, for bytes made in place there: they
 // join the last piece when it ends where they begin. `room` is 0 when no
@@ -88,7 +88,7 @@ StagingSpace stagingSpace(OutputGather& out);
 void commitStaging(OutputGather& out, size_t used);
 
 // Writes everything gathered, resuming after interruptions and short writes.
-// Returns 0, or the errno of the failed write.
-int flushOutput(OutputGather& out, const FilterStreams& streams);
+// Returns false with the errno of the failed write in *error.
+bool flushOutput(OutputGather& out, const FilterStreams& streams, int* error);
 
 }  // namespace permutix

@@ -351,13 +351,6 @@ stop:
   return done;
 }
 
-// What one pass over a block ends with.
-struct BlockScan {
-  size_t written = 0;   // block[0, written) is gathered
-  size_t holdFrom = 0;  // the bytes from here on wait for more input
-  int error = 0;        // errno of a failed write
-};
-
 // The part of the staging buffer being filled in place: the bytes before
 // each match and its replacement are copied there in steps, with no call,
 // while they are short and there is room.
@@ -367,14 +360,14 @@ struct StagedOutput {
   char* end = nullptr;
 };
 
-int openStaging(PairsRun& run, const FilterStreams& streams, StagedOutput& staged) {
+bool openStaging(PairsRun& run, const FilterStreams& streams, StagedOutput& staged, int* error) {
   StagingSpace space = stagingSpace(run.out);
   if (space.room == 0) {
-    if (int error = flushOutput(run.out, streams)) return error;
+    if (!flushOutput(run.out, streams, error)) return false;
     space = stagingSpace(run.out);
   }
   staged = {space.at, space.at, space.at + space.room};
-  return 0;
+  return true;
 }
 
 void closeStaging(PairsRun& run, StagedOutput& staged) {
@@ -384,25 +377,26 @@ void closeStaging(PairsRun& run, StagedOutput& staged) {
 
 // Gathers the bytes before a match and its replacement the general way: a
 // long run referenced where it lies, a full staging buffer written out.
-// Returns 0 or the errno of a failed write.
-int gatherMatchSlowly(PairsRun& run, const FilterStreams& streams, const char* before,
-                      size_t beforeLength, const Needle& needle, StagedOutput& staged) {
+// Returns false with the errno of a failed write in *error.
+bool gatherMatchSlowly(PairsRun& run, const FilterStreams& streams, const char* before,
+                       size_t beforeLength, const Needle& needle, StagedOutput& staged,
+                       int* error) {
   closeStaging(run, staged);
-  if (int error = gatherBytes(run.out, streams, before, beforeLength)) return error;
-  if (int error = gatherBytes(run.out, streams, needle.replace.data(), needle.replace.size()))
-    return error;
-  return openStaging(run, streams, staged);
+  return gatherBytes(run.out, streams, before, beforeLength, error) &&
+         gatherBytes(run.out, streams, needle.replace.data(), needle.replace.size(), error) &&
+         openStaging(run, streams, staged, error);
 }
 
 // Replaces every occurrence in block[0, length) that is settled, gathering
-// the result; at the end of the input everything is settled.
-BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* block, size_t length,
-                    bool atEnd) {
-  BlockScan scan;
-  scan.holdFrom = length;
+// the result, and sets *holdFrom where the bytes that wait for more input
+// begin; at the end of the input everything is settled. Returns false with
+// the errno of a failed write in *error.
+bool scanBlock(PairsRun& run, const FilterStreams& streams, const char* block, size_t length,
+               bool atEnd, size_t* holdFrom, int* error) {
+  *holdFrom = length;
   StagedOutput staged;
-  scan.error = openStaging(run, streams, staged);
-  if (scan.error != 0) return scan;
+  if (!openStaging(run, streams, staged, error)) return false;
+  bool writeFailed = false;
   const NeedleIndex index = needleIndex(run);
   // Kept in registers: the next byte to gather, the replacements made, and
   // where the next copy into the staging buffer goes.
@@ -424,9 +418,10 @@ BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* blo
       slot += before + m;
     } else {
       staged.slot = slot;
-      scan.error = gatherMatchSlowly(run, streams, block + written, before, needle, staged);
+      writeFailed =
+          !gatherMatchSlowly(run, streams, block + written, before, needle, staged, error);
       slot = staged.slot;
-      if (scan.error != 0) return kStop;
+      if (writeFailed) return kStop;
     }
     written = at + needle.search.size();
     return written;
@@ -435,7 +430,7 @@ BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* blo
     const int winner = matchAt(index, block, at, length, atEnd);
     if (winner == kNoMatch) return at + 1;
     if (winner == kUndecided) {
-      scan.holdFrom = at;
+      *holdFrom = at;
       return kStop;
     }
     return replaceAt(at, index.lists[winner]);
@@ -506,14 +501,11 @@ BlockScan scanBlock(PairsRun& run, const FilterStreams& streams, const char* blo
   }
 done:
   run.replaceTally += tally;
-  scan.written = written;
   if (staged.start != nullptr) {
     staged.slot = slot;
     closeStaging(run, staged);
   }
-  if (scan.error == 0)
-    scan.error = gatherBytes(run.out, streams, block + scan.written, scan.holdFrom - scan.written);
-  return scan;
+  return !writeFailed && gatherBytes(run.out, streams, block + written, *holdFrom - written, error);
 }
 
 }  // namespace
@@ -532,15 +524,17 @@ FilterOutcome runPairsFilter(const PairsSettings& settings, const FilterStreams&
     // The bytes past the block's end are loaded but never used.
     std::memset(block.bytes + block.length, 0, kBlockSlack);
     // With no needle there is nothing to find: everything is settled.
-    BlockScan scan = run.needles.empty()
-                         ? BlockScan{0, block.length, 0}
-                         : scanBlock(run, streams, block.bytes, block.length, block.atEnd);
-    if (run.needles.empty()) scan.error = gatherBytes(run.out, streams, block.bytes, block.length);
-    if (scan.error == 0) scan.error = flushOutput(run.out, streams);
+    size_t holdFrom = block.length;
+    int writeError = 0;
+    const bool written =
+        (run.needles.empty() ? gatherBytes(run.out, streams, block.bytes, block.length, &writeError)
+                             : scanBlock(run, streams, block.bytes, block.length, block.atEnd,
+                                         &holdFrom, &writeError)) &&
+        flushOutput(run.out, streams, &writeError);
     outcome.replaceTally = run.replaceTally;
-    if (scan.error != 0) {
+    if (!written) {
       outcome.status = FilterStatus::writeFailed;
-      outcome.errorNumber = scan.error;
+      outcome.errorNumber = writeError;
       return outcome;
     }
     if (block.atEnd) {
@@ -550,7 +544,7 @@ FilterOutcome runPairsFilter(const PairsSettings& settings, const FilterStreams&
       }
       return outcome;
     }
-    holdBack(run.reads, block, scan.holdFrom);
+    holdBack(run.reads, block, holdFrom);
   }
 }
 

@@ -21,7 +21,8 @@ namespace {
 // Messages are best effort: with standard error gone there is nowhere left
 // to say anything, and the exit status still tells.
 void tell(const ProgramStreams& streams, std::string_view text) {
-  (void)writeAllToFd(streams.errorFd, text.data(), text.size());
+  int error = 0;
+  (void)writeAllToFd(streams.errorFd, text.data(), text.size(), &error);
 }
 
 int fail(const ProgramStreams& streams, std::string_view what, int errorNumber) {
@@ -37,8 +38,8 @@ int fail(const ProgramStreams& streams, std::string_view what, int errorNumber) 
 // The texts asked for by name go to the output, like any program's; a
 // reader that went away is no error worth a message.
 int writeAskedText(const ProgramStreams& streams, std::string_view text) {
-  int error = writeAllToFd(streams.outputFd, text.data(), text.size());
-  if (error == 0) return kExitCompleted;
+  int error = 0;
+  if (writeAllToFd(streams.outputFd, text.data(), text.size(), &error)) return kExitCompleted;
   if (error == EPIPE) return kExitFailed;
   return fail(streams, "write error", error);
 }

@@ -31,15 +31,18 @@ ReadArea makeReadArea(size_t blockSize, size_t mostHeld, size_t slack) {
 }
 
 bool readBlock(ReadArea& area, const FilterStreams& streams, ReadBlock* block, int* error) {
-  ssize_t got;
+  size_t got = 0;
+  bool read;
+  int readError = 0;
   do {
-    got = streams.readInput(area.readAt, area.blockSize);
-  } while (got < 0 && errno == EINTR);
+    read = streams.readInput(area.readAt, area.blockSize, &got, &readError);
+  } while (!read && readError == EINTR);
+  if (!read) got = 0;
   block->bytes = area.readAt - area.heldBack;
-  block->length = area.heldBack + (got > 0 ? static_cast<size_t>(got) : 0);
-  block->atEnd = got <= 0;
-  if (got >= 0) return true;
-  *error = errno != 0 ? errno : EIO;
+  block->length = area.heldBack + got;
+  block->atEnd = got == 0;
+  if (read) return true;
+  *error = readError != 0 ? readError : EIO;
   return false;
 }
 

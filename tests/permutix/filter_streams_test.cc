@@ -34,29 +34,31 @@ struct ScriptedStreams {
 
   FilterStreams streams() {
     FilterStreams s;
-    s.readInput = [this](char* buffer, size_t capacity) -> ssize_t {
+    s.readInput = [this](char* buffer, size_t capacity, size_t* got, int* error) {
       ++readCalls;
       outputAtEachRead.push_back(output.size());
-      if (reads.empty()) return 0;
+      *got = 0;
+      if (reads.empty()) return true;
       Read& next = reads.front();
       if (next.error != 0) {
-        errno = next.error;
+        *error = next.error;
         reads.pop_front();
-        return -1;
+        return false;
       }
       size_t take = std::min(capacity, next.bytes.size());
       std::memcpy(buffer, next.bytes.data(), take);
       next.bytes.erase(0, take);
       if (next.bytes.empty()) reads.pop_front();
-      return static_cast<ssize_t>(take);
+      *got = take;
+      return true;
     };
-    s.writeOutput = [this](const iovec* pieces, int count) -> ssize_t {
+    s.writeOutput = [this](const iovec* pieces, int count, size_t* put, int* error) {
       if (!writeErrors.empty()) {
-        int error = writeErrors.front();
+        int writeError = writeErrors.front();
         writeErrors.pop_front();
-        if (error != 0) {
-          errno = error;
-          return -1;
+        if (writeError != 0) {
+          *error = writeError;
+          return false;
         }
       }
       size_t room = mostPerWrite;
@@ -67,7 +69,8 @@ struct ScriptedStreams {
         room -= take;
         written += take;
       }
-      return static_cast<ssize_t>(written);
+      *put = written;
+      return true;
     };
     return s;
   }
