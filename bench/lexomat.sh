@@ -44,10 +44,15 @@ headless=$(sed -n 's/^headless, file name to summary: *\([0-9.]*\) s.*/\1/p' "$d
 
 # terminal_run DOCUMENT ARGS...: lexomat ARGS in a private tmux server, the
 # dialogue answered, DOCUMENT named at the prompt; the time from the file
-# name to the summary in $took (milliseconds, including polling the pane
-# every 10 ms) and the summary's totals in $dir/totals.
+# name to the summary in $took (milliseconds) and the summary's totals in
+# $dir/totals. The clock stops as the summary reaches the terminal: a
+# reader of the pane's output (tmux pipe-pane) signals a tmux channel when
+# it holds the summary's text. Polling the screen every 10 ms, as the
+# dialogue's steps do, would add half a poll and the polls' own load on
+# the server to a run of a tenth of a second.
 if command -v tmux >/dev/null 2>&1; then
   t() { tmux -L "$server" "$@"; }
+  runs=0
   wait_for() {
     deadline=$(( $(date +%s) + 120 ))
     until t capture-pane -p -t lex 2>/dev/null | grep -qF -- "$1"; do
@@ -66,10 +71,15 @@ if command -v tmux >/dev/null 2>&1; then
     wait_for "(y/n)?"; t send-keys -t lex y
     wait_for "NAME OF FILE TO BE PROCESSED"
     t send-keys -t lex -l "$named"
+    runs=$((runs + 1))
+    t pipe-pane -t lex -O \
+      "python3 '$root/bench/until_output.py' DIFFERENT; tmux -L '$server' wait-for -S summary-$runs"
     start=$(now)
     t send-keys -t lex Enter
-    wait_for "NUMBER OF DIFFERENT WORDS"
+    t wait-for "summary-$runs"
     took=$(( ($(now) - start) / 1000000 ))
+    t pipe-pane -t lex
+    wait_for "NUMBER OF DIFFERENT WORDS"
     t capture-pane -p -t lex | grep -E 'TOTAL|DIFFERENT' | sed 's/^ *//' | tr -s ' ' > "$dir/totals"
     t send-keys -t lex Space; wait_for "Use PgDn"; t send-keys -t lex Escape
   }
@@ -81,7 +91,7 @@ if command -v tmux >/dev/null 2>&1; then
   terminal=$took
   cat "$dir/totals"
   echo "terminal, file name to summary: $(awk -v m="$terminal" 'BEGIN { printf "%.3f", m / 1000 }') s" \
-    "(--threads 1; includes polling the pane every 10 ms)"
+    "(--threads 1)"
 else
   echo "tmux not found: skipped"
   terminal=
