@@ -110,6 +110,8 @@ lexomat --list --no-digits re   # report.txt|results.out
 lexomat --list --capacity ''    # 
 lexomat --list --begin ''       # 
 lexomat --list --capacity 0 r   # report.txt|results.out
+lexomat --list --cap ''         # 
+lexomat --list --no-d r         # report.txt|results.out
 scrmeter ''                     # notes|report.txt|results.out|two words.txt
 scrmeter res                    # results.out
 scrmeter --he                   # --help
