@@ -75,6 +75,46 @@ constexpr const char* kUsage =
     "partial table was refused; 2 a usage error; 3 the table that\n"
     "--capacity N gave was full, and the listing covers the part read.\n";
 
+enum OptionCode {
+  kList = 256,
+  kMerge,
+  kPartial,
+  kNoProgress,
+  kUnicode,
+  kNoDigits,
+  kBegin,
+  kEnd,
+  kEither,
+  kCapacity,
+  kThreads,
+  kOrder,
+  kTop,
+  kMin,
+  kFormat,
+  kHelp,
+  kVersion,
+};
+
+constexpr base::LongOption kOptions[] = {
+    {"list", kList, ""},
+    {"merge", kMerge, ""},
+    {"partial", kPartial, ""},
+    {"no-progress", kNoProgress, ""},
+    {"unicode", kUnicode, ""},
+    {"no-digits", kNoDigits, ""},
+    {"begin", kBegin, "CHARS"},
+    {"end", kEnd, "CHARS"},
+    {"either", kEither, "CHARS"},
+    {"capacity", kCapacity, "a number"},
+    {"threads", kThreads, "a number"},
+    {"order", kOrder, "an ORDER (alphabetical, frequency or dictionary)"},
+    {"top", kTop, "a number"},
+    {"min", kMin, "a number"},
+    {"format", kFormat, "a FORMAT (tsv, csv or json)"},
+    {"help", kHelp, ""},
+    {"version", kVersion, ""},
+};
+
 // Puts message into *err and returns false: how the option readers fail.
 bool reject(std::string* err, std::string message) {
   *err = std::move(message);
@@ -159,46 +199,6 @@ bool readListingOption(std::string_view name, std::string_view value, ListOption
                      options.order, err);
   return readNamed(name, value, kFormats, "a format (tsv, csv or json)", options.format, err);
 }
-
-enum OptionCode {
-  kList = 256,
-  kMerge,
-  kPartial,
-  kNoProgress,
-  kUnicode,
-  kNoDigits,
-  kBegin,
-  kEnd,
-  kEither,
-  kCapacity,
-  kThreads,
-  kOrder,
-  kTop,
-  kMin,
-  kFormat,
-  kHelp,
-  kVersion,
-};
-
-constexpr base::LongOption kOptions[] = {
-    {"list", kList, ""},
-    {"merge", kMerge, ""},
-    {"partial", kPartial, ""},
-    {"no-progress", kNoProgress, ""},
-    {"unicode", kUnicode, ""},
-    {"no-digits", kNoDigits, ""},
-    {"begin", kBegin, "CHARS"},
-    {"end", kEnd, "CHARS"},
-    {"either", kEither, "CHARS"},
-    {"capacity", kCapacity, "a number"},
-    {"threads", kThreads, "a number"},
-    {"order", kOrder, "an ORDER (alphabetical, frequency or dictionary)"},
-    {"top", kTop, "a number"},
-    {"min", kMin, "a number"},
-    {"format", kFormat, "a FORMAT (tsv, csv or json)"},
-    {"help", kHelp, ""},
-    {"version", kVersion, ""},
-};
 
 std::vector<base::GivenArgument> readArguments(const std::vector<std::string>& args) {
   return base::readLongOptions(args, kOptions, "option");
