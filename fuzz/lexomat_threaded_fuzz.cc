@@ -12,6 +12,9 @@
 //   3  the same, the final table sorted by the threads side by side however
 //      few its words.
 //
+// Under today's rules ([0] bit 4) the parts are read on the plain steps,
+// and the one reading to match is the plain steps'.
+//
 // Input layout: as lexomat_fast_fuzz.cc's, and [0] bits 2-3 the reading;
 // [1] also sizes the parts, [2] also chooses the number of threads.
 #include <climits>
@@ -48,9 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int capacity = reading < 2 ? input->capacity : INT_MAX;
   // The one-thread fast road, which lexomat_fast holds to the plain steps
-  // (several times its time on a long line).
-  const auto want = lexomat::testing::fastListing(document, accept, capacity);
+  // (several times its time on a long line); today's rules: the plain steps.
+  const auto want = input->unicode ? lexomat::testing::plainListing(document, accept, capacity,
+                                                                    lexomat::TableSearch::hashed,
+                                                                    true, input->excludeDigits)
+                                   : lexomat::testing::fastListing(document, accept, capacity);
   FUZZ_CHECK(lexomat::testing::threadedListing(document, accept, capacity, threads, part, ownWords,
-                                               hold, sortApart, &team) == want);
+                                               hold, sortApart, &team, input->unicode,
+                                               input->excludeDigits) == want);
   return 0;
 }

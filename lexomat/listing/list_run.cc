@@ -89,37 +89,6 @@ std::vector<std::string> classicRuleHints(bool unicode, bool sawUtf8Letter, bool
   return hints;
 }
 
-// Today's rules (--unicode) have the plain steps only, on one thread: each
-// document in turn from a fresh reading state, up to the one where the
-// table fills or memory runs out. `progress` hears the bytes read of all
-// of them, a block at a time.
-void readEachPlain(WordPath& path, const DocumentList& documents,
-                   std::vector<DocumentOutcome>& outcomes,
-                   const std::function<void(std::uint64_t)>& progress) {
-  std::uint64_t before = 0;  // the bytes of the documents already read
-  for (std::size_t i = 0; i < documents.count; ++i) {
-    DocumentOutcome& out = outcomes.emplace_back();
-    const int fd = documents.open(i);
-    out.opened = fd >= 0;
-    if (!out.opened) continue;
-    DocumentReader document;
-    adoptDocument(document, fd);
-    path.extraction = ExtractionState{};
-    std::uint64_t told = 0;
-    out.code = analyseDocument(path, document, [&] {
-      if (document.bytesRead == told) return;
-      told = document.bytesRead;
-      progress(before + told);
-    });
-    before += document.bytesRead;
-    out.notes.readError = document.readError;
-    out.notes.sawUtf8Letter = document.sawUtf8Letter;
-    out.notes.ctrlZBeforeEnd = document.ctrlZBeforeEnd;
-    documents.close(i, fd);
-    if (out.code == kTableFull || out.code == kOutOfMemory) return;
-  }
-}
-
 int listDocuments(const ListOptions& options, const ListStreams& streams) {
   // A file given twice is refused before anything is read.
   std::vector<InputIdentity> identities;
@@ -143,9 +112,9 @@ int listDocuments(const ListOptions& options, const ListStreams& streams) {
   }
   ProgressLine progress = startProgress(streams.err, options.progress, total);
 
-  // The files are read as they come, the classic rules on every core: one
-  // team of threads takes them in turn, a small file whole, a large one in
-  // parts. What went wrong with each is told afterwards, in their order,
+  // The files are read as they come, on every core: one team of threads
+  // takes them in turn, a small file whole, a large one in parts (today's
+  // rules on the plain steps). What went wrong with each is told afterwards, in their order,
   // up to the file where the reading stopped, as one thread tells it.
   std::vector<std::string> problems(options.files.size());
   DocumentList documents;
@@ -155,17 +124,14 @@ int listDocuments(const ListOptions& options, const ListStreams& streams) {
   };
   documents.close = [&](std::size_t i, int fd) { closeForList(options.files[i], fd); };
   std::vector<DocumentOutcome> outcomes;
-  if (path.unicode) {
-    readEachPlain(path, documents, outcomes,
-                  [&progress](std::uint64_t n) { showProgress(progress, n); });
-  } else {
-    ThreadedOptions threaded;
-    threaded.threads = threadsToRead(options.threads);
-    std::optional<WorkerTeam> team;
-    if (threaded.threads > 1) threaded.team = &team.emplace(threaded.threads);
-    readDocumentsThreaded(documents, path.acceptTable, path.wordTable, threaded, outcomes,
-                          [&progress](std::uint64_t n) { showProgress(progress, n); });
-  }
+  ThreadedOptions threaded;
+  threaded.threads = threadsToRead(options.threads);
+  threaded.unicode = path.unicode;
+  threaded.excludeDigits = path.excludeDigits;
+  std::optional<WorkerTeam> team;
+  if (threaded.threads > 1) threaded.team = &team.emplace(threaded.threads);
+  readDocumentsThreaded(documents, path.acceptTable, path.wordTable, threaded, outcomes,
+                        [&progress](std::uint64_t n) { showProgress(progress, n); });
   endProgress(progress);
 
   int status = kListDone;

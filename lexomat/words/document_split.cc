@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lexomat/words/document_reader.h"
+#include "lexomat/words/unicode_text.h"
 
 namespace lexomat {
 
@@ -38,46 +39,30 @@ std::size_t lineStart(const char* bytes, std::size_t end, std::size_t limit) {
   return i;
 }
 
-}  // namespace
-
-bool stateAtSplit(const char* bytes, std::size_t length, std::size_t split,
-                  const FastAccept& accept, FastExtraction& state) {
+// Where the line that ends right before `split` ends (before its CR, LF or
+// CR LF): false when no line ends there, or `split` is between a CR and its LF.
+bool lineEndsBefore(const char* bytes, std::size_t length, std::size_t split, std::size_t& end) {
   if (split == 0 || split > length) return false;
-  // A line must end right before `split`: an LF, or a CR not followed by an LF.
-  std::size_t end = split - 1;
-  if (bytes[end] == '\r') {
-    if (split == length || bytes[split] == '\n') return false;
-  } else if (bytes[end] == '\n') {
-    if (end > 0 && bytes[end - 1] == '\r') --end;
-  } else {
-    return false;
-  }
-  // The last line with characters before `split`; empty lines between hand on
-  // what it left.
+  end = split - 1;
+  if (bytes[end] == '\r') return split < length && bytes[split] != '\n';
+  if (bytes[end] != '\n') return false;
+  if (end > 0 && bytes[end - 1] == '\r') --end;
+  return true;
+}
+
+// The state at `split` from the last line with characters before it, found by
+// `lastLine`(start, end, state): false for a line with no characters,
+// which hands on what it met, so the line before it is looked at.
+template <typename LastLine>
+bool stateFromLinesBefore(const char* bytes, std::size_t length, std::size_t split, bool& known,
+                          const LastLine& lastLine) {
+  known = false;
+  std::size_t end = 0;
+  if (!lineEndsBefore(bytes, length, split, end)) return false;
   for (;;) {
     const std::size_t start = lineStart(bytes, end, kWindowBytes + 1);
     if (start == std::string::npos) return false;
-    const std::optional<std::size_t> own = countCharacters(bytes, start, end);
-    if (!own || *own > kWindowBytes) return false;
-    if (*own > 0) {
-      std::string line;
-      line.reserve(*own);
-      for (std::size_t i = start; i < end; ++i)
-        if (bytes[i] != '\0') line.push_back(bytes[i]);
-      FastExtraction x;
-      WordBatch scratch;
-      startBatch(scratch);
-      LineRoom room;
-      extractLine(x, accept, line, true, scratch, nullptr, &room, [&scratch] {
-        scratch.count = 0;
-        scratch.arena.clear();
-        return true;
-      });
-      state = FastExtraction{};
-      state.caseState = x.caseState;
-      state.firstWordPending = x.firstWordPending;
-      return true;
-    }
+    if (lastLine(start, end)) return known;
     // An empty line: look at the one before it, unless that is the part's
     // start or too far back.
     if (start == 0 || split - start > kLookBack) return false;
@@ -86,17 +71,102 @@ bool stateAtSplit(const char* bytes, std::size_t length, std::size_t split,
   }
 }
 
-std::size_t lastSplit(const char* bytes, std::size_t length, const FastAccept& accept,
-                      FastExtraction& state, std::size_t after) {
-  std::size_t p = length;
+template <typename StateAt>
+std::size_t lastSplitBy(const char* bytes, std::size_t length, std::size_t after,
+                        const StateAt& stateAt) {
+  std::size_t split = length;
   // Tried at the last few line ends only: one of them nearly always does.
-  for (int tries = 0; p > after && tries < 64; ++tries) {
-    while (p > after && !endsLine(bytes[p - 1])) --p;
-    if (p <= after) break;
-    if (stateAtSplit(bytes, length, p, accept, state)) return p;
-    --p;
+  for (int tries = 0; split > after && tries < 64; ++tries) {
+    while (split > after && !endsLine(bytes[split - 1])) --split;
+    if (split <= after) break;
+    if (stateAt(split)) return split;
+    --split;
   }
   return 0;
+}
+
+}  // namespace
+
+bool stateAtSplit(const char* bytes, std::size_t length, std::size_t split,
+                  const FastAccept& accept, FastExtraction& state) {
+  bool known = false;
+  return stateFromLinesBefore(bytes, length, split, known, [&](std::size_t start, std::size_t end) {
+    const std::optional<std::size_t> own = countCharacters(bytes, start, end);
+    if (!own || *own > kWindowBytes) return true;  // not known
+    if (*own == 0) return false;
+    std::string line;
+    line.reserve(*own);
+    for (std::size_t i = start; i < end; ++i)
+      if (bytes[i] != '\0') line.push_back(bytes[i]);
+    FastExtraction x;
+    WordBatch scratch;
+    startBatch(scratch);
+    LineRoom room;
+    extractLine(x, accept, line, true, scratch, nullptr, &room, [&scratch] {
+      scratch.count = 0;
+      scratch.arena.clear();
+      return true;
+    });
+    state = FastExtraction{};
+    state.caseState = x.caseState;
+    state.firstWordPending = x.firstWordPending;
+    known = true;
+    return true;
+  });
+}
+
+bool plainStateAtSplit(const char* bytes, std::size_t length, std::size_t split,
+                       const PlainRules& rules, FastExtraction& state) {
+  bool known = false;
+  return stateFromLinesBefore(bytes, length, split, known, [&](std::size_t start, std::size_t end) {
+    // The line as the reader puts it together: NULs dropped, then (by
+    // today's rules) cut again where U+0085, U+2028 or U+2029 end a line.
+    std::string line;
+    for (std::size_t i = start; i < end; ++i) {
+      if (!rules.unicode && bytes[i] == kCtrlZ) return true;  // not known
+      if (bytes[i] != '\0') line.push_back(bytes[i]);
+    }
+    if (rules.unicode) {
+      std::size_t from = 0;  // where the last line with characters begins
+      std::size_t to = 0;
+      std::size_t begins = 0;
+      char32_t ch;
+      for (std::size_t at = 0; at < line.size();) {
+        const std::size_t n = decodeAt(line, at, ch);
+        if (isUnicodeLineEnd(ch)) {
+          if (at > begins) {
+            from = begins;
+            to = at;
+          }
+          begins = at + n;
+        }
+        at += n;
+      }
+      if (line.size() > begins) {
+        from = begins;
+        to = line.size();
+      }
+      line = line.substr(from, to - from);
+    }
+    if (line.empty()) return false;
+    if (line.size() >= kWindowBytes) return true;  // in windows: not known
+    state = plainStateAfterLine(rules, line);
+    known = true;
+    return true;
+  });
+}
+
+std::size_t lastSplit(const char* bytes, std::size_t length, const FastAccept& accept,
+                      FastExtraction& state, std::size_t after) {
+  return lastSplitBy(bytes, length, after,
+                     [&](std::size_t p) { return stateAtSplit(bytes, length, p, accept, state); });
+}
+
+std::size_t lastPlainSplit(const char* bytes, std::size_t length, const PlainRules& rules,
+                           FastExtraction& state, std::size_t after) {
+  return lastSplitBy(bytes, length, after, [&](std::size_t p) {
+    return plainStateAtSplit(bytes, length, p, rules, state);
+  });
 }
 
 }  // namespace lexomat

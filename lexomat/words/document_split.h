@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "lexomat/words/fast_extraction.h"
+#include "lexomat/words/plain_reading.h"
 
 namespace lexomat {
 
@@ -25,5 +26,13 @@ bool stateAtSplit(const char* bytes, std::size_t length, std::size_t split,
 // `after` were looked at before, when the part was shorter.)
 std::size_t lastSplit(const char* bytes, std::size_t length, const FastAccept& accept,
                       FastExtraction& state, std::size_t after = 0);
+
+// The same for a part read on the plain steps (plain_reading.h): by
+// today's rules, Ctrl-Z is an ordinary character and the last line before
+// the cut is what follows the last U+0085, U+2028 or U+2029 in it.
+bool plainStateAtSplit(const char* bytes, std::size_t length, std::size_t split,
+                       const PlainRules& rules, FastExtraction& state);
+std::size_t lastPlainSplit(const char* bytes, std::size_t length, const PlainRules& rules,
+                           FastExtraction& state, std::size_t after = 0);
 
 }  // namespace lexomat

@@ -60,7 +60,7 @@ FailureCode analyseDocumentThreaded(WordPath& path, DocumentReader& document,
                                     const ThreadedOptions& options) {
   WordTable& t = path.wordTable;
   struct stat st;
-  if (options.threads <= 1 || path.unicode || t.uniqueWords > 0 || t.totalWords > 0 ||
+  if (options.threads <= 1 || t.uniqueWords > 0 || t.totalWords > 0 ||
       fstat(document.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (!options.afterPieces) return analyseDocumentFast(path, document);
     return analyseDocumentFast(path, document, [&options] { options.afterPieces(1); });
@@ -68,8 +68,10 @@ FailureCode analyseDocumentThreaded(WordPath& path, DocumentReader& document,
   try {
     t.search = TableSearch::hashed;
     ReadingNotes notes;
-    const FailureCode code =
-        readDocumentThreaded(document.fd, path.acceptTable, t, options, &notes);
+    ThreadedOptions rules = options;
+    rules.unicode = path.unicode;
+    rules.excludeDigits = path.excludeDigits;
+    const FailureCode code = readDocumentThreaded(document.fd, path.acceptTable, t, rules, &notes);
     document.readError = notes.readError;
     document.sawUtf8Letter = notes.sawUtf8Letter;
     document.ctrlZBeforeEnd = notes.ctrlZBeforeEnd;

@@ -24,6 +24,8 @@ FailureCode analyseDocumentFast(WordPath& path, DocumentReader& document,
 // As analyseDocumentFast, on `options.threads` threads where the document
 // is a regular file (a pipe or a terminal is read on this thread, which
 // shows what was read before each wait): the same table, codes and notes.
+// Under today's rules the parts are read on the plain steps; w's rules
+// stand for options.unicode and options.excludeDigits.
 // options.afterPieces is told of as many pieces as afterPiece would be
 // called for, in bursts from the reading threads, one at a time (with a
 // limited table in document order, up to the piece where it fills).

@@ -24,6 +24,7 @@
 #include "base/io.h"
 #include "lexomat/words/document_split.h"
 #include "lexomat/words/fast_reading.h"
+#include "lexomat/words/plain_reading.h"
 #include "lexomat/words/worker_threads.h"
 
 namespace lexomat {
@@ -36,6 +37,7 @@ struct Part {
   std::size_t length = 0;
   FastExtraction start;
   bool documentEnd = false;  // the document's last part
+  bool readFailed = false;   // ended by a read of the document that failed
   std::size_t document = 0;  // which of the run's documents it is of
   std::uint64_t number = 0;  // in the order of all the run's parts
   // A limited table: the part counted apart, until its turn to be added.
@@ -73,9 +75,19 @@ std::unique_ptr<WordTable> partTable(int capacity, std::uint64_t seed,
 }
 
 // Counts one part into `t` from its known start, noting what its reading
-// saw in the part; true when the table was full.
-bool countPart(const AcceptTable& acceptTable, Part& part, WordTable& t, bool countPieces,
-               WordBatch* overflow = nullptr, const std::function<void(WordBatch&)>& spill = {}) {
+// saw in the part; true when the table was full. On the fast road, or on
+// the plain steps by `plain` where given (which note nothing).
+bool countPart(const AcceptTable& acceptTable, const PlainRules* plain, Part& part, WordTable& t,
+               bool countPieces, WordBatch* overflow = nullptr,
+               const std::function<void(WordBatch&)>& spill = {}) {
+  if (plain != nullptr) {
+    part.pieces = 0;
+    std::function<void()> afterPiece;
+    if (countPieces) afterPiece = [&part] { ++part.pieces; };
+    const FailureCode code = countPlainPart(*plain, part.bytes.data(), part.length, part.start,
+                                            part.readFailed, t, afterPiece);
+    return code == kTableFull;
+  }
   auto r = std::make_unique<FastReading>();
   startReading(*r, acceptTable);
   r->extraction = part.start;
@@ -212,7 +224,8 @@ struct Run {
   std::vector<DocumentState>* states = nullptr;  // one for each document
   const AcceptTable* acceptTable = nullptr;
   FastAccept accept;
-  bool limited = false;  // a table with a limit: parts added in order
+  const PlainRules* plain = nullptr;  // the parts read on the plain steps
+  bool limited = false;               // a table with a limit: parts added in order
   int capacity = INT_MAX;
   std::size_t partBytes = 0;
   std::size_t holdBytes = 0;
@@ -345,6 +358,7 @@ bool takePart(Run& run, Part& part) {
   part.length = carry.length;
   part.start = carry.start;
   part.documentEnd = false;
+  part.readFailed = false;
   carry.length = 0;
   // Bytes of the part already looked at for a Ctrl-Z and a place to cut:
   // a part that grows is not looked at again from its start.
@@ -358,17 +372,23 @@ bool takePart(Run& run, Part& part) {
       doc.readError = error;
       doc.code = failureForReadErrno(error);
     }
-    // Nothing after a Ctrl-Z counts: this is the document's last part.
-    doc.ctrlZSeen = std::memchr(part.bytes.data() + looked, 26, part.length - looked) != nullptr;
+    // Nothing after a Ctrl-Z counts: this is the document's last part
+    // (today's rules read on).
+    doc.ctrlZSeen = run.plain == nullptr &&
+                    std::memchr(part.bytes.data() + looked, 26, part.length - looked) != nullptr;
     if (got <= 0 || doc.ctrlZSeen) {
       part.documentEnd = doc.ctrlZSeen || doc.code == kInputPastEnd;
+      part.readFailed = !part.documentEnd;
       if (doc.ctrlZSeen) doc.moreAfterCtrlZ = moreInFile(run.fd);
       run.documents->close(run.document, run.fd);
       run.fd = -1;
       break;
     }
     FastExtraction state;
-    const std::size_t cut = lastSplit(part.bytes.data(), part.length, run.accept, state, looked);
+    const std::size_t cut =
+        run.plain != nullptr
+            ? lastPlainSplit(part.bytes.data(), part.length, *run.plain, state, looked)
+            : lastSplit(part.bytes.data(), part.length, run.accept, state, looked);
     if (cut == 0) {
       looked = part.length;  // no place to cut yet: read on into this part
       if (part.length < run.holdBytes) continue;
@@ -496,7 +516,8 @@ std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part) {
         } else {
           // The table fills inside this part: read it again on the table
           // itself, so that the same word finds it full.
-          full = countPart(*run.acceptTable, *next, *run.table, run.afterPieces != nullptr);
+          full =
+              countPart(*run.acceptTable, run.plain, *next, *run.table, run.afterPieces != nullptr);
         }
       } catch (const std::bad_alloc&) {
         // addTableWithin changes nothing when it fails; the table holds the
@@ -549,9 +570,19 @@ void work(Run& run) {
       if (run.limited) {
         emptyPartTable(*part, run.keepWords && !part->tableFull, run.capacity, run.seed);
         part->tableFull =
-            countPart(*run.acceptTable, *part, *part->table, run.afterPieces != nullptr);
+            countPart(*run.acceptTable, run.plain, *part, *part->table, run.afterPieces != nullptr);
         part = handOver(run, std::move(part));
         if (!part) break;
+        continue;
+      }
+      if (run.plain != nullptr) {
+        // The plain steps count every word into the worker's own table,
+        // which goes to the shards at the end.
+        if (!own) own = partTable(INT_MAX, run.seed);
+        countPart(*run.acceptTable, run.plain, *part, *own, run.afterPieces != nullptr);
+        tellPieces(run, *part);
+        std::lock_guard<std::mutex> hold(run.lock);
+        notePart(run, *part);
         continue;
       }
       if (!own) {
@@ -559,7 +590,7 @@ void work(Run& run) {
         overflow = std::make_unique<WordBatch>();
         startBatch(*overflow);
       }
-      countPart(*run.acceptTable, *part, *own, run.afterPieces != nullptr, overflow.get(),
+      countPart(*run.acceptTable, nullptr, *part, *own, run.afterPieces != nullptr, overflow.get(),
                 [&](WordBatch& b) {
                   // Made at the first word that does not fit: a document of few
                   // different words never needs it.
@@ -571,7 +602,7 @@ void work(Run& run) {
       notePart(run, *part);
     }
     if (own) {
-      if (overflow->count > 0 && !outgoing) outgoing = std::make_unique<Outgoing>();
+      if (overflow && overflow->count > 0 && !outgoing) outgoing = std::make_unique<Outgoing>();
       if (outgoing) sendToShards(*run.sharded, *overflow, *outgoing, true);
       // From here on its words go into the shards: none of it is kept.
       const std::unique_ptr<WordTable> handed = std::move(own);
@@ -663,11 +694,20 @@ ReadingResumed fromTheStart(const std::function<void(std::uint64_t)>& afterPiece
   return from;
 }
 
-// The documents from `from` on, each on the fast road on this thread.
+// A document read on from `from` on this thread: on the fast road, or on
+// the plain steps by `plain` where given.
+FailureCode resumeDocument(int fd, const AcceptTable& acceptTable, const PlainRules* plain,
+                           WordTable& t, const ReadingResumed& from, ReadingNotes* notes,
+                           const std::function<void(std::uint64_t)>& bytesRead) {
+  if (plain != nullptr) return resumeDocumentPlain(fd, *plain, t, from, notes, bytesRead);
+  return resumeDocumentFast(fd, acceptTable, t, from, notes, bytesRead);
+}
+
+// The documents from `from` on, each read alone on this thread.
 // `startOffsets`, when given: where each document began in an earlier
 // reading, for those opened again (-1: not opened before).
 std::size_t readEachAlone(const DocumentList& documents, std::size_t from,
-                          const AcceptTable& acceptTable, WordTable& t,
+                          const AcceptTable& acceptTable, const PlainRules* plain, WordTable& t,
                           std::vector<DocumentOutcome>& outcomes, std::uint64_t bytesBefore,
                           const std::function<void(std::uint64_t)>& bytesRead,
                           const std::function<void(std::uint64_t)>& afterPieces,
@@ -684,11 +724,11 @@ std::size_t readEachAlone(const DocumentList& documents, std::size_t from,
       return d;
     }
     std::uint64_t here = 0;
-    o.code = resumeDocumentFast(fd, acceptTable, t, fromTheStart(afterPieces), &o.notes,
-                                [&](std::uint64_t n) {
-                                  here = n;
-                                  if (bytesRead) bytesRead(bytesBefore + n);
-                                });
+    o.code = resumeDocument(fd, acceptTable, plain, t, fromTheStart(afterPieces), &o.notes,
+                            [&](std::uint64_t n) {
+                              here = n;
+                              if (bytesRead) bytesRead(bytesBefore + n);
+                            });
     documents.close(d, fd);
     bytesBefore += here;
     if (o.code == kTableFull || o.code == kOutOfMemory) return d;
@@ -707,10 +747,15 @@ std::size_t readInRuns(const DocumentList& documents, const AcceptTable& acceptT
     // Every outcome's room at once: none is refused on the way.
     outcomes.reserve(documents.count);
     std::uint64_t bytesBefore = 0;
+    PlainRules plainRules;
+    plainRules.acceptTable = acceptTable;
+    plainRules.unicode = true;
+    plainRules.excludeDigits = options.excludeDigits;
+    const PlainRules* plain = options.unicode ? &plainRules : nullptr;
     const bool team = options.team != nullptr;
     const int workers = team ? std::min(options.threads, options.team->size()) : options.threads;
     if (workers <= 1 || !caseRuleIsOrderFree())
-      return readEachAlone(documents, 0, acceptTable, t, outcomes, 0, bytesRead,
+      return readEachAlone(documents, 0, acceptTable, plain, t, outcomes, 0, bytesRead,
                            options.afterPieces);
     // A run ends at the last document, or where the table fills or memory
     // runs short; or it holds a part with no place to cut, and that
@@ -729,6 +774,7 @@ std::size_t readInRuns(const DocumentList& documents, const AcceptTable& acceptT
       run.total = bytesBefore;
       run.acceptTable = &acceptTable;
       run.accept = fastAccept(acceptTable);
+      run.plain = plain;
       run.capacity = t.tableCapacity;
       run.limited = t.tableCapacity != INT_MAX;
       run.keepWords = undecidedIsNeutral();
@@ -784,8 +830,8 @@ std::size_t readInRuns(const DocumentList& documents, const AcceptTable& acceptT
         for (int i = 0; i < workers; ++i)
           if (!startWorker(threads, [&run] { work(run); })) break;
         if (threads.started.empty())
-          return readEachAlone(documents, from, acceptTable, t, outcomes, bytesBefore, bytesRead,
-                               options.afterPieces);
+          return readEachAlone(documents, from, acceptTable, plain, t, outcomes, bytesBefore,
+                               bytesRead, options.afterPieces);
         joinWorkers(threads);
       }
       tellPiecesLeft(run);
@@ -848,7 +894,7 @@ std::size_t readInRuns(const DocumentList& documents, const AcceptTable& acceptT
       std::uint64_t reached = run.total + held.length;
       ReadingNotes rest;
       DocumentOutcome& o = outcomes.emplace_back(outcomeOf(states[end], false));
-      o.code = resumeDocumentFast(run.fd, acceptTable, t, resumed, &rest, [&](std::uint64_t n) {
+      o.code = resumeDocument(run.fd, acceptTable, plain, t, resumed, &rest, [&](std::uint64_t n) {
         reached = n;
         if (bytesRead) bytesRead(n);
       });
@@ -871,7 +917,7 @@ std::size_t readInRuns(const DocumentList& documents, const AcceptTable& acceptT
     }
     malloc_trim(0);  // the heap's free top back, for the one thread's room
     outcomes.resize(from);
-    return readEachAlone(documents, from, acceptTable, t, outcomes, bytesBefore, bytesRead,
+    return readEachAlone(documents, from, acceptTable, plain, t, outcomes, bytesBefore, bytesRead,
                          options.afterPieces, &startOffsets);
   } catch (const std::bad_alloc&) {
     // The outcomes have their room: none of this allocates.

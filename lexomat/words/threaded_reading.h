@@ -52,12 +52,17 @@ struct ThreadedOptions {
   int unlimitedFrom = 1 << 16;
   // Threads kept between readings (worker_team.h), of which `threads` at
   // most do the work; none: the reading starts its own.
-  WorkerTeam* team =
-      nullptr;  // When set, told of the pieces read (the interactive program's dots),
+  WorkerTeam* team = nullptr;
+  // When set, told of the pieces read (the interactive program's dots),
   // in bursts, from one thread at a time: in all as many as one reading
   // reads, a limited table's in document order up to the piece where it
   // fills.
   std::function<void(std::uint64_t)> afterPieces;
+  // Today's rules (--unicode), and the digits answer they need beyond
+  // ASCII: the parts are read on the plain steps (plain_reading.h), cut at
+  // line starts as under the classic rules, and one thread reads on them.
+  bool unicode = false;
+  bool excludeDigits = false;
 };
 
 // Reads the descriptor to its end into the hashed table `table`, as

@@ -56,9 +56,17 @@ bool holdsUnspacedLetterFrom(std::string_view text, std::size_t at) {
 
 void wordBoundaries(std::string_view text, std::vector<std::size_t>& bounds) {
   bounds.clear();
-  // One UText for each thread, opened anew over each text: opening one
-  // over UTF-8 in place allocates nothing.
-  thread_local UText utf8 = UTEXT_INITIALIZER;
+  // One UText for each thread, opened anew over each text: its room is
+  // made at the first opening and given back when the thread ends.
+  struct ThreadText {
+    UText text = UTEXT_INITIALIZER;
+    ThreadText() = default;
+    ThreadText(const ThreadText&) = delete;
+    ThreadText& operator=(const ThreadText&) = delete;
+    ~ThreadText() { utext_close(&text); }
+  };
+  thread_local ThreadText thread;
+  UText& utf8 = thread.text;
   UErrorCode status = U_ZERO_ERROR;
   utext_openUTF8(&utf8, text.data(), static_cast<int64_t>(text.size()), &status);
   if (U_FAILURE(status)) failed();

@@ -71,11 +71,14 @@ inline std::size_t blockFor(std::string_view doc) {
 }
 
 // The plain road: readLine, processLine, the bisection table (or the
-// hashed one).
+// hashed one); by today's rules with `unicode`.
 inline TableListing plainListing(std::string_view doc, const AcceptTable& accept, int capacity,
-                                 TableSearch search = TableSearch::bisection) {
+                                 TableSearch search = TableSearch::bisection, bool unicode = false,
+                                 bool excludeDigits = false) {
   WordPath w;
   w.acceptTable = accept;
+  w.unicode = unicode;
+  w.excludeDigits = excludeDigits;
   w.wordTable.tableCapacity = capacity;
   w.wordTable.search = search;
   DocumentReader document;
@@ -118,12 +121,14 @@ inline TableListing fastListing(std::string_view doc, const AcceptTable& accept,
 }
 
 // The threaded road: `threads` workers over parts of about `partBytes`
-// (the team's threads, when there is one).
+// (the team's threads, when there is one); by today's rules with
+// `unicode`.
 inline TableListing threadedListing(std::string_view doc, const AcceptTable& accept, int capacity,
                                     int threads, std::size_t partBytes, int ownWords = 1 << 15,
                                     std::size_t holdBytes = std::size_t{64} << 20,
                                     std::size_t sortApartFrom = kSortApartFrom,
-                                    WorkerTeam* team = nullptr) {
+                                    WorkerTeam* team = nullptr, bool unicode = false,
+                                    bool excludeDigits = false) {
   WordTable t;
   t.tableCapacity = capacity;
   t.search = TableSearch::hashed;
@@ -135,6 +140,8 @@ inline TableListing threadedListing(std::string_view doc, const AcceptTable& acc
   options.holdBytes = holdBytes;
   options.sortApartFrom = sortApartFrom;
   options.team = team;
+  options.unicode = unicode;
+  options.excludeDigits = excludeDigits;
   ReadingNotes notes;
   const FailureCode code = readDocumentThreaded(fd, accept, t, options, &notes);
   close(fd);

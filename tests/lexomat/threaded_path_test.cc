@@ -62,6 +62,65 @@ std::string awkwardDocument(std::mt19937& rng, int lines) {
   return doc;
 }
 
+// The same under today's rules (--unicode): characters of two to four
+// bytes at a piece's end, lines that U+2028, U+0085 and U+2029 end inside
+// a line of the classic ends, a NUL inside a character, an ordinary
+// Ctrl-Z, the scripts written without spaces, combining marks, invalid
+// bytes, digits beyond ASCII.
+std::string unicodeAwkwardDocument(std::mt19937& rng, int lines) {
+  static const std::vector<std::string> kinds = {
+      "Ein gew\xc3\xb6hnlicher Satz.  Dann Noch einer",
+      [] {
+        std::string s;
+        for (int i = 0; i < 255; ++i) s += "\xc3\xa9";  // a piece of two-byte letters
+        return s;
+      }(),
+      [] {
+        std::string s;
+        for (int i = 0; i < 254; ++i) s += "\xc3\xa4";
+        return s + " ";
+      }(),
+      [] {
+        std::string s;
+        for (int i = 0; i < 600; ++i) s += i % 90 == 89 ? " " : "\xd0\xb6";
+        return s;
+      }(),
+      std::string(253, 'x') + "\xe2\x82\xac\xe2\x82\xac tail",  // a sign across a piece's end
+      "Inner\xe2\x80\xa8"
+      "Break here.",                              // U+2028 inside a line
+      "nel\xc2\x85Next one",                      // U+0085
+      "Ends with a paragraph mark.\xe2\x80\xa9",  // U+2029 at its end
+      std::string("x\xe2\x80\0\xa8yy Zz", 10),    // a NUL inside U+2028
+      std::string("nul\0in\0line", 11),
+      "before\x1a after The Ctrl-Z",
+      "\xe6\x9d\xb1\xe4\xba\xac\xe3\x81\xaf\xe6\x97\xa5\xe6\x9c\xac\xe3\x81\xae\xe9\xa6\x96\xe9\x83"
+      "\xbd",
+      "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2 Thai",
+      "e\xcc\x81te\xcc\x81 \xc3\xa9t\xc3\xa9 E\xcc\x81TE\xcc\x81",  // NFC
+      "\xc4\xb0stanbul \xc7\x85"
+      "emal \xef\xac\x81ne \xce\xa3\xce\x8a\xce\xa3\xce\xa5\xce\xa6\xce\x9f\xce\xa3",
+      "\xff\xfe caf\xc3 \xc3\xa9\xff",  // invalid bytes
+      "Fin\xe3\x80\x82 D\xc3\xa9"
+      "bute ici\xd8\x9f Ja",  // Sentence_Terminal beyond ASCII
+      "\xe2\x80\x94 dash \xe2\x80\x94"
+      "ed \xe2\x80\xa6 ellipsis\xe2\x80\xa6 \xe2\x80\x99quoted\xe2\x80\x99",
+      ".  Only\xe2\x80\xa8q.  solitary",
+      "a\xc2\xa0"
+      "b\tc digits \xd9\xa1\xd9\xa2\xd9\xa3 123 \xe0\xa5\xab",
+      "",
+      "Capital W\xc3\xb6rter Inside A Line",
+      "y.  lower words",
+  };
+  static const std::vector<std::string> ends = {"\n",     "\r\n",           "\r",      "\n\r",
+                                                "\r\r\n", "\xe2\x80\xa8\n", "\xc2\x85"};
+  std::string doc;
+  for (int i = 0; i < lines; ++i) {
+    doc += kinds[rng() % kinds.size()];
+    doc += ends[rng() % ends.size()];
+  }
+  return doc;
+}
+
 TEST(ThreadedPath, EveryThreadCountAndPartSizeGivesTheOneReadingsTable) {
   std::mt19937 rng(7);
   const AcceptTable accept = acceptTableWith(".-'", false);
@@ -77,6 +136,69 @@ TEST(ThreadedPath, EveryThreadCountAndPartSizeGivesTheOneReadingsTable) {
                 << "round " << round << ", capacity " << capacity << ", " << threads
                 << " threads, parts of " << part << ", " << own << " words of its own";
     }
+  }
+}
+
+// Today's rules on threads: the plain steps read each part, and the table,
+// the code and the notes are those of the plain steps on one thread.
+TEST(ThreadedPath, TodaysRulesGiveThePlainStepsTableOnEveryThreadCount) {
+  std::mt19937 rng(37);
+  const AcceptTable accept = acceptTableWith(".-'", false);
+  const AcceptTable noDigits = acceptTableWith(".-'", true);
+  std::string longLine;  // no place to cut: held, then read on one thread
+  for (int i = 0; i < 2000; ++i) longLine += (i % 7 == 0 ? "D\xc3\xa9j\xc3\xa0. " : "x y ");
+  for (int round = 0; round < 6; ++round) {
+    std::string doc = unicodeAwkwardDocument(rng, 200 + static_cast<int>(rng() % 200));
+    if (round == 3) doc.insert(doc.size() / 3, longLine + "\n" + longLine);
+    if (round == 4) doc += "no line end \xc3\xa9";
+    const bool excludeDigits = round % 2 == 1;
+    const AcceptTable& table = excludeDigits ? noDigits : accept;
+    for (const int capacity : {INT_MAX, 2900, 40, 3}) {
+      const auto one =
+          testing::plainListing(doc, table, capacity, TableSearch::hashed, true, excludeDigits);
+      ASSERT_EQ(threadedListing(doc, table, capacity, 1, 0, 1 << 15, std::size_t{64} << 20,
+                                kSortApartFrom, nullptr, true, excludeDigits),
+                one)
+          << "round " << round << ", capacity " << capacity << ", one thread";
+      for (const int threads : {2, 3, 8})
+        for (const std::size_t part : {64, 300, 4096})
+          for (const std::size_t hold : {std::size_t{700}, std::size_t{64} << 20})
+            ASSERT_EQ(threadedListing(doc, table, capacity, threads, part, 1 << 15, hold,
+                                      kSortApartFrom, nullptr, true, excludeDigits),
+                      one)
+                << "round " << round << ", capacity " << capacity << ", " << threads
+                << " threads, parts of " << part << ", held up to " << hold;
+    }
+  }
+}
+
+// A part that a failed read ended: its last line, which the read cut
+// short, is not counted, as one reading leaves it; the lines before are.
+TEST(ThreadedPath, APlainPartThatAFailedReadEndedLeavesItsUnfinishedLine) {
+  PlainRules rules;
+  rules.acceptTable = acceptTableWith("", false);
+  rules.unicode = true;
+  struct Case {
+    std::string bytes;
+    std::string counted;  // what one reading counts before the failure
+  };
+  const std::vector<Case> cases = {
+      {"Erste Zeile\nzweite unfertig", "Erste Zeile\n"},
+      {"eins\r", "eins\r"},
+      {"eins\nzwei \xe2\x80", "eins\n"},  // a character the failure cut
+      {"eins\xe2\x80\xa8zwei", "eins\xe2\x80\xa8"},
+      {"eins\nzwei \xff", "eins\n"},  // an invalid byte the reading looks past
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    WordTable t;
+    t.search = TableSearch::hashed;
+    t.tableCapacity = INT_MAX;
+    countPlainPart(rules, c.bytes.data(), c.bytes.size(), FastExtraction{}, true, t);
+    EXPECT_EQ(
+        testing::listingOf(kInputPastEnd, t),
+        testing::plainListing(c.counted, rules.acceptTable, INT_MAX, TableSearch::hashed, true))
+        << c.bytes;
   }
 }
 
@@ -296,6 +418,33 @@ TEST(ThreadedPath, TheStateAtACutIsTheReadingsState) {
   EXPECT_GT(cuts, 50);
 }
 
+TEST(ThreadedPath, TheStateAtAPlainCutIsTheReadingsState) {
+  std::mt19937 rng(5);
+  PlainRules rules;
+  rules.acceptTable = acceptTableWith("", false);
+  rules.unicode = true;
+  const std::string doc = unicodeAwkwardDocument(rng, 300);
+  int cuts = 0;
+  for (std::size_t p = 1; p < doc.size(); ++p) {
+    FastExtraction atCut;
+    if (!plainStateAtSplit(doc.data(), doc.size(), p, rules, atCut)) continue;
+    ++cuts;
+    // One reading of everything before p on the plain steps.
+    WordPath w;
+    w.acceptTable = rules.acceptTable;
+    w.unicode = true;
+    w.wordTable.search = TableSearch::hashed;
+    w.wordTable.tableCapacity = INT_MAX;
+    DocumentReader d;
+    adoptDocument(d, testing::memoryDocument(doc.substr(0, p)));
+    ASSERT_EQ(analyseDocument(w, d), kInputPastEnd);
+    closeDocument(d);
+    ASSERT_EQ(w.extraction.caseState, atCut.caseState) << "at " << p;
+    ASSERT_EQ(w.extraction.firstWordPending, atCut.firstWordPending) << "at " << p;
+  }
+  EXPECT_GT(cuts, 50);
+}
+
 // Documents read one after another on one team: the table, where the
 // reading stops and every document's outcome (opened, code, notes) are
 // those of one reading of each in turn (threads = 1), however the parts
@@ -321,7 +470,8 @@ std::ostream& operator<<(std::ostream& out, const ManyRead& m) {
 
 ManyRead readMany(const std::vector<std::string>& docs, const AcceptTable& accept, int capacity,
                   int threads, std::size_t partBytes, std::size_t holdBytes,
-                  WorkerTeam* team = nullptr, int unlimitedFrom = ThreadedOptions().unlimitedFrom) {
+                  WorkerTeam* team = nullptr, int unlimitedFrom = ThreadedOptions().unlimitedFrom,
+                  bool unicode = false) {
   WordTable t;
   t.tableCapacity = capacity;
   t.search = TableSearch::hashed;
@@ -344,6 +494,7 @@ ManyRead readMany(const std::vector<std::string>& docs, const AcceptTable& accep
   options.holdBytes = holdBytes;
   options.team = team;
   options.unlimitedFrom = unlimitedFrom;
+  options.unicode = unicode;
   std::vector<DocumentOutcome> outcomes;
   ManyRead m;
   m.stoppedAt = readDocumentsThreaded(list, accept, t, options, outcomes);
@@ -422,6 +573,41 @@ TEST(ThreadedPath, ManyDocumentsGiveOneReadingOfEachInTurn) {
         << set.name << " on a team";
 }
 
+// The same under today's rules, against the plain steps on one thread.
+TEST(ThreadedPath, ManyDocumentsUnderTodaysRulesGiveOneReadingOfEachInTurn) {
+  std::mt19937 rng(41);
+  const AcceptTable accept = acceptTableWith(".-'", false);
+  const auto read = [&](const std::vector<std::string>& docs, int capacity, int threads,
+                        std::size_t part, std::size_t hold, WorkerTeam* team = nullptr) {
+    return readMany(docs, accept, capacity, threads, part, hold, team,
+                    ThreadedOptions().unlimitedFrom, true);
+  };
+  std::vector<std::string> docs;
+  for (int i = 0; i < 30; ++i) {
+    const std::string own = "w\xc3\xb6" + std::to_string(i);
+    const int lines = 1 + static_cast<int>(rng() % 30);
+    docs.push_back(unicodeAwkwardDocument(rng, lines) + own + "a\n" +
+                   unicodeAwkwardDocument(rng, lines) + own + "b\xe2\x80\xa8" + own + "c");
+  }
+  docs.insert(docs.begin() + 4, unicodeAwkwardDocument(rng, 1500));
+  docs.insert(docs.begin() + 7, "");
+  docs.insert(docs.begin() + 9, kUnopenable);
+  docs[12] += "Before it\x1a after it Zzz";  // read on past the Ctrl-Z
+  const std::vector<std::string> half(docs.begin(), docs.begin() + 15);
+  const int middle = read(half, INT_MAX, 1, 0, 0).listing.uniqueWords + 1;
+  for (const int capacity : {INT_MAX, 40, middle}) {
+    const ManyRead one = read(docs, capacity, 1, 0, 0);
+    for (const int threads : {2, 8})
+      for (const std::size_t part : {64, 4096})
+        for (const std::size_t hold : {std::size_t{700}, std::size_t{64} << 20})
+          ASSERT_EQ(read(docs, capacity, threads, part, hold), one)
+              << "capacity " << capacity << ", " << threads << " threads, parts of " << part
+              << ", held up to " << hold;
+  }
+  WorkerTeam team(4);
+  EXPECT_EQ(read(docs, 2900, 4, 300, 700, &team), read(docs, 2900, 1, 0, 0)) << "on a team";
+}
+
 // The interactive road on threads against the one-thread fast road that
 // the interactive program was made with: the same table, code, reader's
 // notes and number of dots (one a piece), with a limited table wherever it
@@ -444,14 +630,18 @@ TEST(ThreadedPath, TheInteractiveReadingOnThreadsKeepsTheTableAndTheDots) {
   const AcceptTable accept = acceptTableWith(".-'", false);
   std::string longLine;  // no place to cut: held, then read on one thread
   for (int i = 0; i < 2000; ++i) longLine += (i % 7 == 0 ? "Then. " : "x y ");
-  for (int round = 0; round < 6; ++round) {
-    std::string doc = awkwardDocument(rng, 400 + static_cast<int>(rng() % 400));
+  // Rounds 6 and 7 by today's rules (the plain steps on one thread).
+  for (int round = 0; round < 8; ++round) {
+    const bool unicode = round >= 6;
+    std::string doc = unicode ? unicodeAwkwardDocument(rng, 300)
+                              : awkwardDocument(rng, 400 + static_cast<int>(rng() % 400));
     if (round == 2) doc.insert(doc.size() / 2, "Stop\x1a here");
-    if (round == 4) doc.insert(doc.size() / 3, longLine + "\n" + longLine);
+    if (round == 4 || round == 7) doc.insert(doc.size() / 3, longLine + "\n" + longLine);
     for (const int capacity : {INT_MAX, 2900, 40, 3}) {
       const auto read = [&](int threads, std::size_t part, std::size_t hold) {
         WordPath w;
         w.acceptTable = accept;
+        w.unicode = unicode;
         w.wordTable.tableCapacity = capacity;
         DocumentReader d;
         adoptDocument(d, testing::memoryDocument(doc));
@@ -478,7 +668,9 @@ TEST(ThreadedPath, TheInteractiveReadingOnThreadsKeepsTheTableAndTheDots) {
         r.listing = testing::listingOf(code, w.wordTable);
         r.sawUtf8Letter = d.sawUtf8Letter;
         r.ctrlZBeforeEnd = d.ctrlZBeforeEnd;
-        r.ended = d.ended;
+        // Whether the plain steps' reader came to the file's end after a
+        // full table is nothing the program shows.
+        r.ended = d.ended && !unicode;
         closeDocument(d);
         return r;
       };
