@@ -35,8 +35,17 @@ bool writeListing(OutputStream& out, const WordTable& table) {
 bool writeEntries(OutputStream& out, const WordTable& table, const std::vector<int>& entries,
                   ListFormat format, bool visible) {
   if (!putText(out, listingStart(format))) return false;
-  for (const int e : entries) {
-    const auto k = static_cast<std::size_t>(e);
+  // The entries lie in the order their words first came, the texts in a
+  // pool apart: those listed a little later are fetched ahead, where each
+  // text lies first, then its characters.
+  constexpr std::size_t kPlaceAhead = 16;
+  constexpr std::size_t kTextAhead = 8;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kPlaceAhead < entries.size())
+      table.wordText.prefetchPlace(static_cast<std::size_t>(entries[i + kPlaceAhead]));
+    if (i + kTextAhead < entries.size())
+      table.wordText.prefetchText(static_cast<std::size_t>(entries[i + kTextAhead]));
+    const auto k = static_cast<std::size_t>(entries[i]);
     appendListingLine(out.pending, format, table.wordFreq[k], table.wordText[k], visible);
     if (out.pending.size() >= kWriteSize && !flushOutput(out)) return false;
   }

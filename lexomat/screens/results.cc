@@ -54,7 +54,7 @@ void writeEntry(console::Console& con, const WordTable& table, const ListingShow
   if (highlighted) colours(con, kHighlightFg, kHighlightBg);
   sayField4(con, static_cast<std::int64_t>(table.wordFreq[e]));
   say(con, "  ");
-  const std::string& word = table.wordText[e];
+  const std::string_view word = table.wordText[e];
   const std::string shown =
       cut ? cutToCells(word, kWordLastColumns[c] + 1 - cursorColumn(con), unicode) : std::string();
   const std::string_view text = cut ? std::string_view(shown) : word;

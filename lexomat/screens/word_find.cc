@@ -10,7 +10,7 @@ namespace {
 // An entry's text as it was stored and ordered: recapitalise raised the
 // first letter of a proper word and left its place.
 std::string orderedForm(const WordTable& table, int entry, bool unicode) {
-  std::string word = table.wordText[static_cast<std::size_t>(entry)];
+  std::string word(table.wordText[static_cast<std::size_t>(entry)]);
   if (table.wordCase[static_cast<std::size_t>(entry)] != kProperWord || word.empty()) return word;
   if (!unicode) {
     word[0] = lowerCapital(word[0]);

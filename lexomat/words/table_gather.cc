@@ -117,7 +117,8 @@ void sortRecords(std::span<const Record> records, std::span<Record> sorted, int 
 
 // Puts entry `entry` into a slot of an index that other threads fill at the
 // same time: the free slot is claimed by its entry number, and no word is
-// in the index twice, so no slot's word is ever compared.
+// in the index twice, so no slot's word is ever compared. Its frequency
+// goes whole into the table's wordFreq, the slot's count 0.
 void claimSlot(WordIndex& index, const IndexSlot& from, std::uint64_t hash, std::uint32_t entry) {
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -128,8 +129,7 @@ void claimSlot(WordIndex& index, const IndexSlot& from, std::uint64_t hash, std:
         !owner.compare_exchange_strong(free, entry, std::memory_order_relaxed))
       continue;
     slot.head = from.head;
-    slot.tail = from.tail;
-    slot.freq = from.freq;
+    slot.count = 0;
     slot.length = from.length;
     slot.wordCase = from.wordCase;
     return;
@@ -143,11 +143,13 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   threads = std::max(threads, 1);
   std::size_t words = 0;
   std::uint64_t totalWords = 0;
+  std::size_t textBytes = 0;
   std::vector<std::size_t> base;
   for (const WordTable* part : parts) {
     base.push_back(words);
     words += static_cast<std::size_t>(part->uniqueWords);
     totalWords += part->totalWords;
+    textBytes += part->wordText.bytes();
   }
   if (words > static_cast<std::size_t>(INT_MAX - 1)) throw std::bad_alloc();
   // Where one thread sorts the entries, it also moves them: below that
@@ -170,8 +172,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   // No two entries hold equal texts, so this order is strict.
   const auto before = [&parts](const Record& x, const Record& y) {
     if (x.key != y.key) return x.key < y.key;
-    return std::string_view(parts[x.part]->wordText[x.slot->entry]) <
-           std::string_view(parts[y.part]->wordText[y.slot->entry]);
+    return parts[x.part]->wordText[x.slot->entry] < parts[y.part]->wordText[y.slot->entry];
   };
   if (apart) {
     sortRecords(std::span<const Record>(records.get(), words), sorted, threads, team, before);
@@ -190,28 +191,41 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   seedIndex(gathered.index, parts.empty() ? into.index.seed : parts[0]->index.seed,
             kSmallestGathered);
   reserveEntries(gathered.index, gathered.wordText, words);
-  gathered.wordText.resize(words + 1);
+  // At most the parts' bytes (a text given another in place leaves some).
+  gathered.wordText.layOut(words + 1, textBytes);
   gathered.wordFreq.resize(words + 1);
   gathered.wordCase.resize(words + 1);
   gathered.alphaOrder.resize(words + 1);
   gathered.alphaPrefix.resize(words + 1);
 
   const std::size_t chunks = static_cast<std::size_t>(threads) * kBucketsPerThread;
+  // The texts lie in alphabetical order, each chunk's after the one's
+  // before it.
+  std::vector<std::size_t> chunkBytes(chunks + 1, 0);
   onThreads(threads, team, chunks, [&](std::size_t c) {
+    std::size_t bytes = 0;
+    for (std::size_t i = chunkStart(words, chunks, c); i < chunkStart(words, chunks, c + 1); ++i)
+      bytes += parts[sorted[i].part]->wordText[sorted[i].slot->entry].size();
+    chunkBytes[c + 1] = bytes;
+  });
+  for (std::size_t c = 0; c < chunks; ++c) chunkBytes[c + 1] += chunkBytes[c];
+  onThreads(threads, team, chunks, [&](std::size_t c) {
+    std::size_t at = chunkBytes[c];
     for (std::size_t i = chunkStart(words, chunks, c); i < chunkStart(words, chunks, c + 1); ++i) {
       const Record& r = sorted[i];
-      WordTable& part = *parts[r.part];
+      const WordTable& part = *parts[r.part];
       const std::uint32_t entry = static_cast<std::uint32_t>(i + 1);
-      // The hash value of a long word comes from its text: made before
-      // the text moves.
+      const std::string_view text = part.wordText[r.slot->entry];
       claimSlot(gathered.index, *r.slot, slotHash(part.index, *r.slot, part.wordText), entry);
-      gathered.wordText[entry] = std::move(part.wordText[r.slot->entry]);
-      gathered.wordFreq[entry] = r.slot->freq;
+      gathered.wordText.place(entry, at, text);
+      at += text.size();
+      gathered.wordFreq[entry] = slotFrequency(part, *r.slot);
       gathered.wordCase[entry] = r.slot->wordCase;
       gathered.alphaOrder[entry] = static_cast<int>(entry);
       gathered.alphaPrefix[entry] = r.key;
     }
   });
+  gathered.wordText.endLayOut(chunkBytes[chunks]);
   gathered.index.used = words;
   gathered.uniqueWords = static_cast<int>(words);
   gathered.totalWords = totalWords;

@@ -147,21 +147,21 @@ void addToShards(ShardedTable& sharded, const WordTable& from,
     std::lock_guard<std::mutex> hold(sharded.shards[s].lock);
     WordTable& into = shardTable(sharded, s);
     for (const IndexSlot* src : byShard[s]) {
-      const std::string& text = from.wordText[src->entry];
-      const WordHash hash{src->head, src->tail, slotHash(from.index, *src, from.wordText),
-                          src->length};
+      const std::string_view text = from.wordText[src->entry];
+      const WordHash hash = slotKeys(from.index, *src, from.wordText);
+      const std::uint64_t freq = slotFrequency(from, *src);
       if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head, hash.tail,
-                                      hash.length, hash.length <= 16 ? std::string_view() : text)) {
-        slot->freq += src->freq;
+                                      hash.length, text)) {
+        setSlotFrequency(into, *slot, slotFrequency(into, *slot) + freq);
         slot->wordCase = mergeCase(slot->wordCase, src->wordCase);
       } else {
-        addHashedEntry(into, hash, std::string(text), src->wordCase).freq = src->freq;
+        setSlotFrequency(into, addHashedEntry(into, hash, text, src->wordCase), freq);
       }
       // Each shard's total grows with the occurrences it takes, so that
       // the totals stay those of the words in the shards even when memory
       // runs out halfway (a table without a limit never fills: its
       // totalWords is the sum of its frequencies).
-      into.totalWords += src->freq;
+      into.totalWords += freq;
     }
   }
 }
@@ -426,9 +426,10 @@ void emptyPartTable(Part& part, bool keepWords, int capacity, std::uint64_t seed
     return;
   }
   for (IndexSlot& slot : t->index.slots) {
-    slot.freq = 0;
+    slot.count = 0;
     slot.wordCase = kUndecidedWord;
   }
+  std::fill(t->wordFreq.begin(), t->wordFreq.end(), 0);
   t->totalWords = 0;
 }
 
@@ -450,16 +451,18 @@ bool addLinked(WordTable& t, Part& part) {
       part.linkedIntoSize != t.index.slots.size())
     return false;
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].freq == 0) continue;
+    if (slots[i].entry == 0 || slotFrequency(from, slots[i]) == 0) continue;
     if (part.links[i] == nullptr) return false;
     // The run's table was last touched by another core: its slots are
     // fetched ahead, many at once.
     __builtin_prefetch(part.links[i], 1);
   }
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].freq == 0) continue;
+    if (slots[i].entry == 0) continue;
+    const std::uint64_t freq = slotFrequency(from, slots[i]);
+    if (freq == 0) continue;
     IndexSlot& there = *part.links[i];
-    there.freq += slots[i].freq;
+    setSlotFrequency(t, there, slotFrequency(t, there) + freq);
     there.wordCase = mergeCase(there.wordCase, slots[i].wordCase);
   }
   t.totalWords += from.totalWords;
@@ -475,10 +478,9 @@ void linkPart(WordTable& t, Part& part) {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const IndexSlot& slot = slots[i];
     if (slot.entry == 0) continue;
-    const std::string_view text =
-        slot.length <= 16 ? std::string_view() : std::string_view(from.wordText[slot.entry]);
-    part.links[i] = probeSlot(t.index, t.wordText, slotHash(from.index, slot, from.wordText),
-                              slot.head, slot.tail, slot.length, text);
+    const WordHash keys = slotKeys(from.index, slot, from.wordText);
+    part.links[i] = probeSlot(t.index, t.wordText, keys.value, keys.head, keys.tail, keys.length,
+                              from.wordText[slot.entry]);
   }
   part.linkedInto = t.index.slots.data();
   part.linkedIntoSize = t.index.slots.size();

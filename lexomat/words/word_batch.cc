@@ -12,6 +12,12 @@ void appendKey(std::string& out, std::uint64_t key, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<char>(key >> (56 - 8 * i)));
 }
 
+// A word of at most sixteen characters, from its keys, into `out`.
+void writeShortText(char* out, const BatchWord& word) {
+  for (std::size_t i = 0; i < word.length; ++i)
+    out[i] = static_cast<char>((i < 8 ? word.head : word.tail) >> (56 - 8 * (i % 8)));
+}
+
 }  // namespace
 
 void startBatch(WordBatch& batch) {
@@ -57,6 +63,25 @@ RecordResult recordBatch(WordTable& table, WordBatch& batch, WordBatch* overflow
                  : hashWord(index, std::string_view(batch.arena).substr(w.text, w.length)).value;
     __builtin_prefetch(slots + (w.hash & mask), 1);
   }
+  // A word of more than eight characters is told apart by the rest of its
+  // text, which its slot does not hold: the texts that the words' first
+  // slots name are fetched ahead as well, where they lie, then their
+  // characters, each step for the whole batch before the next.
+  std::array<std::uint32_t, kBatchRoom> named;
+  bool anyNamed = false;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    const BatchWord& w = words[k];
+    named[k] = 0;
+    if (w.length <= 8) continue;
+    const IndexSlot& slot = slots[w.hash & mask];
+    if (slot.entry == 0 || slot.head != w.head) continue;
+    named[k] = slot.entry;
+    table.wordText.prefetchPlace(slot.entry);
+    anyNamed = true;
+  }
+  if (anyNamed)
+    for (std::size_t k = 0; k < words.size(); ++k)
+      if (named[k] != 0) table.wordText.prefetchText(named[k]);
   RecordResult result = RecordResult::recorded;
   // Kept apart from the table while the slots are written.
   std::uint64_t counted = 0;
@@ -69,14 +94,14 @@ RecordResult recordBatch(WordTable& table, WordBatch& batch, WordBatch* overflow
     for (std::size_t i = w.hash & mask;; i = (i + 1) & mask) {
       IndexSlot& slot = index.slots[i];
       if (slot.entry == 0) break;
-      if (slot.head == w.head && slot.tail == w.tail && slot.length == length &&
-          (w.length <= 16 || table.wordText[slot.entry] == longText)) {
+      if (slot.head == w.head && slot.length == length &&
+          (w.length <= 8 || slotHolds(slot, table.wordText, w.head, w.tail, length, longText))) {
         found = &slot;
         break;
       }
     }
     if (found != nullptr) {
-      ++found->freq;
+      countInSlot(table, *found);
       found->wordCase = batch.merged[found->wordCase][w.state];
       continue;
     }
@@ -96,7 +121,13 @@ RecordResult recordBatch(WordTable& table, WordBatch& batch, WordBatch* overflow
     table.totalWords += counted;
     counted = 0;
     const WordHash hash{w.head, w.tail, w.hash, length};
-    addHashedEntry(table, hash, batchText(batch, w), w.state);
+    if (w.length > 16) {
+      addHashedEntry(table, hash, longText, w.state);
+    } else {
+      char text[16];
+      writeShortText(text, w);
+      addHashedEntry(table, hash, std::string_view(text, w.length), w.state);
+    }
     mask = index.slots.size() - 1;  // the index may have grown
   }
   table.totalWords += counted;

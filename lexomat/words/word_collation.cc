@@ -178,8 +178,8 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
     }
     if (a.length != b.length) return a.length < b.length;
     // Collated alike: byte order (and, for texts alike too, the entry).
-    const std::string& ta = table.wordText[static_cast<std::size_t>(a.entry)];
-    const std::string& tb = table.wordText[static_cast<std::size_t>(b.entry)];
+    const std::string_view ta = table.wordText[static_cast<std::size_t>(a.entry)];
+    const std::string_view tb = table.wordText[static_cast<std::size_t>(b.entry)];
     if (ta != tb) return ta < tb;
     return a.entry < b.entry;
   };

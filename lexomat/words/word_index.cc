@@ -45,15 +45,15 @@ WordHash hashWord(const WordIndex& index, std::string_view word) {
   return w;
 }
 
-IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts, std::string_view word,
+IndexSlot* findSlot(WordIndex& index, const WordTexts& texts, std::string_view word,
                     const WordHash& hash) {
   if (index.slots.empty()) return nullptr;
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t i = hash.value & mask;; i = (i + 1) & mask) {
     IndexSlot& slot = index.slots[i];
     if (slot.entry == 0) return nullptr;
-    if (slot.length == hash.length && slot.head == hash.head && slot.tail == hash.tail &&
-        (word.size() <= 16 || texts[slot.entry] == word))
+    if (slot.length == hash.length && slot.head == hash.head &&
+        (word.size() <= 8 || texts[slot.entry] == word))
       return &slot;
   }
 }
@@ -64,40 +64,39 @@ void seedIndex(WordIndex& index, std::uint64_t seed, std::size_t size) {
   index.seed = seed;
 }
 
-void reserveEntries(WordIndex& index, const std::vector<std::string>& texts, std::size_t more) {
-  if (index.slots.empty()) reserveEntry(index, texts);
-  std::size_t size = index.slots.size();
-  while (2 * (index.used + more) > size) size *= 2;
-  if (size == index.slots.size()) return;
+namespace {
+
+// The index moved into `size` slots. A short word's hash comes from its
+// slot; a longer one's from its text.
+void moveIndex(WordIndex& index, const WordTexts& texts, std::size_t size) {
   std::vector<IndexSlot, HugePageAllocator<IndexSlot>> bigger(size, IndexSlot{});
   for (const IndexSlot& slot : index.slots)
-    if (slot.entry != 0)
-      freeSlot(bigger, WordHash{slot.head, slot.tail, slotHash(index, slot, texts), slot.length}) =
-          slot;
+    if (slot.entry != 0) freeSlot(bigger, slotKeys(index, slot, texts)) = slot;
   index.slots.swap(bigger);
 }
 
-void reserveEntry(WordIndex& index, const std::vector<std::string>& texts) {
+}  // namespace
+
+void reserveEntries(WordIndex& index, const WordTexts& texts, std::size_t more) {
+  if (index.slots.empty()) reserveEntry(index, texts);
+  std::size_t size = index.slots.size();
+  while (2 * (index.used + more) > size) size *= 2;
+  if (size != index.slots.size()) moveIndex(index, texts, size);
+}
+
+void reserveEntry(WordIndex& index, const WordTexts& texts) {
   if (index.slots.empty()) {
     index.seed = freshSeed();
     index.slots.assign(kFirstIndexSize, IndexSlot{});
     return;
   }
-  if (2 * (index.used + 1) <= index.slots.size()) return;
-  std::vector<IndexSlot, HugePageAllocator<IndexSlot>> bigger(2 * index.slots.size(), IndexSlot{});
-  // A short word's hash from its keys: its text is not read.
-  for (const IndexSlot& slot : index.slots)
-    if (slot.entry != 0)
-      freeSlot(bigger, WordHash{slot.head, slot.tail, slotHash(index, slot, texts), slot.length}) =
-          slot;
-  index.slots.swap(bigger);
+  if (2 * (index.used + 1) > index.slots.size()) moveIndex(index, texts, 2 * index.slots.size());
 }
 
 IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry, CaseState wordCase) {
   IndexSlot& slot = freeSlot(index.slots, hash);
   slot.head = hash.head;
-  slot.tail = hash.tail;
-  slot.freq = 1;
+  slot.count = 1;
   slot.entry = static_cast<std::uint32_t>(entry);
   slot.length = hash.length;
   slot.wordCase = wordCase;

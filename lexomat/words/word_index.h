@@ -11,21 +11,27 @@
 
 #include "lexomat/words/case_treatment.h"
 #include "lexomat/words/huge_pages.h"
+#include "lexomat/words/word_texts.h"
 
 namespace lexomat {
 
-// One place of the index, holding all that a repeat of its word changes: a
-// lookup of a known word touches this one cache line and nothing else. A
-// word of at most sixteen characters is told from every other by its first
-// sixteen characters and its length alone, without its stored text.
-struct alignas(32) IndexSlot {
+// One place of the index, sixteen bytes, holding all that a repeat of its
+// word changes but for a carry out of its count: a lookup of a known word
+// of at most eight characters touches this slot and nothing else, a longer
+// one the rest of its text too (the table's texts). Four slots to a cache
+// line, an index at most half full: 32 bytes a word.
+struct alignas(16) IndexSlot {
   std::uint64_t head = 0;   // characters 0-7 as prefixKey gives them
-  std::uint64_t tail = 0;   // characters 8-15, the same way
-  std::uint64_t freq = 0;   // the entry's frequency so far
   std::uint32_t entry = 0;  // 0: the slot is free
+  // The entry's occurrences not yet carried into its wordFreq: the
+  // frequency is wordFreq[entry] + count, and each time the count wraps
+  // round, kSlotCountCarry goes into wordFreq (slotFrequency, word_table.h).
+  std::uint16_t count = 0;
   std::uint8_t length = 0;  // the word's length, 255 for any longer one
   CaseState wordCase = kCommonWord;
 };
+static_assert(sizeof(IndexSlot) == 16);
+inline constexpr std::uint64_t kSlotCountCarry = std::uint64_t{1} << 16;
 
 struct WordIndex {
   // Open addressing with linear probing; a power of two in size, at most
@@ -74,31 +80,53 @@ inline std::uint64_t shortWordHash(const WordIndex& index, std::uint64_t head, s
   return hashing::fold(hashing::start(index.seed, head, tail, length), index.seed | 1);
 }
 
+// The characters 8-15 of a stored word of more than eight, as prefixKey
+// gives them.
+inline std::uint64_t tailKey(std::string_view stored) { return prefixKey(stored.substr(8)); }
+
 // The slot holding `word` (hash from hashWord), or nullptr. `texts[k]` is
-// entry k's word, consulted only for words of more than sixteen characters.
-IndexSlot* findSlot(WordIndex& index, const std::vector<std::string>& texts, std::string_view word,
+// entry k's word, consulted only for words of more than eight characters.
+IndexSlot* findSlot(WordIndex& index, const WordTexts& texts, std::string_view word,
                     const WordHash& hash);
+
+// Whether the slot holds the word with these keys (`longText`: its text,
+// needed only past sixteen characters).
+inline bool slotHolds(const IndexSlot& slot, const WordTexts& texts, std::uint64_t head,
+                      std::uint64_t tail, std::uint8_t length, std::string_view longText) {
+  if (slot.head != head || slot.length != length) return false;
+  if (length <= 8) return true;
+  const std::string_view stored = texts[slot.entry];
+  if (tailKey(stored) != tail) return false;
+  return length <= 16 || stored == longText;
+}
 
 // The slot of the word with these keys and hash value (`longText`: its
 // text, needed only past sixteen characters), or nullptr.
-inline IndexSlot* probeSlot(WordIndex& index, const std::vector<std::string>& texts,
-                            std::uint64_t value, std::uint64_t head, std::uint64_t tail,
-                            std::uint8_t length, std::string_view longText) {
+inline IndexSlot* probeSlot(WordIndex& index, const WordTexts& texts, std::uint64_t value,
+                            std::uint64_t head, std::uint64_t tail, std::uint8_t length,
+                            std::string_view longText) {
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t i = value & mask;; i = (i + 1) & mask) {
     IndexSlot& slot = index.slots[i];
     if (slot.entry == 0) return nullptr;
-    if (slot.head == head && slot.tail == tail && slot.length == length &&
-        (length <= 16 || texts[slot.entry] == longText))
-      return &slot;
+    if (slotHolds(slot, texts, head, tail, length, longText)) return &slot;
   }
 }
 
-// The hash value of a slot's word, under `index`'s seed.
+// The hash value of a slot's word, under `index`'s seed: from its slot
+// alone up to eight characters, else from its text.
 inline std::uint64_t slotHash(const WordIndex& index, const IndexSlot& slot,
-                              const std::vector<std::string>& texts) {
-  return slot.length <= 16 ? shortWordHash(index, slot.head, slot.tail, slot.length)
-                           : hashWord(index, texts[slot.entry]).value;
+                              const WordTexts& texts) {
+  return slot.length <= 8 ? shortWordHash(index, slot.head, 0, slot.length)
+                          : hashWord(index, texts[slot.entry]).value;
+}
+
+// What the index knows a slot's word by, its hash value under `index`'s
+// seed among it.
+inline WordHash slotKeys(const WordIndex& index, const IndexSlot& slot, const WordTexts& texts) {
+  if (slot.length <= 8)
+    return {slot.head, 0, shortWordHash(index, slot.head, 0, slot.length), slot.length};
+  return hashWord(index, texts[slot.entry]);
 }
 
 // The places an index starts with.
@@ -113,12 +141,12 @@ void seedIndex(WordIndex& index, std::uint64_t seed, std::size_t size = kFirstIn
 // the index when it would be more than half full (a word's hash is then
 // made again from its text). May throw std::bad_alloc, leaving the index as
 // it was.
-void reserveEntry(WordIndex& index, const std::vector<std::string>& texts);
+void reserveEntry(WordIndex& index, const WordTexts& texts);
 
 // Makes room for `more` entries at once (one growth, however many).
-void reserveEntries(WordIndex& index, const std::vector<std::string>& texts, std::size_t more);
+void reserveEntries(WordIndex& index, const WordTexts& texts, std::size_t more);
 
-// Adds entry `entry` (not yet in the index) with its frequency 1 and its
+// Adds entry `entry` (not yet in the index) with its count 1 and its
 // case state; needs the room reserveEntry made. Does not allocate.
 IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry, CaseState wordCase);
 

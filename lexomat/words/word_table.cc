@@ -19,7 +19,7 @@ inline int compareAt(const WordTable& t, std::string_view word, std::uint64_t ke
   const std::uint64_t there = t.alphaPrefix[p];
   if (key != there) return key < there ? -1 : 1;
   // Equal keys: the first eight characters agree as far as both words go.
-  const std::string& stored = wordAt(t, p);
+  const std::string_view stored = wordAt(t, p);
   const std::size_t common = std::min(word.size(), stored.size());
   if (common > 8) {
     const int c = std::memcmp(word.data() + 8, stored.data() + 8, common - 8);
@@ -69,19 +69,19 @@ void roomForOne(std::vector<T>& v) {
 
 }  // namespace
 
-IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text, CaseState s) {
+IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string_view text, CaseState s) {
   // Everything that can run out of memory comes first, so that a shortage
   // leaves the table as it was.
   reserveEntry(t.index, t.wordText);
-  roomForOne(t.wordText);
+  t.wordText.roomForOne(text.size());
   roomForOne(t.wordFreq);
   roomForOne(t.wordCase);
   roomForOne(t.alphaOrder);
   roomForOne(t.alphaPrefix);
   const int n = t.uniqueWords + 1;
   const CaseState first = initialCase(s);
-  t.wordText.push_back(std::move(text));
-  t.wordFreq.push_back(1);
+  t.wordText.push_back(text);
+  t.wordFreq.push_back(0);  // the occurrence is the slot's count
   t.wordCase.push_back(first);
   t.alphaOrder.push_back(n);
   t.alphaPrefix.push_back(hash.head);
@@ -100,12 +100,12 @@ RecordResult recordHashed(WordTable& t, std::string_view word, CaseState s) {
   if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
   const WordHash hash = hashWord(t.index, word);
   if (IndexSlot* slot = findSlot(t.index, t.wordText, word, hash)) {
-    ++slot->freq;
+    countInSlot(t, *slot);
     slot->wordCase = mergeCase(slot->wordCase, s);
     return RecordResult::recorded;
   }
   if (t.uniqueWords >= t.tableCapacity) return RecordResult::tableFull;
-  addHashedEntry(t, hash, std::string(word), s);
+  addHashedEntry(t, hash, word, s);
   return RecordResult::recorded;
 }
 
@@ -165,27 +165,27 @@ void addTable(WordTable& into, const WordTable& from) {
   if (into.index.slots.empty()) reserveEntry(into.index, into.wordText);  // the seed
   into.totalWords += from.totalWords;
   // `text` is needed for a long word's comparison and for a new entry only.
-  const auto add = [&into](const std::string& text, std::uint64_t freq, CaseState s,
+  const auto add = [&into](std::string_view text, std::uint64_t freq, CaseState s,
                            const WordHash& hash) {
     const std::string_view longText = hash.length <= 16 ? std::string_view() : text;
     if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head, hash.tail,
                                     hash.length, longText)) {
-      slot->freq += freq;
+      setSlotFrequency(into, *slot, slotFrequency(into, *slot) + freq);
       slot->wordCase = mergeCase(slot->wordCase, s);
       return;
     }
-    addHashedEntry(into, hash, std::string(text), s).freq = freq;
+    setSlotFrequency(into, addHashedEntry(into, hash, text, s), freq);
   };
   if (from.search == TableSearch::hashed) {
     // With the same seed the hash values come from the slots' keys.
     const bool sameSeed = from.index.seed == into.index.seed;
     for (const IndexSlot& slot : from.index.slots) {
-      if (slot.entry == 0 || slot.freq == 0) continue;  // counted 0 times: no word of it
-      const std::string& text = from.wordText[slot.entry];
-      add(text, slot.freq, slot.wordCase,
-          sameSeed ? WordHash{slot.head, slot.tail, slotHash(from.index, slot, from.wordText),
-                              slot.length}
-                   : hashWord(into.index, text));
+      if (slot.entry == 0) continue;
+      const std::uint64_t freq = slotFrequency(from, slot);
+      if (freq == 0) continue;  // counted 0 times: no word of it
+      const std::string_view text = from.wordText[slot.entry];
+      add(text, freq, slot.wordCase,
+          sameSeed ? slotKeys(from.index, slot, from.wordText) : hashWord(into.index, text));
     }
   } else {
     for (int e = 1; e <= from.uniqueWords; ++e)
@@ -215,12 +215,11 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
   found.reserve(static_cast<std::size_t>(from.uniqueWords));
   for (const IndexSlot& slot : from.index.slots) {
     // An entry counted 0 times (a table kept for its room) is no word of it.
-    if (slot.entry == 0 || slot.freq == 0) continue;
-    const std::uint64_t value = slotHash(from.index, slot, from.wordText);
-    const std::string_view text =
-        slot.length <= 16 ? std::string_view() : std::string_view(from.wordText[slot.entry]);
-    if (IndexSlot* there =
-            probeSlot(into.index, into.wordText, value, slot.head, slot.tail, slot.length, text))
+    if (slot.entry == 0 || slotFrequency(from, slot) == 0) continue;
+    const WordHash keys = slotKeys(from.index, slot, from.wordText);
+    const std::string_view text = from.wordText[slot.entry];
+    if (IndexSlot* there = probeSlot(into.index, into.wordText, keys.value, keys.head, keys.tail,
+                                     keys.length, text))
       found.push_back({there, &slot});
     else
       fresh.push_back(&slot);
@@ -229,11 +228,10 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
     return false;
   // Every allocation comes before the first change, so that a shortage
   // leaves `into` as it was.
-  std::vector<std::string> texts;
-  texts.reserve(fresh.size());
-  for (const IndexSlot* slot : fresh) texts.emplace_back(from.wordText[slot->entry]);
+  std::size_t freshBytes = 0;
+  for (const IndexSlot* slot : fresh) freshBytes += from.wordText[slot->entry].size();
   const std::size_t entries = static_cast<std::size_t>(into.uniqueWords) + fresh.size() + 1;
-  into.wordText.reserve(entries);
+  into.wordText.reserve(entries, freshBytes);
   into.wordFreq.reserve(entries);
   into.wordCase.reserve(entries);
   into.alphaOrder.reserve(entries);
@@ -244,22 +242,19 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
     // The index grew: the found words are looked up again in their new
     // places.
     for (Found& f : found) {
-      const std::string_view text = f.from->length <= 16
-                                        ? std::string_view()
-                                        : std::string_view(from.wordText[f.from->entry]);
-      f.into = probeSlot(into.index, into.wordText, slotHash(from.index, *f.from, from.wordText),
-                         f.from->head, f.from->tail, f.from->length, text);
+      const WordHash keys = slotKeys(from.index, *f.from, from.wordText);
+      f.into = probeSlot(into.index, into.wordText, keys.value, keys.head, keys.tail, keys.length,
+                         from.wordText[f.from->entry]);
     }
   }
   for (const Found& f : found) {
-    f.into->freq += f.from->freq;
+    setSlotFrequency(into, *f.into, slotFrequency(into, *f.into) + slotFrequency(from, *f.from));
     f.into->wordCase = mergeCase(f.into->wordCase, f.from->wordCase);
   }
-  for (std::size_t i = 0; i < fresh.size(); ++i) {
-    const IndexSlot* slot = fresh[i];
-    const WordHash hash{slot->head, slot->tail, slotHash(from.index, *slot, from.wordText),
-                        slot->length};
-    addHashedEntry(into, hash, std::move(texts[i]), slot->wordCase).freq = slot->freq;
+  for (const IndexSlot* slot : fresh) {
+    const WordHash hash = slotKeys(from.index, *slot, from.wordText);
+    setSlotFrequency(into, addHashedEntry(into, hash, from.wordText[slot->entry], slot->wordCase),
+                     slotFrequency(from, *slot));
   }
   into.totalWords += from.totalWords;
   return true;
@@ -267,9 +262,11 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
 
 void putInOrder(WordTable& t) {
   if (t.search != TableSearch::hashed) return;
-  for (const IndexSlot& slot : t.index.slots) {
+  // The counts carried whole into wordFreq: run again, this finds none.
+  for (IndexSlot& slot : t.index.slots) {
     if (slot.entry == 0) continue;
-    t.wordFreq[slot.entry] = slot.freq;
+    t.wordFreq[slot.entry] += slot.count;
+    slot.count = 0;
     t.wordCase[slot.entry] = slot.wordCase;
   }
   // Sorted as (prefix key, entry) pairs: the keys decide most comparisons
@@ -283,7 +280,7 @@ void putInOrder(WordTable& t) {
   for (int p = 1; p <= t.uniqueWords; ++p) keyed.push_back({t.alphaPrefix[p], t.alphaOrder[p]});
   const auto before = [&t](const Keyed& x, const Keyed& y) {
     if (x.key != y.key) return x.key < y.key;
-    return std::string_view(t.wordText[x.entry]) < std::string_view(t.wordText[y.entry]);
+    return t.wordText[x.entry] < t.wordText[y.entry];
   };
   // A table gathered by threads (table_gather.h) is in order already.
   if (!std::is_sorted(keyed.begin(), keyed.end(), before))

@@ -4,7 +4,6 @@
 // entry numbers, so an insertion moves small integers and never a text.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -26,8 +25,9 @@ enum class TableSearch {
   // Bisection over alphaOrder, kept in order as the words arrive: the
   // analyser's own table, quick enough for a few thousand words.
   bisection,
-  // A hash index from text to entry, which keeps the frequencies and case
-  // states while the document is read; putInOrder copies them into
+  // A hash index from text to entry, which keeps the case states and the
+  // counts of the latest occurrences while the document is read (wordFreq
+  // holding what the counts carried out); putInOrder settles them into
   // wordFreq and wordCase and sorts alphaOrder, which until then follows
   // the order of first occurrence. For tables of any size.
   hashed,
@@ -37,7 +37,7 @@ enum class TableSearch {
 // that entry k is wordText[k] and position p is alphaOrder[p].
 struct WordTable {
   int tableCapacity = kDefaultTableCapacity;
-  std::vector<std::string> wordText{std::string()};
+  WordTexts wordText;
   std::vector<std::uint64_t> wordFreq{0};
   std::vector<CaseState> wordCase{kCommonWord};
   std::vector<int> alphaOrder{0};
@@ -64,37 +64,7 @@ enum class RecordResult {
 };
 
 // The word at alphabetical position p (1..uniqueWords).
-inline const std::string& wordAt(const WordTable& t, int p) { return t.wordText[t.alphaOrder[p]]; }
-
-// The first eight characters of a word (zero-padded), big end first.
-inline std::uint64_t prefixKey(std::string_view word) {
-  const char* p = word.data();
-  const std::size_t n = word.size();
-  if constexpr (std::endian::native == std::endian::little) {
-    // Loaded as a little-endian number, character i in byte i, then turned
-    // round. Short words in two overlapping loads (or three bytes): no loop.
-    std::uint64_t v = 0;
-    if (n >= 8) {
-      std::memcpy(&v, p, 8);
-    } else if (n >= 4) {
-      std::uint32_t head;
-      std::uint32_t tail;
-      std::memcpy(&head, p, 4);
-      std::memcpy(&tail, p + n - 4, 4);
-      v = head | std::uint64_t{tail} << (8 * (n - 4));
-    } else if (n > 0) {
-      v = std::uint64_t{static_cast<unsigned char>(p[0])} |
-          std::uint64_t{static_cast<unsigned char>(p[n / 2])} << (8 * (n / 2)) |
-          std::uint64_t{static_cast<unsigned char>(p[n - 1])} << (8 * (n - 1));
-    }
-    return __builtin_bswap64(v);
-  } else {
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-      key = key << 8 | (i < n ? static_cast<unsigned char>(p[i]) : 0);
-    return key;
-  }
-}
+inline std::string_view wordAt(const WordTable& t, int p) { return t.wordText[t.alphaOrder[p]]; }
 
 // Bisection over positions lo..hi (1 <= lo < hi), the mean rounded up, until
 // hi - lo is 0 or 1. Needs wordAt(lo) <= word <= wordAt(hi).
@@ -107,7 +77,24 @@ RecordResult recordWord(WordTable& t, std::string_view word, CaseState s);
 // Adds a new entry to a hashed table (the word not in it yet, the table not
 // full): `text` is the word, `hash` its hash from the table's index. May
 // throw std::bad_alloc, leaving the table as it was.
-IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string&& text, CaseState s);
+IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string_view text, CaseState s);
+
+// A hashed table's frequency of the word in `slot`: what its count carried
+// into wordFreq, and the count.
+inline std::uint64_t slotFrequency(const WordTable& t, const IndexSlot& slot) {
+  return t.wordFreq[slot.entry] + slot.count;
+}
+
+// Gives the word in `slot` the frequency `freq`.
+inline void setSlotFrequency(WordTable& t, IndexSlot& slot, std::uint64_t freq) {
+  slot.count = static_cast<std::uint16_t>(freq % kSlotCountCarry);
+  t.wordFreq[slot.entry] = freq - slot.count;
+}
+
+// One more occurrence of the word in `slot`.
+inline void countInSlot(WordTable& t, IndexSlot& slot) {
+  if (++slot.count == 0) t.wordFreq[slot.entry] += kSlotCountCarry;
+}
 
 // Adds every entry of `from` (either kind) to the hashed table `into`, with
 // its frequency, and its totalWords; states meet by mergeCase, which must

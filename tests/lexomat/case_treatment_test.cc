@@ -155,7 +155,7 @@ TEST(CaseTreatment, DocumentsAsListed) {
     ASSERT_EQ(testing::processLines(a, c.pieces), kNoFailure) << c.name;
     recapitalise(a.wordTable);
     std::vector<std::string> listed;
-    for (int p = 1; p <= a.wordTable.uniqueWords; ++p) listed.push_back(wordAt(a.wordTable, p));
+    for (int p = 1; p <= a.wordTable.uniqueWords; ++p) listed.emplace_back(wordAt(a.wordTable, p));
     // The capitalised form keeps the alphabetical place of the stored one.
     EXPECT_EQ(listed, c.listed) << c.name;
   }

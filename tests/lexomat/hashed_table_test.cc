@@ -131,7 +131,7 @@ TEST(HashedTable, OrderIsStrictByteOrderAtAnySize) {
     ASSERT_EQ(recordWord(t, w, kCommonWord), RecordResult::recorded);
   putInOrder(t);
   std::vector<std::string> sorted;
-  for (int p = 1; p <= t.uniqueWords; ++p) sorted.push_back(wordAt(t, p));
+  for (int p = 1; p <= t.uniqueWords; ++p) sorted.emplace_back(wordAt(t, p));
   EXPECT_EQ(sorted, (std::vector<std::string>{"10", "9", "USA", "a", "ab", "abcdefgh", "abcdefghA",
                                               "abcdefghZ", "abcdefghijklmnoP", "abcdefghijklmnop",
                                               "abcdefghijklmnopq", "usa", "zebra", "\xe9t\xe9"}));

@@ -43,7 +43,7 @@ WordTable tableOf(int n) {
 TEST(ListOutput, ASlowReaderOnANonBlockingPipeGetsTheWholeListing) {
   const WordTable t = tableOf(2900);
   std::string wanted;
-  for (int p = 1; p <= t.uniqueWords; ++p) wanted += "1\t" + wordAt(t, p) + "\n";
+  for (int p = 1; p <= t.uniqueWords; ++p) wanted += "1\t" + std::string(wordAt(t, p)) + "\n";
   // Many times a pipe's buffer, and past the point where output is flushed
   // while the listing is written.
   std::string filler(3 << 20, 'x');

@@ -51,7 +51,7 @@ void fillTable(Analyser& a, int n, int digits, const std::function<std::uint64_t
   t.alphaPrefix.resize(size);
   for (int i = 0; i < n; ++i) {
     const auto entry = static_cast<std::size_t>(n - i);
-    t.wordText[entry] = numbered(i, digits);
+    t.wordText.set(entry, numbered(i, digits));
     t.wordFreq[entry] = freq(i);
     t.alphaOrder[static_cast<std::size_t>(i) + 1] = static_cast<int>(entry);
     t.alphaPrefix[static_cast<std::size_t>(i) + 1] = prefixKey(t.wordText[entry]);
@@ -214,7 +214,7 @@ std::uint64_t mixedFrequency(int i) { return static_cast<std::uint64_t>((i * 37)
 // The words of a listing row on screen, left to right.
 std::vector<std::string> rowWords(const Screen& s, int row, int digits) {
   std::vector<std::string> out;
-  for (int c = 0; c < 3; ++c) out.push_back(wordAt(s, row, c, digits + 1));
+  for (int c = 0; c < 3; ++c) out.emplace_back(wordAt(s, row, c, digits + 1));
   return out;
 }
 

@@ -95,12 +95,12 @@ void checkGathering(const GatherCase& c) {
       ASSERT_LT(gathered.wordText[p - 1], gathered.wordText[p]) << "at " << p;
     }
     // The index finds the word at its entry, with its tallies.
-    const std::string& w = gathered.wordText[p];
+    const std::string_view w = gathered.wordText[p];
     const IndexSlot* slot =
         findSlot(gathered.index, gathered.wordText, w, hashWord(gathered.index, w));
     ASSERT_NE(slot, nullptr) << w;
     ASSERT_EQ(slot->entry, static_cast<std::uint32_t>(p));
-    ASSERT_EQ(slot->freq, gathered.wordFreq[p]);
+    ASSERT_EQ(slotFrequency(gathered, *slot), gathered.wordFreq[p]);
     ASSERT_EQ(slot->wordCase, gathered.wordCase[p]);
   }
   EXPECT_EQ(gathered.index.used, words.size());

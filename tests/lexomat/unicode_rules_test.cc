@@ -44,7 +44,8 @@ std::vector<Listed> listingOf(std::string_view doc, bool unicode,
   recapitalise(a.wordTable, unicode);
   std::vector<Listed> out;
   for (int p = 1; p <= a.wordTable.uniqueWords; ++p)
-    out.push_back({a.wordTable.wordFreq[a.wordTable.alphaOrder[p]], wordAt(a.wordTable, p)});
+    out.push_back(
+        {a.wordTable.wordFreq[a.wordTable.alphaOrder[p]], std::string(wordAt(a.wordTable, p))});
   return out;
 }
 

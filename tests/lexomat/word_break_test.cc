@@ -32,7 +32,7 @@ std::map<std::string, std::uint64_t> listed(std::string_view doc) {
   recapitalise(a.wordTable, true);
   std::map<std::string, std::uint64_t> out;
   for (int p = 1; p <= a.wordTable.uniqueWords; ++p)
-    out[wordAt(a.wordTable, p)] = a.wordTable.wordFreq[a.wordTable.alphaOrder[p]];
+    out[std::string(wordAt(a.wordTable, p))] = a.wordTable.wordFreq[a.wordTable.alphaOrder[p]];
   return out;
 }
 

@@ -72,7 +72,7 @@ std::vector<std::string> sorted(const std::vector<std::string>& words, bool unic
   std::string err;
   EXPECT_TRUE(sortByDictionary(t, unicode, locale, entries, threads, &err)) << err;
   std::vector<std::string> out;
-  for (const int e : entries) out.push_back(t.wordText[static_cast<std::size_t>(e)]);
+  for (const int e : entries) out.emplace_back(t.wordText[static_cast<std::size_t>(e)]);
   return out;
 }
 

@@ -100,7 +100,7 @@ TEST(ListingOrder, SwitchesBackAndForthAndFindsEachEntry) {
     std::vector<std::string> out;
     const std::span<const int> listed = listedEntries(t, o);
     for (int p = 1; p <= t.uniqueWords; ++p)
-      out.push_back(t.wordText[static_cast<std::size_t>(listed[p])]);
+      out.emplace_back(t.wordText[static_cast<std::size_t>(listed[p])]);
     return out;
   };
   EXPECT_EQ(listedWords(), (std::vector<std::string>{"a", "b", "c", "d"}));

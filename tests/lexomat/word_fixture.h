@@ -39,7 +39,7 @@ inline std::vector<Entry> entries(const WordPath& a) {
 // The words in alphabetical order.
 inline std::vector<std::string> alphabetical(const WordPath& a) {
   std::vector<std::string> out;
-  for (int p = 1; p <= a.wordTable.uniqueWords; ++p) out.push_back(wordAt(a.wordTable, p));
+  for (int p = 1; p <= a.wordTable.uniqueWords; ++p) out.emplace_back(wordAt(a.wordTable, p));
   return out;
 }
 

@@ -30,7 +30,7 @@ WordTable tableOf(const std::vector<std::pair<std::string, int>>& counts, TableS
 
 std::vector<std::string> words(const WordTable& t, WordOrder order) {
   std::vector<std::string> out;
-  for (int e : entriesInOrder(t, order)) out.push_back(t.wordText[static_cast<std::size_t>(e)]);
+  for (int e : entriesInOrder(t, order)) out.emplace_back(t.wordText[static_cast<std::size_t>(e)]);
   return out;
 }
 

@@ -77,7 +77,7 @@ TEST(WordPath, BinaryDocumentNeverBreaksTheTable) {
   const WordTable& t = a.wordTable;
   std::uint64_t sum = 0;
   for (int p = 1; p <= t.uniqueWords; ++p) {
-    const std::string& w = wordAt(t, p);
+    const std::string_view w = wordAt(t, p);
     ASSERT_FALSE(w.empty());
     EXPECT_NE(a.acceptTable[static_cast<unsigned char>(w.front())], 0);
     if (p > 1) {

@@ -17,7 +17,7 @@ void recordAll(WordTable& t, const std::vector<std::string>& words) {
 
 std::vector<std::string> inOrder(const WordTable& t) {
   std::vector<std::string> out;
-  for (int p = 1; p <= t.uniqueWords; ++p) out.push_back(wordAt(t, p));
+  for (int p = 1; p <= t.uniqueWords; ++p) out.emplace_back(wordAt(t, p));
   return out;
 }
 
