@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <span>
 
 #include "base/io.h"
+#include "lexomat/words/piece_scan.h"
 #include "lexomat/words/unicode_text.h"
 
 namespace lexomat {
@@ -26,6 +28,34 @@ bool wouldWait(int fd) {
 namespace {
 
 constexpr char kCtrlZ = 26;
+
+// The bytes of p[0, size) before the first that needs a decision: a CR, an
+// LF, a NUL or a Ctrl-Z, and with `orHigh` any byte above 127. Eight bytes
+// at a time: a byte equal to c is a zero byte of the word XOR c, and the
+// lowest flag of a zero-byte test is exact (a borrow only flags bytes after
+// a true zero), so the first flagged byte is the first to stop at.
+std::size_t ordinaryBytes(const char* p, std::size_t size, bool orHigh) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p + i, 8);
+      const std::uint64_t found = zeroBytes(v) | zeroBytes(v ^ kOnes * '\r') |
+                                  zeroBytes(v ^ kOnes * '\n') | zeroBytes(v ^ kOnes * kCtrlZ) |
+                                  (orHigh ? v & kHighs : 0);
+      if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+  }
+  for (; i < size; ++i) {
+    const char c = p[i];
+    if (c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ) break;
+    if (orHigh && static_cast<unsigned char>(c) >= 0x80) break;
+  }
+  return i;
+}
 
 // Refills the block, the `keep` unused bytes at its end (the start of a
 // character cut by the block's end) moved to its front first. kNoFailure
@@ -88,10 +118,7 @@ bool moreFollows(const DocumentReader& r) {
 // Notes a valid multi-byte UTF-8 letter in a piece read by the classic
 // rules; once one is seen, nothing more is looked at.
 void noteUtf8Letters(DocumentReader& r, std::string_view piece) {
-  if (r.sawUtf8Letter) return;
-  bool high = false;
-  for (const char c : piece) high |= static_cast<unsigned char>(c) >= 0x80;
-  if (!high) return;
+  if (r.sawUtf8Letter || !anyHighByte(piece.data(), piece.size())) return;
   char32_t ch;
   for (std::size_t at = 0; at < piece.size();) {
     at += decodeAt(piece, at, ch);
@@ -170,12 +197,13 @@ FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
           ++r.next;
           continue;
         }
-        // A run of ordinary ASCII at once.
-        std::size_t end = r.next + 1;
+        // A run of ordinary ASCII at once (a Ctrl-Z is ordinary here, and
+        // is taken one byte at a time).
         const std::size_t stop = std::min(r.filled, r.next + (kPieceLimit - chars));
+        std::size_t end = r.next + 1;
         while (end < stop) {
-          const auto c = static_cast<unsigned char>(p[end]);
-          if (c >= 0x80 || c == '\r' || c == '\n' || c == 0) break;
+          end += ordinaryBytes(p + end, stop - end, true);
+          if (end == stop || p[end] != kCtrlZ) break;
           ++end;
         }
         piece.append(p + r.next, end - r.next);
@@ -272,8 +300,7 @@ FailureCode readPiece(DocumentReader& reader, std::string& piece) {
     const std::size_t room = kPieceLimit - piece.size();
     const std::size_t avail = reader.filled - reader.next;
     const std::size_t span = avail < room ? avail : room;
-    std::size_t i = 0;
-    while (i < span && p[i] != '\r' && p[i] != '\n' && p[i] != '\0' && p[i] != kCtrlZ) ++i;
+    const std::size_t i = ordinaryBytes(p, span, false);
     piece.append(p, i);
     reader.next += i;
     if (piece.size() == kPieceLimit) {  // the line goes on

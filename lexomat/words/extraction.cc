@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "lexomat/words/piece_scan.h"
 #include "lexomat/words/unicode_text.h"
 #include "lexomat/words/word_break.h"
 #include "lexomat/words/word_path.h"
@@ -56,13 +57,10 @@ std::string_view stripUnicodeToken(const WordPath& w, std::string_view token) {
 // Today's typographic forms as their ASCII ones, and every White_Space
 // character that does not end a line (tab, NBSP, ...) as a blank.
 void mapUnicodePiece(string& piece) {
-  bool wide = false;
-  for (char& c : piece) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == '\t' || b == '\v' || b == '\f') c = ' ';
-    wide |= b >= 0x80;
-  }
-  if (!wide) return;
+  for (std::size_t at = piece.find_first_of("\t\v\f"); at != string::npos;
+       at = piece.find_first_of("\t\v\f", at + 1))
+    piece[at] = ' ';
+  if (!anyHighByte(piece.data(), piece.size())) return;
   // Copied only from the first character beyond ASCII that changes.
   string out;
   bool copying = false;
@@ -362,9 +360,7 @@ Delivery deliverWhole(WordPath& w, std::string_view token, bool lineFirst) {
   if (w.unicode) {
     // One stored form for a precomposed and a decomposed letter; ASCII is
     // in that form already.
-    bool ascii = true;
-    for (const char c : x.word) ascii &= static_cast<unsigned char>(c) < 0x80;
-    if (!ascii) composeNfc(x.word);
+    if (anyHighByte(x.word.data(), x.word.size())) composeNfc(x.word);
     s = normaliseUnicodeWord(x.caseState, x.word);
   } else {
     s = normaliseWord(x.caseState, x.word);

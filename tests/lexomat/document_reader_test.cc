@@ -18,9 +18,11 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> piecesOf(const std::string& bytes, std::size_t blockSize) {
+std::vector<std::string> piecesOf(const std::string& bytes, std::size_t blockSize,
+                                  bool unicode = false) {
   DocumentReader r;
   r.blockSize = blockSize;
+  r.unicode = unicode;
   adoptDocument(r, testing::memoryDocument(bytes));
   std::vector<std::string> pieces;
   std::string piece;
@@ -76,6 +78,54 @@ TEST(ReadPiece, CutsLinesIntoPieces) {
 }
 
 using OpenDocument = testing::TempFiles;
+
+// The reader takes ordinary bytes many at a time: each byte that needs a
+// decision is found at every place within those runs, whatever the block.
+TEST(ReadPiece, FindsEveryByteThatEndsARunWhereverItStands) {
+  struct StopCase {
+    std::string stop;
+    bool unicode;
+    // The pieces of k 'a's, the byte, then 'b's to 19 bytes in all.
+    std::vector<std::string> (*pieces)(const std::string& a, const std::string& b);
+  };
+  using V = std::vector<std::string>;
+  const std::vector<StopCase> cases = {
+      {"\n", false,
+       [](const std::string& a, const std::string& b) {
+         return V{a, b};
+       }},
+      {"\r", false,
+       [](const std::string& a, const std::string& b) {
+         return V{a, b};
+       }},
+      {"\n", true,
+       [](const std::string& a, const std::string& b) {
+         return V{a, b};
+       }},
+      {"\r", true,
+       [](const std::string& a, const std::string& b) {
+         return V{a, b};
+       }},
+      {"\0"s, false, [](const std::string& a, const std::string& b) { return V{a + b}; }},
+      {"\0"s, true, [](const std::string& a, const std::string& b) { return V{a + b}; }},
+      {"\x1a", false,
+       [](const std::string& a, const std::string&) { return a.empty() ? V{} : V{a}; }},
+      {"\x1a", true, [](const std::string& a, const std::string& b) { return V{a + "\x1a" + b}; }},
+      {"\xc3\xa9", false,
+       [](const std::string& a, const std::string& b) { return V{a + "\xc3\xa9" + b}; }},
+      {"\xc3\xa9", true,
+       [](const std::string& a, const std::string& b) { return V{a + "\xc3\xa9" + b}; }},
+  };
+  for (const StopCase& c : cases)
+    for (std::size_t k = 0; k < 19; ++k)
+      for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+        const std::string a(k, 'a');
+        const std::string b(19 - k, 'b');
+        EXPECT_EQ(piecesOf(a + c.stop + b, block, c.unicode), c.pieces(a, b))
+            << "byte " << static_cast<int>(static_cast<unsigned char>(c.stop[0])) << " at " << k
+            << ", block " << block << (c.unicode ? ", --unicode" : "");
+      }
+}
 
 TEST_F(OpenDocument, NameFailuresAreSorted) {
   const std::string doc = file("doc.txt", "words\n");
