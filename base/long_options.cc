@@ -68,7 +68,7 @@ std::vector<GivenArgument> readLongOptions(const std::vector<std::string>& args,
     const int at = optind == 0 ? 1 : optind;
     const int code = getopt_long(argc, argv.data(), "-:", table.data(), nullptr);
     if (code == -1) break;
-    const std::string argument = at < argc ? argv[at] : "";
+    const std::string argument = at < argc ? argv[static_cast<std::size_t>(at)] : "";
     const LongOption* known = byCode(options, code == ':' || code == '?' ? optopt : code);
     const std::string name = known != nullptr ? "--" + std::string(known->name) : "";
     if (code == 1) {
@@ -91,7 +91,8 @@ std::vector<GivenArgument> readLongOptions(const std::vector<std::string>& args,
     }
   }
   // After "--": operands, whatever they look like.
-  for (int i = optind; i < argc; ++i) add(GivenArgument::Kind::operand, 0, argv[i], argv[i], "");
+  for (std::size_t i = static_cast<std::size_t>(optind); i + 1 < argv.size(); ++i)
+    add(GivenArgument::Kind::operand, 0, argv[i], argv[i], "");
   return given;
 }
 
