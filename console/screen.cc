@@ -185,7 +185,7 @@ void presentIfDue(Console& con) { presentIfDueAfter(con, 1); }
 
 void presentIfDueAfter(Console& con, std::uint64_t writes) {
   auto& book = bookkeeping(con);
-  if (book.writesSincePresent + writes < kCallsPerClockCheck) {
+  if (writes < kCallsPerClockCheck - book.writesSincePresent) {
     book.writesSincePresent += static_cast<std::uint32_t>(writes);
     return;
   }

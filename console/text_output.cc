@@ -26,23 +26,21 @@ void scrollUp(Console& con) {
   ++bookkeeping(con).scrollCount;
 }
 
-// `rows` rows of `glyph` written at the start of the last text row, as
+// `rows` rows of `glyph` written from the start of the last text row, as
 // one at a time leaves them: each fills that row and scrolls the text rows
 // up, so the rows above it move up by `rows` in one step, the rows that
 // came in below them hold the glyph and the last text row is blank.
 void scrollFullRows(Console& con, char32_t glyph, std::uint64_t rows) {
   const int cols = con.screen.cols(), last = scrollRows(con) - 1;
-  const Cell cell{glyph, con.textAttr};
-  std::fill(con.screen.cells[last], con.screen.cells[last] + cols, cell);
-  std::fill(con.screen.known[last], con.screen.known[last] + cols, true);
-  const int kept =
-      rows < static_cast<std::uint64_t>(last + 1) ? last + 1 - static_cast<int>(rows) : 0;
+  // The rows above the last text row that stay in sight, moved up at once
+  // (the text rows lie one after the other in the grid).
+  const int kept = rows < static_cast<std::uint64_t>(last) ? last - static_cast<int>(rows) : 0;
   if (kept > 0) {
-    // The text rows lie one after the other in the grid: one move.
-    const int moved = static_cast<int>(rows);
-    std::copy(con.screen.cells[moved], con.screen.cells[moved] + kept * cols, con.screen.cells[0]);
-    std::copy(con.screen.known[moved], con.screen.known[moved] + kept * cols, con.screen.known[0]);
+    const int from = static_cast<int>(rows);
+    std::copy(con.screen.cells[from], con.screen.cells[from] + kept * cols, con.screen.cells[0]);
+    std::copy(con.screen.known[from], con.screen.known[from] + kept * cols, con.screen.known[0]);
   }
+  const Cell cell{glyph, con.textAttr};
   for (int r = kept; r < last; ++r) {
     std::fill(con.screen.cells[r], con.screen.cells[r] + cols, cell);
     std::fill(con.screen.known[r], con.screen.known[r] + cols, true);

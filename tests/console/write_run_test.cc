@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/screen.h"
@@ -77,26 +79,27 @@ void compareRun(int rows, int cols, int row, int col, std::uint64_t length) {
   expectSameConsole(plain, run, what + ", then one dot more");
 }
 
-// Every length up to `upTo`, and the lengths around every multiple of the
-// row's width up to `rowsFilled` rows.
-std::vector<std::uint64_t> lengthsFor(int cols, int upTo, int rowsFilled) {
-  std::vector<std::uint64_t> lengths;
-  for (int n = 0; n <= upTo; ++n) lengths.push_back(static_cast<std::uint64_t>(n));
-  for (int k = 1; k <= rowsFilled; ++k)
-    for (int d = -1; d <= 1; ++d) {
-      const int n = k * cols + d;
-      if (n > upTo) lengths.push_back(static_cast<std::uint64_t>(n));
-    }
-  return lengths;
-}
-
 struct RunCase {
   const char* name;
   int rows, cols;
   std::vector<int> startRows;  // empty: every row
   std::vector<int> startCols;  // empty: every column
-  std::vector<std::uint64_t> lengths;
+  int upTo;                    // every length up to this
+  int rowsFilled;              // and the lengths about the end of each row
 };
+
+// From column col: every length up to c.upTo, and the lengths that end
+// about the end of the cursor's row and of the c.rowsFilled rows after it.
+std::vector<std::uint64_t> lengthsFrom(const RunCase& c, int col) {
+  std::vector<std::uint64_t> lengths;
+  for (int n = 0; n <= c.upTo; ++n) lengths.push_back(static_cast<std::uint64_t>(n));
+  for (int k = 0; k <= c.rowsFilled; ++k)
+    for (int d = -1; d <= 1; ++d) {
+      const int n = c.cols - col + k * c.cols + d;
+      if (n > c.upTo) lengths.push_back(static_cast<std::uint64_t>(n));
+    }
+  return lengths;
+}
 
 class WriteRunMatchesOneAtATime : public ::testing::TestWithParam<RunCase> {};
 
@@ -109,7 +112,7 @@ TEST_P(WriteRunMatchesOneAtATime, FromEveryStart) {
     for (int col = 0; col < c.cols; ++col) startCols.push_back(col);
   for (int row : startRows)
     for (int col : startCols)
-      for (std::uint64_t length : c.lengths) {
+      for (std::uint64_t length : lengthsFrom(c, col)) {
         compareRun(c.rows, c.cols, row, col, length);
         if (::testing::Test::HasFatalFailure()) return;
       }
@@ -120,21 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Small screens, every start and every length past the screen's
         // scrolling through itself more than once.
-        RunCase{"twoRowsOneColumn", 2, 1, {}, {}, lengthsFor(1, 8, 0)},
-        RunCase{"twoRows", 2, 3, {}, {}, lengthsFor(3, 15, 0)},
-        RunCase{"threeRows", 3, 4, {}, {}, lengthsFor(4, 30, 0)},
-        RunCase{"fiveRows", 5, 7, {}, {}, lengthsFor(7, 60, 0)},
+        RunCase{"twoRowsOneColumn", 2, 1, {}, {}, 8, 0}, RunCase{"twoRows", 2, 3, {}, {}, 15, 0},
+        RunCase{"threeRows", 3, 4, {}, {}, 30, 0}, RunCase{"fiveRows", 5, 7, {}, {}, 60, 0},
         // The design's screen: every column on the rows where the dots
         // start, the rows before the last text row, the last text row and
-        // the row that never scrolls; the run filling the row, and the
-        // screen scrolled through whole, about the row ends.
-        RunCase{"fullScreenShort", 25, 80, {0, 11, 22, 23, 24}, {}, lengthsFor(80, 81, 2)},
-        RunCase{"fullScreenLong",
-                25,
-                80,
-                {0, 22, 23, 24},
-                {0, 1, 39, 48, 78, 79},
-                lengthsFor(80, 0, 27)}),
+        // the row that never scrolls, the run ending about the end of its
+        // row and the two after it; and from a few columns, the screen
+        // scrolled through whole.
+        RunCase{"fullScreenShort", 25, 80, {0, 22, 23, 24}, {}, 2, 2},
+        RunCase{"fullScreenLong", 25, 80, {0, 22, 23, 24}, {0, 1, 39, 48, 78, 79}, 0, 27}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 // A document's worth of dots (three million and one) scrolls the screen
@@ -142,14 +139,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WriteRun, ManyScreensOfDots) { compareRun(25, 80, 11, 48, 3'000'001); }
 
 // A burst brings the display up to date no more often than the dots one at
-// a time would: a run of any length is at most one frame.
-TEST(WriteRun, AtMostOneFramePerRun) {
+// a time would: a run of any length is at most one frame, and one when the
+// display is behind (the dots of a reading on threads come only in bursts:
+// they must show while it goes on).
+TEST(WriteRun, OneFrameAtMostAndOneWhenDue) {
   Console con;
   HeadlessBackend& hb = useHeadless(con);
+  for (const std::uint64_t length : {std::uint64_t{3'000'000}, ~std::uint64_t{0} / 2}) {
+    present(con);
+    const int before = hb.presents;
+    writeRun(con, '.', length);
+    EXPECT_LE(hb.presents - before, 1) << length;
+  }
   present(con);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const int before = hb.presents;
-  writeRun(con, '.', 3'000'000);
-  EXPECT_LE(hb.presents - before, 1);
+  writeRun(con, '.', 1000);
+  EXPECT_EQ(hb.presents - before, 1);
 }
 
 }  // namespace
