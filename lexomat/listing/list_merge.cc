@@ -57,23 +57,26 @@ std::string atLine(const Input& in, const std::string& why) {
   return shownName(in.name) + " line " + std::to_string(in.lineNumber) + ": " + why;
 }
 
-// The next line into in.line; false at the end of the input (an error is
-// set when the input ends inside a line or cannot be read).
-bool nextLine(Input& in, std::string& error, std::uint64_t& bytesRead) {
+// What nextLine found.
+enum class LineRead { kLine, kEnd, kFailed };
+
+// The next line into in.line, or the end of the input; failed (with the
+// message in *err) when the input ends inside a line or cannot be read.
+LineRead nextLine(Input& in, std::uint64_t& bytesRead, std::string* err) {
   in.line.clear();
   for (;;) {
     if (in.next == in.filled) {
       if (in.atEnd) {
-        if (!in.line.empty())
-          error = shownName(in.name) + " ends inside line " + std::to_string(in.lineNumber + 1) +
-                  ", with no line end: the table is cut short";
-        return false;
+        if (in.line.empty()) return LineRead::kEnd;
+        *err = shownName(in.name) + " ends inside line " + std::to_string(in.lineNumber + 1) +
+               ", with no line end: the table is cut short";
+        return LineRead::kFailed;
       }
       std::size_t n = 0;
-      int err = 0;
-      if (!base::readSome(in.fd, {in.buffer.get(), kInputBuffer}, &n, &err)) {
-        error = "cannot read " + shownName(in.name) + ": " + std::strerror(err);
-        return false;
+      int error = 0;
+      if (!base::readSome(in.fd, {in.buffer.get(), kInputBuffer}, &n, &error)) {
+        *err = "cannot read " + shownName(in.name) + ": " + std::strerror(error);
+        return LineRead::kFailed;
       }
       in.next = 0;
       in.filled = n;
@@ -92,7 +95,7 @@ bool nextLine(Input& in, std::string& error, std::uint64_t& bytesRead) {
     in.line.append(start, n);
     in.next += n + 1;
     ++in.lineNumber;
-    return true;
+    return LineRead::kLine;
   }
 }
 
@@ -102,11 +105,11 @@ std::string cutShort(const Input& in) {
          std::to_string(in.lineNumber) + ": the table is cut short";
 }
 
-// Moves the input on to its next word, or to its end line. False with an
-// error when the input is not a well-formed partial table.
-bool advance(Input& in, std::string& error, std::uint64_t& bytesRead) {
-  if (!nextLine(in, error, bytesRead)) {
-    if (error.empty()) error = cutShort(in);
+// Moves the input on to its next word, or to its end line. False with the
+// message in *err when the input is not a well-formed partial table.
+bool advance(Input& in, std::uint64_t& bytesRead, std::string* err) {
+  if (const LineRead read = nextLine(in, bytesRead, err); read != LineRead::kLine) {
+    if (read == LineRead::kEnd) *err = cutShort(in);
     return false;
   }
   std::string why;
@@ -116,14 +119,15 @@ bool advance(Input& in, std::string& error, std::uint64_t& bytesRead) {
       in.current.word = in.word;
       return true;
     case LineKind::last: break;
-    case LineKind::bad: error = atLine(in, why); return false;
+    case LineKind::bad: *err = atLine(in, why); return false;
   }
   in.finished = true;
-  if (nextLine(in, error, bytesRead)) {
-    error = atLine(in, "something follows the last line");
+  const LineRead after = nextLine(in, bytesRead, err);
+  if (after == LineRead::kLine) {
+    *err = atLine(in, "something follows the last line");
     return false;
   }
-  return error.empty();
+  return after == LineRead::kEnd;
 }
 
 void complainTo(const ListStreams& streams, const std::string& message) {
@@ -193,12 +197,13 @@ bool openInputs(const MergeOptions& merge, const ListStreams& streams, std::vect
     if (in.regular) knownBytes += 2 * static_cast<std::uint64_t>(st.st_size - in.start);
     in.buffer.reset(new char[kInputBuffer]);
     std::string error;
-    if (!nextLine(in, error, bytesRead) ||
+    const LineRead first = nextLine(in, bytesRead, &error);
+    if (first != LineRead::kLine ||
         in.line.compare(0, kPartialFormat.size() + 1, std::string(kPartialFormat) + " ") != 0) {
-      complainTo(streams, error.empty() ? shownName(in.name) +
-                                              " is not a partial table (made by "
-                                              "lexomat --list --partial)"
-                                        : error);
+      complainTo(streams, first == LineRead::kFailed ? error
+                                                     : shownName(in.name) +
+                                                           " is not a partial table (made by "
+                                                           "lexomat --list --partial)");
       return false;
     }
     in.header = in.line;
@@ -228,7 +233,7 @@ bool openInputs(const MergeOptions& merge, const ListStreams& streams, std::vect
 // lie in large blocks, with no copy but of the last word of each block.
 // The files are then in the page cache, so the merge reads them again from
 // memory.
-bool checkWhole(Input& in, std::string& error, std::uint64_t& bytesRead) {
+bool checkWhole(Input& in, std::uint64_t& bytesRead, std::string* err) {
   constexpr std::size_t kBlock = std::size_t{1} << 20;
   std::vector<char> block(kBlock);
   std::size_t kept = 0;  // the start of a line, carried to the block's front
@@ -251,7 +256,7 @@ bool checkWhole(Input& in, std::string& error, std::uint64_t& bytesRead) {
       const std::string_view line(block.data() + at, end - at);
       const LineKind kind = checkTableLine(check, line, lastWord, entry, &why);
       if (kind == LineKind::bad) {
-        error = shownName(in.name) + " line " + std::to_string(lineNumber) + ": " + why;
+        *err = shownName(in.name) + " line " + std::to_string(lineNumber) + ": " + why;
         return false;
       }
       if (kind == LineKind::word) lastWord = entry.word;
@@ -259,12 +264,15 @@ bool checkWhole(Input& in, std::string& error, std::uint64_t& bytesRead) {
     }
     if (atEnd) {
       in.lineNumber = lineNumber;
-      if (at < filled)
-        error = shownName(in.name) + " ends inside line " + std::to_string(lineNumber + 1) +
-                ", with no line end: the table is cut short";
-      else if (!check.finished)
-        error = cutShort(in);
-      if (!error.empty()) return false;
+      if (at < filled) {
+        *err = shownName(in.name) + " ends inside line " + std::to_string(lineNumber + 1) +
+               ", with no line end: the table is cut short";
+        return false;
+      }
+      if (!check.finished) {
+        *err = cutShort(in);
+        return false;
+      }
       break;
     }
     previous.assign(lastWord);
@@ -273,9 +281,9 @@ bool checkWhole(Input& in, std::string& error, std::uint64_t& bytesRead) {
     // A line longer than the block makes room for itself.
     if (kept == block.size()) block.resize(2 * block.size());
     std::size_t n = 0;
-    int err = 0;
-    if (!base::readSome(in.fd, {block.data() + kept, block.size() - kept}, &n, &err)) {
-      error = "cannot read " + shownName(in.name) + ": " + std::strerror(err);
+    int error = 0;
+    if (!base::readSome(in.fd, {block.data() + kept, block.size() - kept}, &n, &error)) {
+      *err = "cannot read " + shownName(in.name) + ": " + std::strerror(error);
       return false;
     }
     bytesRead += n;
@@ -285,14 +293,16 @@ bool checkWhole(Input& in, std::string& error, std::uint64_t& bytesRead) {
   in.checkedTotal = check.totals.totalWords;
   in.checkedTotalLine = lineNumber;
   if (lseek(in.fd, in.start, SEEK_SET) != in.start) {
-    error = "cannot read " + shownName(in.name) + " again: " + std::strerror(errno);
+    *err = "cannot read " + shownName(in.name) + " again: " + std::strerror(errno);
     return false;
   }
   in.next = in.filled = 0;
   in.atEnd = false;
   in.lineNumber = 0;
-  if (!nextLine(in, error, bytesRead) || in.line != in.header) {
-    if (error.empty()) error = shownName(in.name) + " changed while it was merged";
+  const LineRead again = nextLine(in, bytesRead, err);
+  if (again == LineRead::kFailed) return false;
+  if (again == LineRead::kEnd || in.line != in.header) {
+    *err = shownName(in.name) + " changed while it was merged";
     return false;
   }
   return true;
@@ -302,16 +312,16 @@ bool checkWhole(Input& in, std::string& error, std::uint64_t& bytesRead) {
 // of the regular files found); false with a message naming the input whose
 // total takes it past what a count holds.
 bool addTotals(const std::vector<Input>& inputs, bool checked, std::uint64_t& total,
-               std::string& error) {
+               std::string* err) {
   total = 0;
   for (const Input& in : inputs) {
     if (checked && !in.regular) continue;
     const std::uint64_t words = checked ? in.checkedTotal : in.check.totals.totalWords;
     if (__builtin_add_overflow(total, words, &total)) {
-      error = shownName(in.name) + " line " +
-              std::to_string(checked ? in.checkedTotalLine : in.lineNumber) + ": its total of " +
-              std::to_string(words) + " words takes the merged total past " +
-              std::to_string(kMaxCount);
+      *err = shownName(in.name) + " line " +
+             std::to_string(checked ? in.checkedTotalLine : in.lineNumber) + ": its total of " +
+             std::to_string(words) + " words takes the merged total past " +
+             std::to_string(kMaxCount);
       return false;
     }
   }
@@ -336,13 +346,13 @@ int runMerge(const MergeOptions& merge, const ListStreams& streams) {
   std::string error;
   for (Input& in : inputs) {
     if (!in.regular) continue;
-    if (!checkWhole(in, error, bytesRead)) break;
+    if (!checkWhole(in, bytesRead, &error)) break;
     if (merge.progress) merge.progress(bytesRead, knownBytes);
   }
   if (std::uint64_t regularTotal = 0; error.empty()) {
     // Each table's total is at least the sum of its frequencies, so no
     // merged frequency passes the merged total.
-    addTotals(inputs, true, regularTotal, error);
+    addTotals(inputs, true, regularTotal, &error);
   }
   if (!error.empty()) {
     if (merge.beforeMessages) merge.beforeMessages();
@@ -371,7 +381,7 @@ int runMerge(const MergeOptions& merge, const ListStreams& streams) {
   };
   std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heap(later);
   for (std::size_t i = 0; i < inputs.size() && error.empty(); ++i)
-    if (advance(inputs[i], error, bytesRead) && !inputs[i].finished) heap.push(i);
+    if (advance(inputs[i], bytesRead, &error) && !inputs[i].finished) heap.push(i);
 
   std::uint64_t unique = 0;
   std::string word;
@@ -411,13 +421,13 @@ int runMerge(const MergeOptions& merge, const ListStreams& streams) {
     }
     if (out.pending.size() >= (std::size_t{1} << 20)) flushOutput(out);
     for (const std::size_t i : taken)
-      if (advance(inputs[i], error, bytesRead) && !inputs[i].finished) heap.push(i);
+      if (advance(inputs[i], bytesRead, &error) && !inputs[i].finished) heap.push(i);
     if (merge.progress && (++step & 0xFFFF) == 0) merge.progress(bytesRead, knownBytes);
   }
 
   if (merge.beforeMessages) merge.beforeMessages();
   std::uint64_t total = 0;
-  if (error.empty()) addTotals(inputs, false, total, error);
+  if (error.empty()) addTotals(inputs, false, total, &error);
   PartialEnd end = PartialEnd::complete;
   for (Input& in : inputs) {
     if (in.check.totals.end == PartialEnd::tableFull && end == PartialEnd::complete)

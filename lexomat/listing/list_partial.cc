@@ -112,9 +112,9 @@ bool parsePartialEnd(std::string_view line, PartialTotals& totals) {
 }
 
 LineKind checkTableLine(TableCheck& check, std::string_view line, std::string_view previous,
-                        PartialWord& entry, std::string* why) {
-  const auto bad = [why](std::string message) {
-    *why = std::move(message);
+                        PartialWord& entry, std::string* err) {
+  const auto bad = [err](std::string message) {
+    *err = std::move(message);
     return LineKind::bad;
   };
   constexpr std::uint64_t kMaxCount = UINT64_MAX;

@@ -76,10 +76,10 @@ struct TableCheck {
 };
 enum class LineKind { word, last, bad };
 // Checks one line; `previous` is the word of the word line before it (any
-// text before the first). A word line is read into `entry`; for a bad line, *why
+// text before the first). A word line is read into `entry`; for a bad line, *err
 // says what is wrong.
 LineKind checkTableLine(TableCheck& check, std::string_view line, std::string_view previous,
-                        PartialWord& entry, std::string* why);
+                        PartialWord& entry, std::string* err);
 
 // Checks the fields of a first line after the format's name and version:
 // begin=, end=, either= with special characters, each named once; digits=

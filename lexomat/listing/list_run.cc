@@ -40,24 +40,24 @@ void complain(const ListStreams& streams, const std::string& message) {
 }
 
 // Opens the document as named: its descriptor, or -1 with the message that
-// says why in `problem`.
-int openForList(const std::string& file, const ListStreams& streams, std::string& problem) {
+// says why in *err.
+int openForList(const std::string& file, const ListStreams& streams, std::string* err) {
   if (file == "-") return streams.in;
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    problem = "cannot open " + shownName(file) + ": " + std::strerror(errno);
+    *err = "cannot open " + shownName(file) + ": " + std::strerror(errno);
     return -1;
   }
   // A directory opens for reading on Linux but is no document.
   struct stat st;
-  int err = 0;
+  int error = 0;
   if (fstat(fd, &st) != 0)
-    err = errno;
+    error = errno;
   else if (S_ISDIR(st.st_mode))
-    err = EISDIR;
-  if (err != 0) {
+    error = EISDIR;
+  if (error != 0) {
     close(fd);
-    problem = "cannot read " + shownName(file) + ": " + std::strerror(err);
+    *err = "cannot read " + shownName(file) + ": " + std::strerror(error);
     return -1;
   }
   return fd;
@@ -120,7 +120,7 @@ int listDocuments(const ListOptions& options, const ListStreams& streams) {
   DocumentList documents;
   documents.count = options.files.size();
   documents.open = [&](std::size_t i) {
-    return openForList(options.files[i], streams, problems[i]);
+    return openForList(options.files[i], streams, &problems[i]);
   };
   documents.close = [&](std::size_t i, int fd) { closeForList(options.files[i], fd); };
   std::vector<DocumentOutcome> outcomes;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -317,14 +318,10 @@ off_t rereadablePosition(int fd) {
   return lseek(fd, 0, SEEK_CUR);
 }
 
-// Reads up to `want` bytes more into the part: 1, 0 at the end, -1 on a
-// failure (its errno in *error).
-int readMore(int fd, Part& part, std::size_t want, int* error) {
+// Room in the part for `want` bytes more, and sixteen past them.
+std::span<char> roomFor(Part& part, std::size_t want) {
   if (part.bytes.size() < part.length + want + 16) part.bytes.resize(part.length + want + 16);
-  std::size_t got = 0;
-  if (!base::readSome(fd, {part.bytes.data() + part.length, want}, &got, error)) return -1;
-  part.length += got;
-  return got > 0 ? 1 : 0;
+  return {part.bytes.data() + part.length, want};
 }
 
 // Reads the next part into `part`: the bytes the last one left over, then
@@ -365,18 +362,23 @@ bool takePart(Run& run, Part& part) {
   std::size_t looked = 0;
   for (;;) {
     const std::size_t goal = part.length + run.partBytes;
-    int got = 1;
-    int error = 0;
-    while (part.length < goal && got > 0) got = readMore(run.fd, part, goal - part.length, &error);
-    if (got < 0) {
-      doc.readError = error;
-      doc.code = failureForReadErrno(error);
+    std::size_t got = 1;
+    bool failed = false;
+    while (part.length < goal && got > 0) {
+      int error = 0;
+      if (!base::readSome(run.fd, roomFor(part, goal - part.length), &got, &error)) {
+        doc.readError = error;
+        doc.code = failureForReadErrno(error);
+        failed = true;
+        break;
+      }
+      part.length += got;
     }
     // Nothing after a Ctrl-Z counts: this is the document's last part
     // (today's rules read on).
     doc.ctrlZSeen = run.plain == nullptr &&
                     std::memchr(part.bytes.data() + looked, 26, part.length - looked) != nullptr;
-    if (got <= 0 || doc.ctrlZSeen) {
+    if (failed || got == 0 || doc.ctrlZSeen) {
       part.documentEnd = doc.ctrlZSeen || doc.code == kInputPastEnd;
       part.readFailed = !part.documentEnd;
       if (doc.ctrlZSeen) doc.moreAfterCtrlZ = moreInFile(run.fd);
