@@ -4,15 +4,18 @@
 # tr -cs 'A-Za-z' '\n' | sort | uniq -c, a Python collections.Counter script
 # (bench/lexomat_list_counter.py), wc -w and, as the yardstick of one
 # thread, the plain counter of bench/lexomat_list_plain.cc (runs of letters
-# and digits, lower-cased, hashed), on a document of 50 MiB (2000
+# and digits, lower-cased, hashed) and, for --unicode, its UTF-8 form
+# bench/lexomat_list_plain_utf8.cc (decoded, iswalnum, towlower, hashed), on a document of 50 MiB (2000
 # different words), the same one paragraph a line, and two of 1 GiB (2000,
 # and about a million different words), on the last of which the frequency
 # and the dictionary order are timed beside the alphabetical listing;
-# --unicode on European, Japanese, Chinese and Thai text of 20 MiB.
+# --unicode on European, Japanese, Chinese and Thai text of 20 MiB, on one
+# thread and on every core.
 # Prints figures; it checks nothing.
 # The documents are generated once into bench/data/ (not kept in git).
 # Usage: bench/lexomat_list.sh [BUILD-DIR]   (default: build/release)
-# LEXOMAT_LIST_ONLY=files runs only the blocks of many files.
+# LEXOMAT_LIST_ONLY=files runs only the blocks of many files,
+# LEXOMAT_LIST_ONLY=unicode only those of --unicode.
 # LEXOMAT_LIST_BIG_BYTES sets the size of the large document.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,15 +41,18 @@ generate() {  # FILE COMMAND...
   echo "generating $file ..."
   "$@" >"$file.part" && mv "$file.part" "$file"
 }
-# LEXOMAT_LIST_ONLY=files: only the blocks of many files.
+# LEXOMAT_LIST_ONLY=files: only the blocks of many files; unicode: only
+# those of --unicode.
 only=${LEXOMAT_LIST_ONLY:-}
-if [ "$only" != files ]; then
+if [ -z "$only" ]; then
 generate "$small" python3 "$root/bench/lexomat_gen.py" 52428800
 paragraphs=$data/lexomat-list-50M-paragraphs.txt
 generate "$paragraphs" python3 "$root/bench/lexomat_gen.py" 52428800 740
 generate "$big" python3 "$root/bench/lexomat_list_gen.py" "$big_bytes" 1000000
 big2000=$data/lexomat-list-2000w-$big_bytes.txt
 generate "$big2000" python3 "$root/bench/lexomat_gen.py" "$big_bytes"
+fi
+if [ "$only" != files ]; then
 # Today's text (--unicode): European, and the scripts written without
 # spaces, whose tokens go through the word-break step (20 MiB each).
 european=$data/lexomat-list-european-20M.txt
@@ -62,6 +68,8 @@ trap 'rm -rf "$dir"' EXIT
 trap 'exit 1' INT TERM HUP
 plain=$dir/plain-counter
 ${CXX:-c++} -std=c++20 -O2 -o "$plain" "$root/bench/lexomat_list_plain.cc"
+plain_utf8=$dir/plain-utf8-counter
+${CXX:-c++} -std=c++20 -O2 -o "$plain_utf8" "$root/bench/lexomat_list_plain_utf8.cc"
 
 mib() { awk -v b="$(wc -c <"$1")" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 
@@ -99,7 +107,7 @@ words="LC_ALL=C wc -w"
 # round (the machine is shared: the median of interleaved rounds), each
 # row the median time with that run's peak memory; the medians also in
 # $dir/median.N. A row whose ARGS are "plain" runs the plain counter in the
-# same rounds. Then the peers, once. A DOCUMENT that is a directory stands
+# same rounds, "plain-utf8" its UTF-8 form. Then the peers, once. A DOCUMENT that is a directory stands
 # for its files (*.txt): lexomat is given them all, the plain counter reads
 # them through cat.
 rounds=${LEXOMAT_LIST_ROUNDS:-3}
@@ -122,9 +130,11 @@ lexomat_rows() {
       i=$((i + 1))
       args=${row#*|}
       command="'$lexomat' --list --no-progress $args $inputs"
-      if [ "$args" = plain ]; then
-        command="'$plain'"
-        [ -d "$doc" ] && command="cat $inputs | '$plain'"
+      if [ "$args" = plain ] || [ "$args" = plain-utf8 ]; then
+        counter_program=$plain
+        [ "$args" = plain-utf8 ] && counter_program=$plain_utf8
+        command="'$counter_program'"
+        [ -d "$doc" ] && command="cat $inputs | '$counter_program'"
       fi
       /usr/bin/time -f '%e %M' -o "$dir/time" sh -c "$command" \
         <"$stdin" >"$dir/out" 2>"$dir/err" || echo "(run ended with status $?)"
@@ -143,8 +153,11 @@ lexomat_rows() {
   done
 }
 
+# ratio I J: row I's median time over row J's.
+ratio() { awk -v a="$(cat "$dir/median.$1")" -v b="$(cat "$dir/median.$2")" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
 cores=$(nproc)
-if [ "$only" != files ]; then
+if [ -z "$only" ]; then
 header "50 MiB document, 2000 different words" "$small"
 lexomat_rows "$small" \
   "lexomat --list, 1 thread, the 2900-word table|--threads 1 --capacity 2900" \
@@ -164,15 +177,29 @@ lexomat_rows "$paragraphs" \
   "lexomat --list, $cores threads, --capacity 0|--capacity 0" \
   "plain counter (C++), 1 thread|plain"
 
-# --unicode on one thread: European text against the plain counter, and
-# Japanese, Chinese and Thai, cut into words by ICU's word break iterator.
+fi
+
+if [ "$only" != files ]; then
+# --unicode on one thread and on every core: European text against the
+# plain UTF-8 counter (the target: one thread at least as fast), and
+# Japanese, Chinese and Thai, cut into words by ICU's word break iterator;
+# every core against its own one thread (the target: at least 7x on 15
+# cores). The load average tells how busy the shared machine was.
 for text in european ja zh th; do
   doc=$data/lexomat-list-$text-20M.txt
   header "$text text, --unicode" "$doc"
   lexomat_rows "$doc" \
     "lexomat --list --unicode, 1 thread|--unicode --threads 1 --capacity 0" \
+    "lexomat --list --unicode, $cores threads|--unicode --capacity 0" \
+    "plain UTF-8 counter (C++), 1 thread|plain-utf8" \
     "plain counter (C++), 1 thread|plain"
+  echo "  --unicode: $cores threads $(ratio 1 2)x its one thread (target >= 7 on 15 cores);" \
+    "1 thread $(ratio 3 1)x the plain UTF-8 counter's speed (target >= 1);" \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 done
+fi
+
+if [ -z "$only" ]; then
 
 header "$(awk -v b="$big_bytes" 'BEGIN { printf "%.0f MiB", b / 1048576 }') document, 2000 different words" "$big2000"
 lexomat_rows "$big2000" \
@@ -210,6 +237,7 @@ measure "wc -w" "$big" "$words"
 
 fi
 
+if [ "$only" != unicode ]; then
 # Many files, as the README's lexomat --list corpus/*.txt: 3000 small
 # files (about 4 KiB each) and 1000 files of 1 MiB, split at line ends from
 # generated text, with --threads 1 beside every core in interleaved rounds,
@@ -227,7 +255,6 @@ split_into() {  # DIRECTORY COUNT BYTES
 }
 split_into "$many_small" 3000 12288000
 split_into "$many_large" 1000 1048576000
-ratio() { awk -v a="$(cat "$dir/median.$1")" -v b="$(cat "$dir/median.$2")" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 echo
 echo "== 3000 small files, $(du -sh --apparent-size "$many_small" | cut -f1) in all"
@@ -264,3 +291,4 @@ echo "2000 words and >= 600 MiB/s on the million-word document; peak memory"
 echo "at most 4x the one-thread peak; on the million-word document, --order"
 echo "frequency and --order dictionary at most 1.10x the --capacity 0 row on"
 echo "all cores (the same rounds)."
+fi
