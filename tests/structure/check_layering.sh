@@ -24,8 +24,8 @@ status=0
 
 # The folders each product folder may use, itself included. lexomat has
 # three rooms: the words (no screen), and the listing and the screens, which
-# both use the words and nothing of each other; its main.cc, beside them,
-# wires them together.
+# both use the words and nothing of each other; its program.cc and main.cc,
+# beside them, wire them together.
 allowed() {
   case $1 in
     base) echo "base" ;;
