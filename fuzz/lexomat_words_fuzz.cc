@@ -6,9 +6,10 @@
 // [2] the read block size, [3..10] the chooser's choice for each of the 29
 // special characters, two bits each. Under one rule set (the classic rules,
 // or today's, --unicode, in the target built with LEXOMAT_FUZZ_UNICODE) the
-// document is read three times: in blocks of the header's size, in one
-// block as the program's own holds it, and into the hashed table of the
-// listing for scripts; all three must give the same table. The two rule
+// document is read twice: in blocks of the header's size into the table
+// the interactive program keeps in order as it goes, and in one block, as
+// the program's own holds it, into the hashed table of the listing for
+// scripts; both must give the same table. The two rule
 // sets are two targets, each at twice the inputs a second of one target
 // doing both.
 #include <sys/mman.h>
@@ -80,7 +81,7 @@ void analyse(Run& run, const std::uint8_t* header, std::string_view document, bo
 
 // A word stored by today's rules: whole characters acceptable at its ends,
 // no line end, no white space and no typographic form inside, in NFC.
-void checkUnicodeWord(const lexomat::WordPath& a, const std::string& w) {
+void checkUnicodeWord(const lexomat::WordPath& a, std::string_view w) {
   std::size_t length = 0;
   const std::uint8_t first = lexomat::unicodeAccept(a, w, 0, length);
   FUZZ_CHECK(first == lexomat::kEitherEnd || first == lexomat::kBeginOnly);
@@ -93,7 +94,7 @@ void checkUnicodeWord(const lexomat::WordPath& a, const std::string& w) {
     FUZZ_CHECK(ch == lexomat::kInvalidByte || !lexomat::isWhiteSpace(ch));
     FUZZ_CHECK(ch == lexomat::kInvalidByte || lexomat::asciiForm(ch).empty());
   }
-  std::string composed = w;
+  std::string composed(w);
   lexomat::composeNfc(composed);
   FUZZ_CHECK(composed == w);
 }
@@ -115,7 +116,7 @@ void checkTable(const Run& run) {
     const int e = t.alphaOrder[p];
     FUZZ_CHECK(e >= 1 && e <= t.uniqueWords && seen[e] == '\0');
     seen[e] = 1;
-    const std::string& w = t.wordText[e];
+    const std::string_view w = t.wordText[e];
     FUZZ_CHECK(!w.empty());
     if (a.unicode) {
       checkUnicodeWord(a, w);
@@ -150,21 +151,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   analyse(small, data, document, kUnicode, 1 + data[2] % 64);
   checkTable(small);
 
-  // Read in one block, as the program's own holds any document the fuzzer
-  // makes (a block of its full size would be made and cleared for each
-  // reading, half the time of the target), and again into the hashed table
-  // that the listing for scripts uses: the same entries, tallies and order.
+  // Read again in one block, as the program's own holds any document the
+  // fuzzer makes (a block of its full size would be made and cleared for
+  // each reading, half the time of the target), into the hashed table that
+  // the listing for scripts uses: the same entries, tallies and order. The
+  // one reading holds both to the first: a fault of the blocks' cuts or of
+  // the hashed table shows alone, and a reading of each apart (half the
+  // target's time) could only tell which of the two it is.
   const std::size_t oneBlock = std::min(lexomat::DocumentReader().blockSize, document.size() + 1);
-  for (const lexomat::TableSearch search :
-       {lexomat::TableSearch::bisection, lexomat::TableSearch::hashed}) {
-    Run whole;
-    analyse(whole, data, document, kUnicode, oneBlock, search);
-    FUZZ_CHECK(whole.code == small.code);
-    const lexomat::WordTable& s = small.a.wordTable;
-    const lexomat::WordTable& w = whole.a.wordTable;
-    FUZZ_CHECK(s.totalWords == w.totalWords && s.uniqueWords == w.uniqueWords);
-    FUZZ_CHECK(s.wordText == w.wordText && s.wordFreq == w.wordFreq && s.wordCase == w.wordCase &&
-               s.alphaOrder == w.alphaOrder && s.alphaPrefix == w.alphaPrefix);
-  }
+  Run whole;
+  analyse(whole, data, document, kUnicode, oneBlock, lexomat::TableSearch::hashed);
+  FUZZ_CHECK(whole.code == small.code);
+  const lexomat::WordTable& s = small.a.wordTable;
+  const lexomat::WordTable& w = whole.a.wordTable;
+  FUZZ_CHECK(s.totalWords == w.totalWords && s.uniqueWords == w.uniqueWords);
+  FUZZ_CHECK(s.wordText == w.wordText && s.wordFreq == w.wordFreq && s.wordCase == w.wordCase &&
+             s.alphaOrder == w.alphaOrder && s.alphaPrefix == w.alphaPrefix);
   return 0;
 }

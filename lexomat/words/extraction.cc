@@ -1,5 +1,6 @@
 #include "lexomat/words/extraction.h"
 
+#include <cstring>
 #include <vector>
 
 #include "lexomat/words/piece_scan.h"
@@ -196,14 +197,21 @@ std::size_t markEnding(const WordPath& w, const string& out, int kind) {
 // blanks, today's: one), or (kind 3) a blank after a byte beyond ASCII,
 // which markEnding decides on; npos when there is none.
 std::size_t nextMarkEnd(std::string_view line, std::size_t from, int kind, std::size_t blanks) {
+  if (from >= line.size()) return std::string_view::npos;
+  const char* p = line.data();
+  const std::size_t n = line.size();
   if (kind < 3) {
     const char pattern[3] = {kSentenceMarks[kind], ' ', ' '};
-    const std::size_t at = line.find(std::string_view(pattern, blanks + 1), from);
-    return at == std::string_view::npos ? at : at + blanks;
+    const void* at = memmem(p + from, n - from, pattern, blanks + 1);
+    return at == nullptr ? std::string_view::npos
+                         : static_cast<std::size_t>(static_cast<const char*>(at) - p) + blanks;
   }
-  for (std::size_t j = line.find(' ', from + 1); j != std::string_view::npos;
-       j = line.find(' ', j + 1))
-    if (static_cast<unsigned char>(line[j - 1]) >= 0x80) return j;
+  for (std::size_t j = from + 1; j < n; ++j) {
+    const void* blank = std::memchr(p + j, ' ', n - j);
+    if (blank == nullptr) break;
+    j = static_cast<std::size_t>(static_cast<const char*>(blank) - p);
+    if (static_cast<unsigned char>(p[j - 1]) >= 0x80) return j;
+  }
   return std::string_view::npos;
 }
 
