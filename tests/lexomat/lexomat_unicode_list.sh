@@ -35,6 +35,27 @@ printf 'one two\n\032' >"$dir/ctrlz-end.txt"
 "$bin" --list "$dir/ctrlz-end.txt" >"$dir/out" 2>"$dir/err" || fail "ctrl-z at the end: exit status $?"
 grep -q 'Ctrl-Z' "$dir/err" && fail "a final Ctrl-Z was reported"
 
+# On threads, a document of many parts (U+2028 inside lines, a Ctrl-Z and
+# a NUL inside a character among them) lists what one thread lists, the
+# totals too, and so does a limited table that fills on the way.
+i=0
+: >"$dir/many.txt"
+while [ "$i" -lt 16000 ]; do
+  printf 'Ligne %d caf\303\251 \303\211cole.  D\303\251j\303\240 vu\342\200\250suite \316\261\316\262 w%d\r\n' \
+    "$i" "$((i % 700))" >>"$dir/many.txt"
+  [ $((i % 97)) = 0 ] && printf 'x\342\200\000\250yy \032 z\n\n' >>"$dir/many.txt"
+  i=$((i + 1))
+done
+for capacity in 0 8000; do
+  "$bin" --list --unicode --capacity "$capacity" --threads 1 "$dir/many.txt" >"$dir/one" 2>"$dir/one.err"
+  one=$?
+  "$bin" --list --unicode --capacity "$capacity" --threads 6 "$dir/many.txt" >"$dir/six" 2>"$dir/six.err"
+  six=$?
+  [ "$one" = "$six" ] || fail "--capacity $capacity: exit status $six on threads, $one on one"
+  cmp -s "$dir/one" "$dir/six" || fail "--capacity $capacity: the listing on threads differs"
+  cmp -s "$dir/one.err" "$dir/six.err" || fail "--capacity $capacity: standard error on threads differs"
+done
+
 # --unicode takes no value.
 "$bin" --list --unicode=yes "$dir/letter.txt" >/dev/null 2>"$dir/err"; rc=$?
 [ "$rc" = 2 ] || fail "--unicode=yes: exit status $rc"
