@@ -788,7 +788,7 @@ std::size_t readInRuns(const DocumentList& documents, const AcceptTable& acceptT
       run.table = &t;
       run.bytesRead = &bytesRead;
       if (options.afterPieces) run.afterPieces = &options.afterPieces;
-      if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
+      readyIndex(t);  // the seed, or the index put in order gave back
       run.seed = t.index.seed;
       std::unique_ptr<ShardedTable> sharded;
       if (!run.limited) {

@@ -50,7 +50,7 @@ RecordResult recordBatch(WordTable& table, WordBatch& batch, WordBatch* overflow
                          std::size_t* stoppedAt) {
   if (batch.count == 0) return RecordResult::recorded;
   WordIndex& index = table.index;
-  if (index.slots.empty()) reserveEntry(index, table.wordText);  // the seed
+  readyIndex(table);
   std::size_t mask = index.slots.size() - 1;
   const auto words = std::span(batch.words).first(batch.count);
   // shortWordHash with the seed held in a register (the hashes written

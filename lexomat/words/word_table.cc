@@ -76,15 +76,11 @@ IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string_view t
   t.wordText.roomForOne(text.size());
   roomForOne(t.wordFreq);
   roomForOne(t.wordCase);
-  roomForOne(t.alphaOrder);
-  roomForOne(t.alphaPrefix);
   const int n = t.uniqueWords + 1;
   const CaseState first = initialCase(s);
   t.wordText.push_back(text);
   t.wordFreq.push_back(0);  // the occurrence is the slot's count
   t.wordCase.push_back(first);
-  t.alphaOrder.push_back(n);
-  t.alphaPrefix.push_back(hash.head);
   IndexSlot& slot = addEntry(t.index, hash, n, first);
   t.uniqueWords = n;
   return slot;
@@ -97,7 +93,7 @@ namespace {
 // position left for putInOrder to settle.
 RecordResult recordHashed(WordTable& t, std::string_view word, CaseState s) {
   ++t.totalWords;
-  if (t.index.slots.empty()) reserveEntry(t.index, t.wordText);  // the seed
+  readyIndex(t);
   const WordHash hash = hashWord(t.index, word);
   if (IndexSlot* slot = findSlot(t.index, t.wordText, word, hash)) {
     countInSlot(t, *slot);
@@ -162,7 +158,7 @@ bool caseRuleIsOrderFree() {
 }
 
 void addTable(WordTable& into, const WordTable& from) {
-  if (into.index.slots.empty()) reserveEntry(into.index, into.wordText);  // the seed
+  readyIndex(into);
   into.totalWords += from.totalWords;
   // `text` is needed for a long word's comparison and for a new entry only.
   const auto add = [&into](std::string_view text, std::uint64_t freq, CaseState s,
@@ -176,7 +172,7 @@ void addTable(WordTable& into, const WordTable& from) {
     }
     setSlotFrequency(into, addHashedEntry(into, hash, text, s), freq);
   };
-  if (from.search == TableSearch::hashed) {
+  if (from.search == TableSearch::hashed && !from.index.slots.empty()) {
     // With the same seed the hash values come from the slots' keys.
     const bool sameSeed = from.index.seed == into.index.seed;
     for (const IndexSlot& slot : from.index.slots) {
@@ -195,8 +191,9 @@ void addTable(WordTable& into, const WordTable& from) {
 }
 
 bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
-  if (into.index.slots.empty()) reserveEntry(into.index, into.wordText);  // the seed
-  if (from.index.seed != into.index.seed || from.search != TableSearch::hashed) {
+  readyIndex(into);
+  if (from.index.seed != into.index.seed || from.search != TableSearch::hashed ||
+      from.index.slots.empty()) {
     // Another seed or kind: made into a table of this one's seed first.
     WordTable copy;
     copy.search = TableSearch::hashed;
@@ -234,8 +231,6 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
   into.wordText.reserve(entries, freshBytes);
   into.wordFreq.reserve(entries);
   into.wordCase.reserve(entries);
-  into.alphaOrder.reserve(entries);
-  into.alphaPrefix.reserve(entries);
   const IndexSlot* before = into.index.slots.data();
   reserveEntries(into.index, into.wordText, fresh.size());
   if (into.index.slots.data() != before) {
@@ -260,6 +255,24 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
   return true;
 }
 
+void readyIndex(WordTable& t) {
+  if (!t.index.slots.empty()) return;
+  if (t.uniqueWords == 0) {
+    reserveEntry(t.index, t.wordText);  // the seed
+    return;
+  }
+  // Given back by putInOrder: made again from the texts, with the seed it
+  // had, the tallies staying in wordFreq and wordCase.
+  WordIndex index;
+  seedIndex(index, t.index.seed);
+  reserveEntries(index, t.wordText, static_cast<std::size_t>(t.uniqueWords));
+  for (int e = 1; e <= t.uniqueWords; ++e)
+    addEntry(index, hashWord(index, t.wordText[static_cast<std::size_t>(e)]), e,
+             t.wordCase[static_cast<std::size_t>(e)])
+        .count = 0;
+  t.index = std::move(index);
+}
+
 void putInOrder(WordTable& t) {
   if (t.search != TableSearch::hashed) return;
   // The counts carried whole into wordFreq: run again, this finds none.
@@ -269,15 +282,30 @@ void putInOrder(WordTable& t) {
     slot.count = 0;
     t.wordCase[slot.entry] = slot.wordCase;
   }
+  // The index goes before the sort takes its room: the tallies are all in
+  // wordFreq and wordCase now, and readyIndex makes it again should more
+  // words come.
+  decltype(t.index.slots)().swap(t.index.slots);
+  t.index.used = 0;
   // Sorted as (prefix key, entry) pairs: the keys decide most comparisons
   // without touching a text, and no two entries hold equal texts.
   struct Keyed {
     std::uint64_t key;
     int entry;
   };
+  const auto n = static_cast<std::size_t>(t.uniqueWords);
   std::vector<Keyed> keyed;
-  keyed.reserve(static_cast<std::size_t>(t.uniqueWords));
-  for (int p = 1; p <= t.uniqueWords; ++p) keyed.push_back({t.alphaPrefix[p], t.alphaOrder[p]});
+  keyed.reserve(n);
+  if (t.alphaOrder.size() == n + 1) {
+    // Laid out already (a gathered table, or one put in order before).
+    for (std::size_t p = 1; p <= n; ++p) keyed.push_back({t.alphaPrefix[p], t.alphaOrder[p]});
+  } else {
+    // A hashed table keeps no order while it is read: made here.
+    for (std::size_t e = 1; e <= n; ++e)
+      keyed.push_back({prefixKey(t.wordText[e]), static_cast<int>(e)});
+    t.alphaOrder.resize(n + 1);
+    t.alphaPrefix.resize(n + 1);
+  }
   const auto before = [&t](const Keyed& x, const Keyed& y) {
     if (x.key != y.key) return x.key < y.key;
     return t.wordText[x.entry] < t.wordText[y.entry];

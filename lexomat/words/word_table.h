@@ -40,6 +40,7 @@ struct WordTable {
   WordTexts wordText;
   std::vector<std::uint64_t> wordFreq{0};
   std::vector<CaseState> wordCase{kCommonWord};
+  // A hashed table makes alphaOrder and alphaPrefix in putInOrder only.
   std::vector<int> alphaOrder{0};
   // The first eight characters of the word at each position, as one number
   // that orders as the words do: most comparisons of the search are decided
@@ -112,9 +113,16 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity);
 // added up exactly.
 bool caseRuleIsOrderFree();
 
+// Makes ready the index of a hashed table, before a word is counted in it
+// or a table added to it: its seed drawn the first time, and made again
+// from the texts after putInOrder gave it back. May throw std::bad_alloc,
+// leaving the table as it was.
+void readyIndex(WordTable& t);
+
 // Makes a hashed table readable like a bisection one: the tallies written
 // into wordFreq and wordCase, alphaOrder (and alphaPrefix) sorted. A
 // bisection table is always readable. Run it before reading the table.
+// It gives the index's room back (readyIndex makes it again).
 void putInOrder(WordTable& t);
 
 }  // namespace lexomat

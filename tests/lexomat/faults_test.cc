@@ -233,7 +233,7 @@ TEST(LexomatFaults, OneWordOfTenMebibytesIsOneWord) {
   EXPECT_FALSE(a.problemFlag);
   ASSERT_EQ(a.words.wordTable.uniqueWords, 1);
   EXPECT_EQ(a.words.wordTable.totalWords, 1u);
-  EXPECT_EQ(wordAt(a.words.wordTable, 1), word);
+  EXPECT_TRUE(a.words.wordTable.wordText[1] == word);  // the entry, before any order is made
   keys.input.push_back(" ");
   console::scriptKeys(keys, {console::key::PgDn, console::key::Esc});
   showResults(a);
