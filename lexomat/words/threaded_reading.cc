@@ -77,9 +77,12 @@ std::unique_ptr<WordTable> partTable(int capacity, std::uint64_t seed,
 
 // Counts one part into `t` from its known start, noting what its reading
 // saw in the part; true when the table was full. On the fast road, or on
-// the plain steps by `plain` where given (which note nothing).
+// the plain steps by `plain` where given (which note nothing). The fast
+// road's reading is the worker's `room`, made at its first part and
+// started afresh for each (a worker reads many small parts of a small
+// document, or of many documents).
 bool countPart(const AcceptTable& acceptTable, const PlainRules* plain, Part& part, WordTable& t,
-               bool countPieces, WordBatch* overflow = nullptr,
+               bool countPieces, std::unique_ptr<FastReading>& room, WordBatch* overflow = nullptr,
                const std::function<void(WordBatch&)>& spill = {}) {
   if (plain != nullptr) {
     part.pieces = 0;
@@ -89,10 +92,12 @@ bool countPart(const AcceptTable& acceptTable, const PlainRules* plain, Part& pa
                                             part.readFailed, t, afterPiece);
     return code == kTableFull;
   }
-  auto r = std::make_unique<FastReading>();
+  if (!room) room = std::make_unique<FastReading>();
+  FastReading* const r = room.get();
   startReading(*r, acceptTable);
   r->extraction = part.start;
   part.pieces = 0;
+  r->afterPiece = nullptr;
   if (countPieces) r->afterPiece = [&part] { ++part.pieces; };
   r->overflow = overflow;
   r->spill = spill;
@@ -492,8 +497,10 @@ void linkPart(WordTable& t, Part& part) {
 // in its turn: the worker that hands over the next part in order adds it
 // and every counted one after it, the others go on at once. Returns the
 // room for the next part, once there is some; nullptr when the reading
-// stops (the table is full).
-std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part) {
+// stops (the table is full). A part read again on the table takes the
+// worker's `reading`.
+std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part,
+                               std::unique_ptr<FastReading>& reading) {
   std::unique_lock<std::mutex> hold(run.lock);
   run.counted[part->number] = std::move(part);
   if (!run.adding) {
@@ -520,8 +527,8 @@ std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part) {
         } else {
           // The table fills inside this part: read it again on the table
           // itself, so that the same word finds it full.
-          full =
-              countPart(*run.acceptTable, run.plain, *next, *run.table, run.afterPieces != nullptr);
+          full = countPart(*run.acceptTable, run.plain, *next, *run.table,
+                           run.afterPieces != nullptr, reading);
         }
       } catch (const std::bad_alloc&) {
         // addTableWithin changes nothing when it fails; the table holds the
@@ -566,6 +573,7 @@ void work(Run& run) {
   std::unique_ptr<WordTable> own;
   std::unique_ptr<Outgoing> outgoing;
   std::unique_ptr<WordBatch> overflow;
+  std::unique_ptr<FastReading> reading;  // the room of this worker's readings
   std::vector<std::vector<const IndexSlot*>> byShard;
   try {
     part = std::make_unique<Part>();
@@ -573,9 +581,9 @@ void work(Run& run) {
       document = part->document;
       if (run.limited) {
         emptyPartTable(*part, run.keepWords && !part->tableFull, run.capacity, run.seed);
-        part->tableFull =
-            countPart(*run.acceptTable, run.plain, *part, *part->table, run.afterPieces != nullptr);
-        part = handOver(run, std::move(part));
+        part->tableFull = countPart(*run.acceptTable, run.plain, *part, *part->table,
+                                    run.afterPieces != nullptr, reading);
+        part = handOver(run, std::move(part), reading);
         if (!part) break;
         continue;
       }
@@ -583,7 +591,7 @@ void work(Run& run) {
         // The plain steps count every word into the worker's own table,
         // which goes to the shards at the end.
         if (!own) own = partTable(INT_MAX, run.seed);
-        countPart(*run.acceptTable, run.plain, *part, *own, run.afterPieces != nullptr);
+        countPart(*run.acceptTable, run.plain, *part, *own, run.afterPieces != nullptr, reading);
         tellPieces(run, *part);
         std::lock_guard<std::mutex> hold(run.lock);
         notePart(run, *part);
@@ -594,8 +602,8 @@ void work(Run& run) {
         overflow = std::make_unique<WordBatch>();
         startBatch(*overflow);
       }
-      countPart(*run.acceptTable, nullptr, *part, *own, run.afterPieces != nullptr, overflow.get(),
-                [&](WordBatch& b) {
+      countPart(*run.acceptTable, nullptr, *part, *own, run.afterPieces != nullptr, reading,
+                overflow.get(), [&](WordBatch& b) {
                   // Made at the first word that does not fit: a document of few
                   // different words never needs it.
                   if (!outgoing) outgoing = std::make_unique<Outgoing>();
