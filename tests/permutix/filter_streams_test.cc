@@ -1,6 +1,7 @@
-// The filter against streams that misbehave the way real ones do: short
+// The filters against streams that misbehave the way real ones do: short
 // reads and writes, interruptions, failures, and a reader on the other side
-// waiting for each line.
+// waiting for each line. The single-pair filter and the pairs filter (given
+// the same one pair) share their reading and writing, and both are run.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -9,13 +10,26 @@
 #include <string>
 
 #include "permutix/filter.h"
+#include "permutix/pairs_filter.h"
 
 namespace {
 
 using permutix::FilterSettings;
 using permutix::FilterStatus;
 using permutix::FilterStreams;
-using permutix::runFilter;
+
+// Runs the single-pair filter, or the pairs filter with the same pair.
+permutix::FilterOutcome runEither(const FilterSettings& settings, const FilterStreams& streams,
+                                  bool throughPairs = false) {
+  if (!throughPairs) return permutix::runFilter(settings, streams);
+  const permutix::SearchPair pair{settings.searchStr, settings.replaceStr};
+  permutix::PairsSettings pairs;
+  pairs.pairs = std::span(&pair, 1);
+  pairs.blockSize = settings.blockSize;
+  return permutix::runPairsFilter(pairs, streams);
+}
+
+constexpr bool kBothFilters[] = {false, true};
 
 // A scripted input (each entry: bytes for one read, or an errno to fail
 // with) and an output that takes at most `mostPerWrite` bytes a call and
@@ -77,52 +91,67 @@ struct ScriptedStreams {
 };
 
 TEST(FilterStreams, InterruptedReadsAndWritesAndShortWritesLoseNothing) {
-  ScriptedStreams io;
-  io.reads = {{"one two "}, {"", EINTR}, {"two three"}, {"", EINTR}, {" two"}};
-  io.writeErrors = {EINTR, 0, EINTR};
-  io.mostPerWrite = 3;
-  auto outcome = runFilter(FilterSettings{"two", "2", 4}, io.streams());
-  EXPECT_EQ(outcome.status, FilterStatus::completed);
-  EXPECT_EQ(outcome.replaceTally, 3u);
-  EXPECT_EQ(io.output, "one 2 2 three 2");
+  for (bool throughPairs : kBothFilters) {
+    SCOPED_TRACE(throughPairs ? "the pairs filter" : "the single-pair filter");
+    ScriptedStreams io;
+    io.reads = {{"one two "}, {"", EINTR}, {"two three"}, {"", EINTR}, {" two"}};
+    io.writeErrors = {EINTR, 0, EINTR};
+    io.mostPerWrite = 3;
+    auto outcome = runEither(FilterSettings{"two", "2", 4}, io.streams(), throughPairs);
+    EXPECT_EQ(outcome.status, FilterStatus::completed);
+    EXPECT_EQ(outcome.replaceTally, 3u);
+    EXPECT_EQ(io.output, "one 2 2 three 2");
+  }
 }
 
 TEST(FilterStreams, AFailedWriteEndsTheRunAtOnce) {
-  ScriptedStreams io;
-  io.reads = {{"abc"}, {"abc"}, {"abc"}};
-  io.writeErrors = {0, ENOSPC};
-  auto outcome = runFilter(FilterSettings{"b", "x", 3}, io.streams());
-  EXPECT_EQ(outcome.status, FilterStatus::writeFailed);
-  EXPECT_EQ(outcome.errorNumber, ENOSPC);
-  EXPECT_EQ(io.output, "axc");
-  EXPECT_EQ(io.readCalls, 2) << "nothing is read after the failure";
+  for (bool throughPairs : kBothFilters) {
+    SCOPED_TRACE(throughPairs ? "the pairs filter" : "the single-pair filter");
+    ScriptedStreams io;
+    io.reads = {{"abc"}, {"abc"}, {"abc"}};
+    io.writeErrors = {0, ENOSPC};
+    auto outcome = runEither(FilterSettings{"b", "x", 3}, io.streams(), throughPairs);
+    EXPECT_EQ(outcome.status, FilterStatus::writeFailed);
+    EXPECT_EQ(outcome.errorNumber, ENOSPC);
+    EXPECT_EQ(io.output, "axc");
+    EXPECT_EQ(io.readCalls, 2) << "nothing is read after the failure";
+  }
 }
 
 TEST(FilterStreams, AFailedWriteAtTheEndIsAFailureToo) {
-  ScriptedStreams io;
-  io.reads = {{"xxa"}};  // "a" is held back until the end: it could begin "ab"
-  io.writeErrors = {0, EIO};
-  auto outcome = runFilter(FilterSettings{"ab", "", 8}, io.streams());
-  EXPECT_EQ(outcome.status, FilterStatus::writeFailed);
-  EXPECT_EQ(outcome.errorNumber, EIO);
+  for (bool throughPairs : kBothFilters) {
+    SCOPED_TRACE(throughPairs ? "the pairs filter" : "the single-pair filter");
+    ScriptedStreams io;
+    io.reads = {{"xxa"}};  // "a" is held back until the end: it could begin "ab"
+    io.writeErrors = {0, EIO};
+    auto outcome = runEither(FilterSettings{"ab", "", 8}, io.streams(), throughPairs);
+    EXPECT_EQ(outcome.status, FilterStatus::writeFailed);
+    EXPECT_EQ(outcome.errorNumber, EIO);
+  }
 }
 
 TEST(FilterStreams, AWriterThatMakesNoProgressIsAFailureNotAHang) {
-  ScriptedStreams io;
-  io.reads = {{"abc"}};
-  io.mostPerWrite = 0;
-  auto outcome = runFilter(FilterSettings{"b", "x"}, io.streams());
-  EXPECT_EQ(outcome.status, FilterStatus::writeFailed);
+  for (bool throughPairs : kBothFilters) {
+    SCOPED_TRACE(throughPairs ? "the pairs filter" : "the single-pair filter");
+    ScriptedStreams io;
+    io.reads = {{"abc"}};
+    io.mostPerWrite = 0;
+    auto outcome = runEither(FilterSettings{"b", "x"}, io.streams(), throughPairs);
+    EXPECT_EQ(outcome.status, FilterStatus::writeFailed);
+  }
 }
 
 TEST(FilterStreams, AFailedReadWritesEverythingReadFirst) {
-  ScriptedStreams io;
-  io.reads = {{"xaby"}, {"za"}, {"", EIO}, {"never read"}};
-  auto outcome = runFilter(FilterSettings{"ab", "Q", 16}, io.streams());
-  EXPECT_EQ(outcome.status, FilterStatus::readFailed);
-  EXPECT_EQ(outcome.errorNumber, EIO);
-  EXPECT_EQ(outcome.replaceTally, 1u);
-  EXPECT_EQ(io.output, "xQyza") << "the held-back 'a' is input that was read";
+  for (bool throughPairs : kBothFilters) {
+    SCOPED_TRACE(throughPairs ? "the pairs filter" : "the single-pair filter");
+    ScriptedStreams io;
+    io.reads = {{"xaby"}, {"za"}, {"", EIO}, {"never read"}};
+    auto outcome = runEither(FilterSettings{"ab", "Q", 16}, io.streams(), throughPairs);
+    EXPECT_EQ(outcome.status, FilterStatus::readFailed);
+    EXPECT_EQ(outcome.errorNumber, EIO);
+    EXPECT_EQ(outcome.replaceTally, 1u);
+    EXPECT_EQ(io.output, "xQyza") << "the held-back 'a' is input that was read";
+  }
 }
 
 // A reader on the other side of a pipe sees each line's result before the
@@ -131,7 +160,7 @@ TEST(FilterStreams, AFailedReadWritesEverythingReadFirst) {
 TEST(FilterStreams, OutputIsWrittenBeforeEachRead) {
   ScriptedStreams io;
   io.reads = {{"cat dog\n"}, {"dog cat\n"}, {"hot d"}, {"og\n"}};
-  auto outcome = runFilter(FilterSettings{"dog", "DOG"}, io.streams());
+  auto outcome = runEither(FilterSettings{"dog", "DOG"}, io.streams());
   EXPECT_EQ(outcome.status, FilterStatus::completed);
   EXPECT_EQ(io.output, "cat DOG\nDOG cat\nhot DOG\n");
   std::vector<size_t> expected = {0, 8, 16, 20, 24};
