@@ -107,6 +107,46 @@ TEST(HashedTable, EveryRecordingAnswersAsBisectionDoes) {
   }
 }
 
+// putInOrder gives the index back: words counted after it, known ones and
+// new ones, and a table added to another, find it made again.
+TEST(HashedTable, WordsAfterPutInOrderFindTheIndexMadeAgain) {
+  std::mt19937 rng(11);
+  const std::vector<std::string> words = lookalikeWords(rng);
+  const CaseState states[] = {kCommonWord, kProperWord, kUndecidedWord};
+  WordTable bisection;
+  WordTable hashed;
+  bisection.tableCapacity = hashed.tableCapacity = 1 << 20;
+  hashed.search = TableSearch::hashed;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 4000; ++i) {
+      const std::string& w = words[rng() % (words.size() / 3 * (round + 1))];
+      const CaseState s = states[rng() % 3];
+      ASSERT_EQ(recordWord(hashed, w, s), recordWord(bisection, w, s)) << "round " << round;
+    }
+    putInOrder(hashed);
+    ASSERT_TRUE(hashed.index.slots.empty()) << "the index given back";
+    expectSameTable(hashed, bisection, "round " + std::to_string(round));
+  }
+  // Added to another table, and another added to it.
+  WordTable sum;
+  sum.search = TableSearch::hashed;
+  sum.tableCapacity = 1 << 20;
+  addTable(sum, hashed);
+  addTable(hashed, bisection);
+  putInOrder(sum);
+  putInOrder(hashed);
+  ASSERT_EQ(sum.uniqueWords, bisection.uniqueWords);
+  ASSERT_EQ(hashed.uniqueWords, bisection.uniqueWords);
+  EXPECT_EQ(hashed.totalWords, 2 * bisection.totalWords);
+  for (int p = 1; p <= bisection.uniqueWords; ++p) {
+    ASSERT_EQ(wordAt(sum, p), wordAt(bisection, p)) << "position " << p;
+    ASSERT_EQ(wordAt(hashed, p), wordAt(bisection, p)) << "position " << p;
+    EXPECT_EQ(sum.wordFreq[sum.alphaOrder[p]], bisection.wordFreq[bisection.alphaOrder[p]]);
+    EXPECT_EQ(hashed.wordFreq[hashed.alphaOrder[p]],
+              2 * bisection.wordFreq[bisection.alphaOrder[p]]);
+  }
+}
+
 TEST(HashedTable, OrderIsStrictByteOrderAtAnySize) {
   // Words alike in their first eight or sixteen characters, a capital and a
   // lower-case form, a byte above 127, and a prefix before its longer word.

@@ -390,6 +390,33 @@ TEST(ThreadedPath, ALargeLimitIsReadWithoutItAndAgainWhenTheWordsDoNotFit) {
   }
 }
 
+// A slot counts a word's latest occurrences in sixteen bits, carrying each
+// wrap into the table: words of every kind of slot (up to eight characters,
+// up to sixteen, longer) met more than twice that often, on every road, are
+// counted as the plain steps count them, gathered, added in parts, or in
+// shards.
+TEST(ThreadedPath, WordsMetMoreOftenThanASlotsCountHoldsAreCountedWhole) {
+  std::string doc;
+  const int lines = 2 * 65536 + 5;
+  for (int i = 0; i < lines; ++i) {
+    doc += "the internationally abcdefghijklmnopqrstu Word";
+    if (i % 1000 == 0) doc += " w" + std::to_string(i);
+    doc += "\n";
+  }
+  const AcceptTable accept = acceptTableWith("", false);
+  for (const int capacity : {INT_MAX, 2900}) {
+    const testing::TableListing plain = testing::plainListing(doc, accept, capacity);
+    bool sawEach = false;
+    for (const auto& [word, freq, state] : plain.entries)
+      if (word == "internationally") sawEach = freq == static_cast<std::uint64_t>(lines);
+    ASSERT_TRUE(sawEach) << "capacity " << capacity;
+    EXPECT_EQ(testing::fastListing(doc, accept, capacity), plain) << "capacity " << capacity;
+    for (const int own : {5, 1 << 15})
+      EXPECT_EQ(testing::threadedListing(doc, accept, capacity, 4, 8192, own), plain)
+          << "capacity " << capacity << ", " << own << " words of its own";
+  }
+}
+
 // Where the parts may be cut: the state found there is the one reading
 // from the start reaches, at every line start of a document.
 TEST(ThreadedPath, TheStateAtACutIsTheReadingsState) {
