@@ -17,7 +17,7 @@ namespace {
 // An entry of one of the parts, as the sort sees it.
 struct Record {
   std::uint64_t key;  // its first eight characters, as prefixKey gives them
-  const IndexSlot* slot;
+  std::uint32_t entry;
   std::uint32_t part;
 };
 
@@ -25,8 +25,6 @@ struct Record {
 // enough that the buckets come out about even whatever the words.
 constexpr std::size_t kSamplesPerBucket = 32;
 constexpr std::size_t kBucketsPerThread = 4;
-// The index a gathering of a few words starts from.
-constexpr std::size_t kSmallestGathered = 16;
 
 // Runs job(i) for every i in [0, count), on at most `threads` threads (this
 // one among them, or the team's while this one waits), each taking the next
@@ -115,27 +113,6 @@ void sortRecords(std::span<const Record> records, std::span<Record> sorted, int 
   });
 }
 
-// Puts entry `entry` into a slot of an index that other threads fill at the
-// same time: the free slot is claimed by its entry number, and no word is
-// in the index twice, so no slot's word is ever compared. Its frequency
-// goes whole into the table's wordFreq, the slot's count 0.
-void claimSlot(WordIndex& index, const IndexSlot& from, std::uint64_t hash, std::uint32_t entry) {
-  const std::size_t mask = index.slots.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    IndexSlot& slot = index.slots[i];
-    std::atomic_ref<std::uint32_t> owner(slot.entry);
-    std::uint32_t free = 0;
-    if (owner.load(std::memory_order_relaxed) != 0 ||
-        !owner.compare_exchange_strong(free, entry, std::memory_order_relaxed))
-      continue;
-    slot.head = from.head;
-    slot.count = 0;
-    slot.length = from.length;
-    slot.wordCase = from.wordCase;
-    return;
-  }
-}
-
 }  // namespace
 
 void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int threads,
@@ -156,23 +133,37 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   // many, waking threads costs more than the moves.
   if (words < sortApartFrom) threads = 1;
 
-  // Nothing moves before every allocation is made, so that a shortage
-  // leaves the parts and `into` as they were. The records are written
-  // before they are read: the threads that fill them are the first to touch
-  // their pages.
+  // No entry moves before every allocation is made, so that a shortage
+  // leaves the parts' words and `into` as they were. The records are
+  // written before they are read: the threads that fill them are the first
+  // to touch their pages.
   const bool apart = threads > 1 && words > 0 && words >= sortApartFrom;
   auto records = std::make_unique_for_overwrite<Record[]>(words);
+  // Each part's tallies settled into its entries, as putInOrder settles
+  // them, and its index given back before the rest is taken: the records
+  // name entries, and the gathered table makes no index (readyIndex makes
+  // one should more words come).
+  onThreads(threads, team, parts.size(), [&](std::size_t p) {
+    WordTable& part = *parts[p];
+    for (IndexSlot& slot : part.index.slots) {
+      if (slot.entry == 0) continue;
+      part.wordFreq[slot.entry] += slot.count;
+      slot.count = 0;
+      part.wordCase[slot.entry] = slot.wordCase;
+    }
+    decltype(part.index.slots)().swap(part.index.slots);
+    part.index.used = 0;
+    std::size_t at = base[p];
+    for (std::size_t e = 1; e <= static_cast<std::size_t>(part.uniqueWords); ++e)
+      records[at++] = {prefixKey(part.wordText[e]), static_cast<std::uint32_t>(e),
+                       static_cast<std::uint32_t>(p)};
+  });
   const auto sortedRoom = std::make_unique_for_overwrite<Record[]>(apart ? words : 0);
   const std::span<Record> sorted(apart ? sortedRoom.get() : records.get(), words);
-  onThreads(threads, team, parts.size(), [&](std::size_t p) {
-    std::size_t at = base[p];
-    for (const IndexSlot& slot : parts[p]->index.slots)
-      if (slot.entry != 0) records[at++] = {slot.head, &slot, static_cast<std::uint32_t>(p)};
-  });
   // No two entries hold equal texts, so this order is strict.
   const auto before = [&parts](const Record& x, const Record& y) {
     if (x.key != y.key) return x.key < y.key;
-    return parts[x.part]->wordText[x.slot->entry] < parts[y.part]->wordText[y.slot->entry];
+    return parts[x.part]->wordText[x.entry] < parts[y.part]->wordText[y.entry];
   };
   if (apart) {
     sortRecords(std::span<const Record>(records.get(), words), sorted, threads, team, before);
@@ -187,10 +178,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   WordTable gathered;
   gathered.search = TableSearch::hashed;
   gathered.tableCapacity = INT_MAX;
-  // Sized to the words at once: a few words take a small index.
-  seedIndex(gathered.index, parts.empty() ? into.index.seed : parts[0]->index.seed,
-            kSmallestGathered);
-  reserveEntries(gathered.index, gathered.wordText, words);
+  gathered.index.seed = parts.empty() ? into.index.seed : parts[0]->index.seed;
   // At most the parts' bytes (a text given another in place leaves some).
   gathered.wordText.layOut(words + 1, textBytes);
   gathered.wordFreq.resize(words + 1);
@@ -205,7 +193,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   onThreads(threads, team, chunks, [&](std::size_t c) {
     std::size_t bytes = 0;
     for (std::size_t i = chunkStart(words, chunks, c); i < chunkStart(words, chunks, c + 1); ++i)
-      bytes += parts[sorted[i].part]->wordText[sorted[i].slot->entry].size();
+      bytes += parts[sorted[i].part]->wordText[sorted[i].entry].size();
     chunkBytes[c + 1] = bytes;
   });
   for (std::size_t c = 0; c < chunks; ++c) chunkBytes[c + 1] += chunkBytes[c];
@@ -215,22 +203,20 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
       const Record& r = sorted[i];
       const WordTable& part = *parts[r.part];
       const std::uint32_t entry = static_cast<std::uint32_t>(i + 1);
-      const std::string_view text = part.wordText[r.slot->entry];
-      claimSlot(gathered.index, *r.slot, slotHash(part.index, *r.slot, part.wordText), entry);
+      const std::string_view text = part.wordText[r.entry];
       gathered.wordText.place(entry, at, text);
       at += text.size();
-      gathered.wordFreq[entry] = slotFrequency(part, *r.slot);
-      gathered.wordCase[entry] = r.slot->wordCase;
+      gathered.wordFreq[entry] = part.wordFreq[r.entry];
+      gathered.wordCase[entry] = part.wordCase[r.entry];
       gathered.alphaOrder[entry] = static_cast<int>(entry);
       gathered.alphaPrefix[entry] = r.key;
     }
   });
   gathered.wordText.endLayOut(chunkBytes[chunks]);
-  gathered.index.used = words;
   gathered.uniqueWords = static_cast<int>(words);
   gathered.totalWords = totalWords;
   into = std::move(gathered);
-  // What is left of the parts is their indexes and emptied texts.
+  // What is left of the parts is their emptied texts.
   for (std::size_t p = 0; p < parts.size(); ++p) std::swap(*parts[p], emptied[p]);
 }
 

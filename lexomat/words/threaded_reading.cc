@@ -135,7 +135,12 @@ struct ShardedTable {
 constexpr std::size_t kFirstShardSize = 16;
 WordTable& shardTable(ShardedTable& sharded, std::size_t s) {
   WordTable& t = sharded.shards[s].table;
-  if (t.index.slots.empty()) seedIndex(t.index, sharded.seed, kFirstShardSize);
+  if (t.index.slots.empty()) {
+    if (t.uniqueWords == 0)
+      seedIndex(t.index, sharded.seed, kFirstShardSize);
+    else
+      readyIndex(t);  // given back by a gathering that ran short of memory
+  }
   return t;
 }
 

@@ -88,7 +88,10 @@ void checkGathering(const GatherCase& c) {
   gatherTables(parts, gathered, c.threads, c.sortApartFrom);
   for (const WordTable* t : parts) EXPECT_EQ(t->uniqueWords, 0);
 
-  // In alphabetical order as gathered, before putInOrder has run.
+  // In alphabetical order as gathered, before putInOrder has run; the
+  // index, made when it is needed, finds each word at its entry.
+  EXPECT_TRUE(gathered.index.slots.empty());
+  readyIndex(gathered);
   for (int p = 1; p <= gathered.uniqueWords; ++p) {
     ASSERT_EQ(gathered.alphaOrder[p], p);
     if (p > 1) {
