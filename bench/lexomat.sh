@@ -46,10 +46,10 @@ headless=$(sed -n 's/^headless, file name to summary: *\([0-9.]*\) s.*/\1/p' "$d
 # dialogue answered, DOCUMENT named at the prompt; the time from the file
 # name to the summary in $took (milliseconds) and the summary's totals in
 # $dir/totals. The clock stops as the summary reaches the terminal: a
-# reader of the pane's output (tmux pipe-pane) signals a tmux channel when
-# it holds the summary's text. Polling the screen every 10 ms, as the
-# dialogue's steps do, would add half a poll and the polls' own load on
-# the server to a run of a tenth of a second.
+# reader of the pane's output (tmux pipe-pane), ready before the clock
+# starts, writes to a FIFO this script waits on when the output holds the
+# summary's text. Polling the screen every 10 ms, as the dialogue's steps
+# do, would stop it up to a poll and a tmux client's start later.
 if command -v tmux >/dev/null 2>&1; then
   t() { tmux -L "$server" "$@"; }
   runs=0
@@ -72,13 +72,19 @@ if command -v tmux >/dev/null 2>&1; then
     wait_for "NAME OF FILE TO BE PROCESSED"
     t send-keys -t lex -l "$named"
     runs=$((runs + 1))
-    t pipe-pane -t lex -O \
-      "python3 '$root/bench/until_output.py' DIFFERENT; tmux -L '$server' wait-for -S summary-$runs"
+    fifo="$dir/summary-$runs"
+    mkfifo "$fifo"
+    t pipe-pane -t lex -O "python3 '$root/bench/until_output.py' DIFFERENT '$fifo'"
+    exec 3<"$fifo"
+    read -r said <&3
     start=$(now)
     t send-keys -t lex Enter
-    t wait-for "summary-$runs"
+    read -r said <&3
     took=$(( ($(now) - start) / 1000000 ))
+    exec 3<&-
     t pipe-pane -t lex
+    rm -f "$fifo"
+    [ "$said" = found ] || { echo "lexomat $*: the output ended before the summary"; exit 1; }
     wait_for "NUMBER OF DIFFERENT WORDS"
     t capture-pane -p -t lex | grep -E 'TOTAL|DIFFERENT' | sed 's/^ *//' | tr -s ' ' > "$dir/totals"
     t send-keys -t lex Space; wait_for "Use PgDn"; t send-keys -t lex Escape
