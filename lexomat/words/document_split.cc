@@ -1,6 +1,6 @@
 #include "lexomat/words/document_split.h"
 
-#include <optional>
+#include <cstring>
 #include <string>
 
 #include "lexomat/words/document_reader.h"
@@ -17,15 +17,23 @@ constexpr std::size_t kLookBack = std::size_t{1} << 16;
 
 inline bool endsLine(char c) { return c == '\r' || c == '\n'; }
 
-// Characters of bytes[from, to) that take room in a piece (NULs do not);
-// nothing when a Ctrl-Z is among them.
-std::optional<std::size_t> countCharacters(const char* bytes, std::size_t from, std::size_t to) {
-  std::size_t n = 0;
-  for (std::size_t i = from; i < to; ++i) {
-    if (bytes[i] == kCtrlZ) return std::nullopt;
-    if (bytes[i] != '\0') ++n;
+// The bytes of bytes[from, to) without its NULs, as the reader puts a line
+// together; a run between two NULs at a time.
+std::string withoutNuls(const char* bytes, std::size_t from, std::size_t to) {
+  std::string line;
+  line.reserve(to - from);
+  for (std::size_t i = from; i < to;) {
+    const void* nul = std::memchr(bytes + i, '\0', to - i);
+    const std::size_t stop =
+        nul == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
+    line.append(bytes + i, stop - i);
+    i = stop + 1;
   }
-  return n;
+  return line;
+}
+
+bool holdsCtrlZ(const char* bytes, std::size_t from, std::size_t to) {
+  return std::memchr(bytes + from, kCtrlZ, to - from) != nullptr;
 }
 
 // The start of the line that ends at `end` (exclusive), or npos when it
@@ -91,13 +99,10 @@ bool stateAtSplit(const char* bytes, std::size_t length, std::size_t split,
                   const FastAccept& accept, FastExtraction& state) {
   bool known = false;
   return stateFromLinesBefore(bytes, length, split, known, [&](std::size_t start, std::size_t end) {
-    const std::optional<std::size_t> own = countCharacters(bytes, start, end);
-    if (!own || *own > kWindowBytes) return true;  // not known
-    if (*own == 0) return false;
-    std::string line;
-    line.reserve(*own);
-    for (std::size_t i = start; i < end; ++i)
-      if (bytes[i] != '\0') line.push_back(bytes[i]);
+    if (holdsCtrlZ(bytes, start, end)) return true;  // not known
+    const std::string line = withoutNuls(bytes, start, end);
+    if (line.size() > kWindowBytes) return true;
+    if (line.empty()) return false;
     FastExtraction x;
     WordBatch scratch;
     startBatch(scratch);
@@ -121,11 +126,8 @@ bool plainStateAtSplit(const char* bytes, std::size_t length, std::size_t split,
   return stateFromLinesBefore(bytes, length, split, known, [&](std::size_t start, std::size_t end) {
     // The line as the reader puts it together: NULs dropped, then (by
     // today's rules) cut again where U+0085, U+2028 or U+2029 end a line.
-    std::string line;
-    for (std::size_t i = start; i < end; ++i) {
-      if (!rules.unicode && bytes[i] == kCtrlZ) return true;  // not known
-      if (bytes[i] != '\0') line.push_back(bytes[i]);
-    }
+    if (!rules.unicode && holdsCtrlZ(bytes, start, end)) return true;  // not known
+    std::string line = withoutNuls(bytes, start, end);
     if (rules.unicode) {
       std::size_t from = 0;  // where the last line with characters begins
       std::size_t to = 0;
