@@ -111,10 +111,10 @@ DenseRun compactDeleteStretch(const PreparedSearch& search, const char* hay, siz
 
 // Replaces from `written` on by a dense method (replaceDense,
 // replaceCopying, compressReplace or compactDeleteStretch), for as long as it goes, writing
-// out the staging buffer whenever it fills. Returns false with the errno of
-// a failed write in *error.
+// out the staging buffer whenever it fills. Returns false after
+// a failed write.
 bool replaceDenseStretch(FilterRun& run, const FilterStreams& streams, const char* block,
-                         size_t length, size_t& written, DenseMethod method, int* error) {
+                         size_t length, size_t& written, DenseMethod method) {
   for (;;) {
     StagingSpace space = stagingSpace(run.out);
     DenseRun done = space.room == 0 ? DenseRun{written, 0, 0, true}
@@ -124,23 +124,20 @@ bool replaceDenseStretch(FilterRun& run, const FilterStreams& streams, const cha
     run.replaceTally += done.replaced;
     written = done.consumed;
     if (!done.outOfRoom) return true;
-    if (!flushOutput(run.out, streams, error)) return false;
+    if (!flushOutput(run.out, streams)) return false;
   }
 }
 
 // Gathers `count` replacements, the long part from `repeatedReplace` in
 // place.
-bool gatherRepeatedReplace(FilterRun& run, const FilterStreams& streams, uint64_t count,
-                           int* error) {
+bool gatherRepeatedReplace(FilterRun& run, const FilterStreams& streams, uint64_t count) {
   const size_t m = run.replaceStr.size();
   if (m == 0) return true;
   const uint64_t perPiece = run.repeatedReplace.size() / m;
   for (; count >= perPiece; count -= perPiece)
-    if (!gatherBytes(run.out, streams, run.repeatedReplace.data(), run.repeatedReplace.size(),
-                     error))
+    if (!gatherBytes(run.out, streams, run.repeatedReplace.data(), run.repeatedReplace.size()))
       return false;
-  return gatherBytes(run.out, streams, run.repeatedReplace.data(), static_cast<size_t>(count) * m,
-                     error);
+  return gatherBytes(run.out, streams, run.repeatedReplace.data(), static_cast<size_t>(count) * m);
 }
 
 // Replaces from `written` on run by run, for a search string of one byte
@@ -148,10 +145,10 @@ bool gatherRepeatedReplace(FilterRun& run, const FilterStreams& streams, uint64_
 // does, the occurrences are the L / n that follow one another from the
 // run's start, and the L % n bytes after them stay. Goes on to the block's
 // end, or until occurrences have become rare; then `written` is the end of
-// the last occurrence, where scanning goes on. Returns false with the errno
-// of a failed write in *error.
+// the last occurrence, where scanning goes on. Returns false after a
+// failed write.
 bool replaceRunsStretch(FilterRun& run, const FilterStreams& streams, const char* block,
-                        size_t length, size_t& written, int* error) {
+                        size_t length, size_t& written) {
   const size_t n = run.searchStr.size();
   const char byte = run.searchStr[0];
   size_t pos = written;
@@ -162,8 +159,8 @@ bool replaceRunsStretch(FilterRun& run, const FilterStreams& streams, const char
     const size_t end = findOtherByte(block, start, length, byte, run.allowVector);
     const size_t count = (end - start) / n;
     if (count > 0) {
-      if (!gatherBytes(run.out, streams, block + written, start - written, error) ||
-          !gatherRepeatedReplace(run, streams, count, error))
+      if (!gatherBytes(run.out, streams, block + written, start - written) ||
+          !gatherRepeatedReplace(run, streams, count))
         return false;
       run.replaceTally += count;
       written = start + count * n;
@@ -175,10 +172,10 @@ bool replaceRunsStretch(FilterRun& run, const FilterStreams& streams, const char
 
 // Gathers block[0, length) with every occurrence from `scan` on replaced,
 // except what follows the last one; sets `scan` past the last occurrence and
-// `written` to the end of what was gathered. Returns false with the errno of
-// a failed write in *error.
+// `written` to the end of what was gathered. Returns false after
+// a failed write.
 bool gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* block, size_t length,
-                    size_t& scan, size_t& written, int* error) {
+                    size_t& scan, size_t& written) {
   const size_t n = run.searchStr.size();
   // The first batch is small, so that where occurrences are close together
   // a dense method takes over early.
@@ -188,7 +185,7 @@ bool gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* bl
     if (count == 0) return true;
     run.replaceTally += count;
     if (!gatherReplacedRuns(run.out, streams, block, written, run.found.data(), count, n,
-                            run.replaceStr, error))
+                            run.replaceStr))
       return false;
     DenseMethod method = nullptr;
     if (run.compressReady && isDense(run.found.data(), count, kCompressSpacing))
@@ -200,9 +197,9 @@ bool gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* bl
     else if (run.copyingReady && isDense(run.found.data(), count, kCopyingSpacing))
       method = replaceCopying;
     if (method != nullptr) {
-      if (!replaceDenseStretch(run, streams, block, length, written, method, error)) return false;
+      if (!replaceDenseStretch(run, streams, block, length, written, method)) return false;
     } else if (run.runsReady && isDense(run.found.data(), count, kRunsSpacing)) {
-      if (!replaceRunsStretch(run, streams, block, length, written, error)) return false;
+      if (!replaceRunsStretch(run, streams, block, length, written)) return false;
     }
     scan = written;
   }
@@ -210,16 +207,16 @@ bool gatherReplaced(FilterRun& run, const FilterStreams& streams, const char* bl
 
 // Handles block[0, length), gathering everything that is settled, and sets
 // `holdFrom` to the start of the bytes held back for the next block. Returns
-// false with the errno of a failed write in *error.
+// false after a failed write.
 bool processBlock(FilterRun& run, const FilterStreams& streams, char* block, size_t length,
-                  size_t& holdFrom, int* error) {
+                  size_t& holdFrom) {
   holdFrom = length;
   switch (run.mode) {
-    case FilterMode::passThrough: return gatherBytes(run.out, streams, block, length, error);
+    case FilterMode::passThrough: return gatherBytes(run.out, streams, block, length);
     case FilterMode::byteMap:
       run.replaceTally +=
           mapBytes(block, length, run.searchStr[0], run.replaceStr[0], run.allowVector);
-      return gatherBytes(run.out, streams, block, length, error);
+      return gatherBytes(run.out, streams, block, length);
     case FilterMode::countOnly:
     case FilterMode::replace: break;
   }
@@ -230,7 +227,7 @@ bool processBlock(FilterRun& run, const FilterStreams& streams, char* block, siz
     OccurrenceCount counted = countOccurrences(run.search, block, length, 0);
     run.replaceTally += counted.count;
     scan = counted.end;
-  } else if (!gatherReplaced(run, streams, block, length, scan, written, error)) {
+  } else if (!gatherReplaced(run, streams, block, length, scan, written)) {
     return false;
   }
   // Every position but the last n-1 has been tested; those can still begin
@@ -238,7 +235,7 @@ bool processBlock(FilterRun& run, const FilterStreams& streams, char* block, siz
   const size_t n = run.searchStr.size();
   size_t untested = std::max(scan, length >= n - 1 ? length - (n - 1) : 0);
   holdFrom = holdBackStart(run, block, untested, length);
-  return gatherBytes(run.out, streams, block + written, holdFrom - written, error);
+  return gatherBytes(run.out, streams, block + written, holdFrom - written);
 }
 
 FilterMode chooseMode(std::string_view searchStr, std::string_view replaceStr) {
@@ -280,31 +277,28 @@ FilterOutcome runFilter(const FilterSettings& settings, const FilterStreams& str
   FilterOutcome outcome;
   for (;;) {
     ReadBlock block;
-    int readError = 0;
-    const bool readOk = readBlock(run.reads, streams, &block, &readError);
+    const bool readOk = readBlock(run.reads, streams, &block);
     if (block.atEnd) {
       // Whatever the reason the input ended, the bytes held back are input
       // that was read: they go out unchanged.
-      int writeError = 0;
-      const bool written = gatherBytes(run.out, streams, block.bytes, block.length, &writeError) &&
-                           flushOutput(run.out, streams, &writeError);
+      const bool written =
+          gatherBytes(run.out, streams, block.bytes, block.length) && flushOutput(run.out, streams);
       outcome.replaceTally = run.replaceTally;
       if (!written) {
         outcome.status = FilterStatus::writeFailed;
-        outcome.errorNumber = writeError;
+        outcome.errorNumber = run.out.writeError;
       } else if (!readOk) {
         outcome.status = FilterStatus::readFailed;
-        outcome.errorNumber = readError;
+        outcome.errorNumber = run.reads.readError;
       }
       return outcome;
     }
     size_t holdFrom = block.length;
-    int writeError = 0;
     // Everything settled goes out before the next read, which may wait.
-    if (!processBlock(run, streams, block.bytes, block.length, holdFrom, &writeError) ||
-        !flushOutput(run.out, streams, &writeError)) {
+    if (!processBlock(run, streams, block.bytes, block.length, holdFrom) ||
+        !flushOutput(run.out, streams)) {
       outcome.status = FilterStatus::writeFailed;
-      outcome.errorNumber = writeError;
+      outcome.errorNumber = run.out.writeError;
       outcome.replaceTally = run.replaceTally;
       return outcome;
     }

@@ -26,12 +26,12 @@ OutputGather makeOutputGather(bool allowVector) {
 }
 
 bool gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const char* bytes,
-                       size_t length, int* error) {
+                       size_t length) {
   if (length == 0) return true;
   const bool copy = length < kCopyBelow;
   bool full =
       out.pieces.size() == kMaxGatherPieces || (copy && kStagingSize - out.stagingUsed < length);
-  if (full && !flushOutput(out, streams, error)) return false;
+  if (full && !flushOutput(out, streams)) return false;
   if (!copy) {
     out.pieces.push_back({const_cast<char*>(bytes), length});
     return true;
@@ -58,8 +58,7 @@ namespace {
 // move instead of two.
 __attribute__((always_inline)) inline bool gatherReplacedRunsBody(
     OutputGather& out, const FilterStreams& streams, const char* block, size_t& written,
-    const size_t* found, size_t count, size_t searchLength, std::string_view replacement,
-    int* error) {
+    const size_t* found, size_t count, size_t searchLength, std::string_view replacement) {
   char* const stagingStart = out.staging.data();
   char* const stagingEnd = stagingStart + kStagingSize;
   const size_t m = replacement.size();
@@ -90,8 +89,8 @@ __attribute__((always_inline)) inline bool gatherReplacedRunsBody(
     // One occurrence the general way: a long run referenced, a full staging
     // buffer written out, or a new piece begun.
     const size_t at = found[i++];
-    if (!gatherBytes(out, streams, block + written, at - written, error) ||
-        !gatherBytes(out, streams, replacement.data(), m, error))
+    if (!gatherBytes(out, streams, block + written, at - written) ||
+        !gatherBytes(out, streams, replacement.data(), m))
       return false;
     written = at + searchLength;
   }
@@ -101,10 +100,9 @@ __attribute__((always_inline)) inline bool gatherReplacedRunsBody(
 #ifdef PERMUTIX_HAVE_AVX2_COPIES
 __attribute__((target(PERMUTIX_WIDE_COPIES_TARGET))) bool gatherReplacedRunsWide(
     OutputGather& out, const FilterStreams& streams, const char* block, size_t& written,
-    const size_t* found, size_t count, size_t searchLength, std::string_view replacement,
-    int* error) {
+    const size_t* found, size_t count, size_t searchLength, std::string_view replacement) {
   return gatherReplacedRunsBody(out, streams, block, written, found, count, searchLength,
-                                replacement, error);
+                                replacement);
 }
 #endif
 
@@ -112,14 +110,14 @@ __attribute__((target(PERMUTIX_WIDE_COPIES_TARGET))) bool gatherReplacedRunsWide
 
 bool gatherReplacedRuns(OutputGather& out, const FilterStreams& streams, const char* block,
                         size_t& written, const size_t* found, size_t count, size_t searchLength,
-                        std::string_view replacement, int* error) {
+                        std::string_view replacement) {
 #ifdef PERMUTIX_HAVE_AVX2_COPIES
   if (out.wideCopies)
     return gatherReplacedRunsWide(out, streams, block, written, found, count, searchLength,
-                                  replacement, error);
+                                  replacement);
 #endif
   return gatherReplacedRunsBody(out, streams, block, written, found, count, searchLength,
-                                replacement, error);
+                                replacement);
 }
 
 StagingSpace stagingSpace(OutputGather& out) {
@@ -142,7 +140,7 @@ void commitStaging(OutputGather& out, size_t used) {
   if (out.pieces.back().iov_len == 0) out.pieces.pop_back();
 }
 
-bool flushOutput(OutputGather& out, const FilterStreams& streams, int* error) {
+bool flushOutput(OutputGather& out, const FilterStreams& streams) {
   size_t first = 0;
   bool flushed = true;
   while (first < out.pieces.size()) {
@@ -151,12 +149,12 @@ bool flushOutput(OutputGather& out, const FilterStreams& streams, int* error) {
     int writeError = 0;
     if (!streams.writeOutput(&out.pieces[first], count, &put, &writeError)) {
       if (writeError == EINTR) continue;
-      *error = writeError != 0 ? writeError : EIO;
+      out.writeError = writeError != 0 ? writeError : EIO;
       flushed = false;
       break;
     }
     if (put == 0) {  // no progress, and none to be expected
-      *error = EIO;
+      out.writeError = EIO;
       flushed = false;
       break;
     }

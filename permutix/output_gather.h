@@ -19,6 +19,8 @@ struct OutputGather {
   size_t stagingUsed = 0;
   std::vector<iovec> pieces;  // at most kMaxGatherPieces
   bool wideCopies = false;    // copies in steps use AVX2 moves
+  // The errno of the write that failed, kept until the run's end tells it.
+  int writeError = 0;
 };
 
 // Runs shorter than this are copied; longer ones are referenced in place and
@@ -43,14 +45,14 @@ __attribute__((always_inline)) inline void copyInSteps(char* to, const char* fro
 OutputGather makeOutputGather(bool allowVector = true);
 
 // Adds bytes to the output, writing what was gathered first when there is
-// no room. Returns false with the errno of a failed write in *error.
+// no room. Returns false after a failed write (its errno in writeError).
 bool gatherBytesSlowly(OutputGather& out, const FilterStreams& streams, const char* bytes,
-                       size_t length, int* error);
+                       size_t length);
 
 // The common case inline: a short run copied after the previous one. Dense
 // occurrences make this the filter's innermost step.
 inline bool gatherBytes(OutputGather& out, const FilterStreams& streams, const char* bytes,
-                        size_t length, int* error) {
+                        size_t length) {
   if (length < kCopyBelow && out.stagingUsed + length <= kStagingSize && !out.pieces.empty()) {
     iovec& last = out.pieces.back();
     char* slot = out.staging.data() + out.stagingUsed;
@@ -61,7 +63,7 @@ inline bool gatherBytes(OutputGather& out, const FilterStreams& streams, const c
       return true;
     }
   }
-  return gatherBytesSlowly(out, streams, bytes, length, error);
+  return gatherBytesSlowly(out, streams, bytes, length);
 }
 
 // Gathers, for each occurrence at found[0, count) in turn, the bytes of
@@ -70,10 +72,10 @@ inline bool gatherBytes(OutputGather& out, const FilterStreams& streams, const c
 // of dense replacing: both are copied in steps, with the gathering state
 // kept in registers; long runs are still referenced in place. `block` and
 // `replacement` must be readable kCopySlack bytes past their ends. Returns
-// false with the errno of a failed write in *error.
+// false after a failed write (its errno in writeError).
 bool gatherReplacedRuns(OutputGather& out, const FilterStreams& streams, const char* block,
                         size_t& written, const size_t* found, size_t count, size_t searchLength,
-                        std::string_view replacement, int* error);
+                        std::string_view replacement);
 
 // The free part of the staging buffer, for bytes made in place there: they
 // join the last piece when it ends where they begin. `room` is 0 when no
@@ -88,7 +90,7 @@ StagingSpace stagingSpace(OutputGather& out);
 void commitStaging(OutputGather& out, size_t used);
 
 // Writes everything gathered, resuming after interruptions and short writes.
-// Returns false with the errno of the failed write in *error.
-bool flushOutput(OutputGather& out, const FilterStreams& streams, int* error);
+// Returns false after a failed write, its errno in writeError.
+bool flushOutput(OutputGather& out, const FilterStreams& streams);
 
 }  // namespace permutix

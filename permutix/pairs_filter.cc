@@ -360,10 +360,10 @@ struct StagedOutput {
   char* end = nullptr;
 };
 
-bool openStaging(PairsRun& run, const FilterStreams& streams, StagedOutput& staged, int* error) {
+bool openStaging(PairsRun& run, const FilterStreams& streams, StagedOutput& staged) {
   StagingSpace space = stagingSpace(run.out);
   if (space.room == 0) {
-    if (!flushOutput(run.out, streams, error)) return false;
+    if (!flushOutput(run.out, streams)) return false;
     space = stagingSpace(run.out);
   }
   staged = {space.at, space.at, space.at + space.room};
@@ -377,25 +377,24 @@ void closeStaging(PairsRun& run, StagedOutput& staged) {
 
 // Gathers the bytes before a match and its replacement the general way: a
 // long run referenced where it lies, a full staging buffer written out.
-// Returns false with the errno of a failed write in *error.
+// Returns false after a failed write.
 bool gatherMatchSlowly(PairsRun& run, const FilterStreams& streams, const char* before,
-                       size_t beforeLength, const Needle& needle, StagedOutput& staged,
-                       int* error) {
+                       size_t beforeLength, const Needle& needle, StagedOutput& staged) {
   closeStaging(run, staged);
-  return gatherBytes(run.out, streams, before, beforeLength, error) &&
-         gatherBytes(run.out, streams, needle.replace.data(), needle.replace.size(), error) &&
-         openStaging(run, streams, staged, error);
+  return gatherBytes(run.out, streams, before, beforeLength) &&
+         gatherBytes(run.out, streams, needle.replace.data(), needle.replace.size()) &&
+         openStaging(run, streams, staged);
 }
 
 // Replaces every occurrence in block[0, length) that is settled, gathering
 // the result, and sets *holdFrom where the bytes that wait for more input
-// begin; at the end of the input everything is settled. Returns false with
-// the errno of a failed write in *error.
+// begin; at the end of the input everything is settled. Returns false after
+// a failed write.
 bool scanBlock(PairsRun& run, const FilterStreams& streams, const char* block, size_t length,
-               bool atEnd, size_t* holdFrom, int* error) {
+               bool atEnd, size_t* holdFrom) {
   *holdFrom = length;
   StagedOutput staged;
-  if (!openStaging(run, streams, staged, error)) return false;
+  if (!openStaging(run, streams, staged)) return false;
   bool writeFailed = false;
   const NeedleIndex index = needleIndex(run);
   // Kept in registers: the next byte to gather, the replacements made, and
@@ -418,8 +417,7 @@ bool scanBlock(PairsRun& run, const FilterStreams& streams, const char* block, s
       slot += before + m;
     } else {
       staged.slot = slot;
-      writeFailed =
-          !gatherMatchSlowly(run, streams, block + written, before, needle, staged, error);
+      writeFailed = !gatherMatchSlowly(run, streams, block + written, before, needle, staged);
       slot = staged.slot;
       if (writeFailed) return kStop;
     }
@@ -505,7 +503,7 @@ done:
     staged.slot = slot;
     closeStaging(run, staged);
   }
-  return !writeFailed && gatherBytes(run.out, streams, block + written, *holdFrom - written, error);
+  return !writeFailed && gatherBytes(run.out, streams, block + written, *holdFrom - written);
 }
 
 }  // namespace
@@ -519,28 +517,26 @@ FilterOutcome runPairsFilter(const PairsSettings& settings, const FilterStreams&
   FilterOutcome outcome;
   for (;;) {
     ReadBlock block;
-    int readError = 0;
-    const bool readOk = readBlock(run.reads, streams, &block, &readError);
+    const bool readOk = readBlock(run.reads, streams, &block);
     // The bytes past the block's end are loaded but never used.
     std::memset(block.bytes + block.length, 0, kBlockSlack);
     // With no needle there is nothing to find: everything is settled.
     size_t holdFrom = block.length;
-    int writeError = 0;
     const bool written =
-        (run.needles.empty() ? gatherBytes(run.out, streams, block.bytes, block.length, &writeError)
-                             : scanBlock(run, streams, block.bytes, block.length, block.atEnd,
-                                         &holdFrom, &writeError)) &&
-        flushOutput(run.out, streams, &writeError);
+        (run.needles.empty()
+             ? gatherBytes(run.out, streams, block.bytes, block.length)
+             : scanBlock(run, streams, block.bytes, block.length, block.atEnd, &holdFrom)) &&
+        flushOutput(run.out, streams);
     outcome.replaceTally = run.replaceTally;
     if (!written) {
       outcome.status = FilterStatus::writeFailed;
-      outcome.errorNumber = writeError;
+      outcome.errorNumber = run.out.writeError;
       return outcome;
     }
     if (block.atEnd) {
       if (!readOk) {
         outcome.status = FilterStatus::readFailed;
-        outcome.errorNumber = readError;
+        outcome.errorNumber = run.reads.readError;
       }
       return outcome;
     }

@@ -30,7 +30,7 @@ ReadArea makeReadArea(size_t blockSize, size_t mostHeld, size_t slack) {
   return area;
 }
 
-bool readBlock(ReadArea& area, const FilterStreams& streams, ReadBlock* block, int* error) {
+bool readBlock(ReadArea& area, const FilterStreams& streams, ReadBlock* block) {
   size_t got = 0;
   bool read;
   int readError = 0;
@@ -42,7 +42,7 @@ bool readBlock(ReadArea& area, const FilterStreams& streams, ReadBlock* block, i
   block->length = area.heldBack + got;
   block->atEnd = got == 0;
   if (read) return true;
-  *error = readError != 0 ? readError : EIO;
+  area.readError = readError != 0 ? readError : EIO;
   return false;
 }
 

@@ -16,6 +16,8 @@ struct ReadArea {
   char* readAt = nullptr;  // where each read goes
   size_t blockSize = 0;    // the most one read asks for
   size_t heldBack = 0;     // bytes just before `readAt` carried over
+  // The errno of the read that failed, kept until the run's end tells it.
+  int readError = 0;
 };
 
 // An area for reads of `blockSize` bytes (from 1 to kMaxBlockSize; values
@@ -31,9 +33,9 @@ struct ReadBlock {
 };
 
 // Reads the next block, resuming after interruptions. Returns false when
-// reading failed, with its errno in *error; the block is then the held-back
+// reading failed, its errno in readError; the block is then the held-back
 // bytes alone, at its end, as it is when the input ends.
-bool readBlock(ReadArea& area, const FilterStreams& streams, ReadBlock* block, int* error);
+bool readBlock(ReadArea& area, const FilterStreams& streams, ReadBlock* block);
 
 // Keeps bytes[from, length) of the last block for the next one, in front of
 // what the next read brings.
