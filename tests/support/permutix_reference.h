@@ -81,15 +81,20 @@ inline ReferenceResult referenceFilter(std::string_view input, std::string_view 
 inline ReferenceResult referencePairs(
     std::string_view input, const std::vector<std::pair<std::string, std::string>>& pairs) {
   ReferenceResult result;
+  // Each pair as it takes part, up to its first NUL: cut once, not at every
+  // position.
+  std::vector<std::pair<std::string_view, std::string_view>> cut;
+  for (const auto& [search, replace] : pairs)
+    cut.emplace_back(std::string_view(search).substr(0, search.find('\0')),
+                     std::string_view(replace).substr(0, replace.find('\0')));
   size_t pos = 0;
   while (pos < input.size()) {
     std::string_view best, bestReplace;
-    for (const auto& [search, replace] : pairs) {
-      std::string_view s = std::string_view(search).substr(0, search.find('\0'));
+    for (const auto& [s, replace] : cut) {
       if (s.empty() || s.size() <= best.size()) continue;
       if (input.substr(pos, s.size()) == s) {
         best = s;
-        bestReplace = std::string_view(replace).substr(0, replace.find('\0'));
+        bestReplace = replace;
       }
     }
     if (best.empty()) {
