@@ -145,12 +145,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   // one should more words come).
   onThreads(threads, team, parts.size(), [&](std::size_t p) {
     WordTable& part = *parts[p];
-    for (IndexSlot& slot : part.index.slots) {
-      if (slot.entry == 0) continue;
-      part.wordFreq[slot.entry] += slot.count;
-      slot.count = 0;
-      part.wordCase[slot.entry] = slot.wordCase;
-    }
+    settleTallies(part);
     decltype(part.index.slots)().swap(part.index.slots);
     part.index.used = 0;
     std::size_t at = base[p];

@@ -255,6 +255,16 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
   return true;
 }
 
+void settleTallies(WordTable& t) {
+  // The counts carried whole into wordFreq: run again, this finds none.
+  for (IndexSlot& slot : t.index.slots) {
+    if (slot.entry == 0) continue;
+    t.wordFreq[slot.entry] += slot.count;
+    slot.count = 0;
+    t.wordCase[slot.entry] = slot.wordCase;
+  }
+}
+
 void readyIndex(WordTable& t) {
   if (!t.index.slots.empty()) return;
   if (t.uniqueWords == 0) {
@@ -275,13 +285,7 @@ void readyIndex(WordTable& t) {
 
 void putInOrder(WordTable& t) {
   if (t.search != TableSearch::hashed) return;
-  // The counts carried whole into wordFreq: run again, this finds none.
-  for (IndexSlot& slot : t.index.slots) {
-    if (slot.entry == 0) continue;
-    t.wordFreq[slot.entry] += slot.count;
-    slot.count = 0;
-    t.wordCase[slot.entry] = slot.wordCase;
-  }
+  settleTallies(t);
   // The index goes before the sort takes its room: the tallies are all in
   // wordFreq and wordCase now, and readyIndex makes it again should more
   // words come.

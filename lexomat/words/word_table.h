@@ -113,6 +113,11 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity);
 // added up exactly.
 bool caseRuleIsOrderFree();
 
+// Writes a hashed table's tallies from its index into wordFreq and
+// wordCase, the slots' counts left 0: the table then reads alike through
+// its entries and through its index.
+void settleTallies(WordTable& t);
+
 // Makes ready the index of a hashed table, before a word is counted in it
 // or a table added to it: its seed drawn the first time, and made again
 // from the texts after putInOrder gave it back. May throw std::bad_alloc,
