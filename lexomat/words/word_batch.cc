@@ -7,6 +7,9 @@ namespace lexomat {
 
 namespace {
 
+// The index size (in slots, 1 MiB) from which a batch fetches texts ahead.
+constexpr std::size_t kFetchTextsFrom = std::size_t{1} << 16;
+
 // A key turned back into its characters.
 void appendKey(std::string& out, std::uint64_t key, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<char>(key >> (56 - 8 * i)));
@@ -67,9 +70,11 @@ RecordResult recordBatch(WordTable& table, WordBatch& batch, WordBatch* overflow
   // text, which its slot does not hold: the texts that the words' first
   // slots name are fetched ahead as well, where they lie, then their
   // characters, each step for the whole batch before the next.
+  // An index that stays in the caches gains nothing by it.
   std::array<std::uint32_t, kBatchRoom> named;
   bool anyNamed = false;
-  for (std::size_t k = 0; k < words.size(); ++k) {
+  const bool fetchTexts = index.slots.size() > kFetchTextsFrom;
+  for (std::size_t k = 0; fetchTexts && k < words.size(); ++k) {
     const BatchWord& w = words[k];
     named[k] = 0;
     if (w.length <= 8) continue;

@@ -47,15 +47,6 @@ struct WordBatch {
 // Empties the batch and fills in its table of mergeCase.
 void startBatch(WordBatch& batch);
 
-// The first eight characters at `bytes` (`size` of them, 1..8, zero-padded), as
-// prefixKey gives them, where eight bytes may be read from `bytes`.
-inline std::uint64_t paddedKey(const char* bytes, std::size_t size) {
-  std::uint64_t v;
-  std::memcpy(&v, bytes, 8);
-  if (size < 8) v &= (std::uint64_t{1} << (8 * size)) - 1;
-  return __builtin_bswap64(v);
-}
-
 // Adds a word (non-empty, stripped) with the state normaliseWord gave it;
 // `lowerFirst`: its first character, a capital, is stored in lower case.
 // `padded`: sixteen bytes may be read from the word's start whatever its

@@ -4,6 +4,7 @@
 // end, by sorting.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -82,7 +83,13 @@ inline std::uint64_t shortWordHash(const WordIndex& index, std::uint64_t head, s
 
 // The characters 8-15 of a stored word of more than eight, as prefixKey
 // gives them.
-inline std::uint64_t tailKey(std::string_view stored) { return prefixKey(stored.substr(8)); }
+// `stored` is a table's text: eight bytes may be read past its end.
+inline std::uint64_t tailKey(std::string_view stored) {
+  if constexpr (std::endian::native == std::endian::little)
+    return paddedKey(stored.data() + 8, stored.size() < 16 ? stored.size() - 8 : 8);
+  else
+    return prefixKey(stored.substr(8));
+}
 
 // The slot holding `word` (hash from hashWord), or nullptr. `texts[k]` is
 // entry k's word, consulted only for words of more than eight characters.

@@ -15,6 +15,15 @@
 
 namespace lexomat {
 
+// The first eight characters at `bytes` (`size` of them, 1..8, zero-padded),
+// as prefixKey gives them, where eight bytes may be read from `bytes`.
+inline std::uint64_t paddedKey(const char* bytes, std::size_t size) {
+  std::uint64_t v;
+  std::memcpy(&v, bytes, 8);
+  if (size < 8) v &= (std::uint64_t{1} << (8 * size)) - 1;
+  return __builtin_bswap64(v);
+}
+
 // The first eight characters of a word (zero-padded), big end first.
 inline std::uint64_t prefixKey(std::string_view word) {
   const char* p = word.data();
@@ -48,7 +57,11 @@ inline std::uint64_t prefixKey(std::string_view word) {
 class WordTexts {
  public:
   // Element 0 is there from the start, empty, as entries count from 1.
-  WordTexts() : spans_(1) {}
+  WordTexts() : bytes_(kPad), spans_(1) {}
+
+  // Eight bytes may be read past the end of any text, so that its last
+  // characters are read in one load (paddedKey).
+  static constexpr std::size_t kPad = 8;
 
   std::size_t size() const { return spans_.size(); }
   bool empty() const { return spans_.empty(); }
@@ -68,8 +81,7 @@ class WordTexts {
   // pool's 4 GiB), leaving the texts as they were.
   void push_back(std::string_view text) {
     reserveBytes(text.size());
-    spans_.push_back(
-        {static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(text.size())});
+    spans_.push_back({static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(text.size())});
     append(text);
   }
   void emplace_back(std::string_view text) { push_back(text); }
@@ -84,7 +96,7 @@ class WordTexts {
       return;
     }
     reserveBytes(text.size());
-    const std::uint32_t start = static_cast<std::uint32_t>(bytes_.size());
+    const std::uint32_t start = static_cast<std::uint32_t>(used_);
     append(text);
     span = {start, static_cast<std::uint32_t>(text.size())};
   }
@@ -111,17 +123,21 @@ class WordTexts {
   void layOut(std::size_t entries, std::size_t bytes) {
     if (bytes > kMaxBytes) throw std::bad_alloc();
     spans_.assign(entries, Span{});
-    bytes_.resize(bytes);
+    bytes_.assign(bytes + kPad, 0);
+    used_ = bytes;
   }
   // The characters placed, once every entry is: `bytes` of them.
-  void endLayOut(std::size_t bytes) { bytes_.resize(std::min(bytes, bytes_.size())); }
+  void endLayOut(std::size_t bytes) {
+    used_ = std::min(bytes, used_);
+    bytes_.resize(used_ + kPad);
+  }
   void place(std::size_t k, std::size_t start, std::string_view text) {
     if (!text.empty()) std::memcpy(bytes_.data() + start, text.data(), text.size());
     spans_[k] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(text.size())};
   }
 
   // The characters of every text.
-  std::size_t bytes() const { return bytes_.size(); }
+  std::size_t bytes() const { return used_; }
 
   friend bool operator==(const WordTexts& a, const WordTexts& b) {
     if (a.size() != b.size()) return false;
@@ -139,13 +155,20 @@ class WordTexts {
   static constexpr std::size_t kMaxBytes = (std::size_t{1} << 32) - 1;
 
   void reserveBytes(std::size_t more) {
-    if (more > kMaxBytes - bytes_.size()) throw std::bad_alloc();
-    if (bytes_.capacity() - bytes_.size() < more)
-      bytes_.reserve(std::max(bytes_.size() + more, std::min(kMaxBytes, 2 * bytes_.capacity())));
+    if (more > kMaxBytes - used_) throw std::bad_alloc();
+    if (bytes_.capacity() < used_ + more + kPad)
+      bytes_.reserve(std::max(used_ + more + kPad, std::min(kMaxBytes, 2 * bytes_.capacity())));
   }
-  void append(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+  // After reserveBytes: allocates nothing. The pad after the text is what
+  // stood there before, or zeros.
+  void append(std::string_view text) {
+    bytes_.resize(used_ + text.size() + kPad);
+    if (!text.empty()) std::memcpy(bytes_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
 
-  std::vector<char> bytes_;
+  std::vector<char> bytes_;  // the texts, then kPad bytes
+  std::size_t used_ = 0;     // the texts' bytes
   std::vector<Span> spans_;
 };
 
