@@ -3,7 +3,7 @@
 # to fail in turn (a preloaded C library allocator that fails the one
 # numbered N, and for every fourth N every one from N on), on threads, with
 # and without a limited table, from a file and from a pipe, and with
-# --unicode. No run
+# --unicode (its parts on the plain steps). No run
 # may end on a signal (an abort is status 134); every run ends with its
 # full listing and status, or with status 1 and "out of memory"; and what
 # a shortened run lists is what it counted: no word more often than the
@@ -108,7 +108,8 @@ threads, --capacity 0|words.txt|file|--list --threads 3 --capacity 0
 threads, --capacity 0, a pipe|words.txt|pipe|--list --threads 3 --capacity 0
 threads, a limited table, a pipe|words.txt|pipe|--list --threads 3 --capacity 2900
 threads, a table that fills|words.txt|file|--list --threads 3 --capacity 150
---unicode|marks.txt|file|--list --unicode'
+--unicode|marks.txt|file|--list --unicode
+--unicode on threads, a table that fills|words.txt|file|--list --unicode --threads 3 --capacity 150'
 printf '%s\n' "$cases" >cases
 c=0
 while IFS='|' read -r label doc from args; do
