@@ -1,5 +1,7 @@
 #include "lexomat/words/table_gather.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -153,6 +155,9 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
       records[at++] = {prefixKey(part.wordText[e]), static_cast<std::uint32_t>(e),
                        static_cast<std::uint32_t>(p)};
   });
+  // The indexes' pages back to the system (the C library keeps the room of
+  // blocks freed amid its heaps), before the sort and the table take theirs.
+  if (words >= sortApartFrom) malloc_trim(0);
   const auto sortedRoom = std::make_unique_for_overwrite<Record[]>(apart ? words : 0);
   const std::span<Record> sorted(apart ? sortedRoom.get() : records.get(), words);
   // No two entries hold equal texts, so this order is strict.
@@ -178,8 +183,6 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   gathered.wordText.layOut(words + 1, textBytes);
   gathered.wordFreq.resize(words + 1);
   gathered.wordCase.resize(words + 1);
-  gathered.alphaOrder.resize(words + 1);
-  gathered.alphaPrefix.resize(words + 1);
 
   const std::size_t chunks = static_cast<std::size_t>(threads) * kBucketsPerThread;
   // The texts lie in alphabetical order, each chunk's after the one's
@@ -203,8 +206,6 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
       at += text.size();
       gathered.wordFreq[entry] = part.wordFreq[r.entry];
       gathered.wordCase[entry] = part.wordCase[r.entry];
-      gathered.alphaOrder[entry] = static_cast<int>(entry);
-      gathered.alphaPrefix[entry] = r.key;
     }
   });
   gathered.wordText.endLayOut(chunkBytes[chunks]);

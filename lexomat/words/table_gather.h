@@ -19,8 +19,9 @@ namespace lexomat {
 // Moves every entry of `parts` (hashed tables sharing one seed, no word in
 // two of them) into `into`, which becomes a hashed table of that seed
 // without a limit: entry k is the k-th word in alphabetical order, its
-// tallies in wordFreq and wordCase, alphaOrder in place, no index (readyIndex
-// makes it), and totalWords the parts' sum. The parts are left empty. At most `threads`
+// tallies in wordFreq and wordCase, no alphaOrder yet (putInOrder makes it
+// and finds nothing to sort), no index (readyIndex makes it), and
+// totalWords the parts' sum. The parts are left empty. At most `threads`
 // threads do the work (fewer when no more can be had); below
 // `sortApartFrom` words one of them sorts and moves them all (threads would
 // cost more than they save). The threads are the team's when there is one, else

@@ -93,7 +93,6 @@ void checkGathering(const GatherCase& c) {
   EXPECT_TRUE(gathered.index.slots.empty());
   readyIndex(gathered);
   for (int p = 1; p <= gathered.uniqueWords; ++p) {
-    ASSERT_EQ(gathered.alphaOrder[p], p);
     if (p > 1) {
       ASSERT_LT(gathered.wordText[p - 1], gathered.wordText[p]) << "at " << p;
     }
