@@ -136,8 +136,10 @@ inline WordHash slotKeys(const WordIndex& index, const IndexSlot& slot, const Wo
   return hashWord(index, texts[slot.entry]);
 }
 
-// The places an index starts with.
-inline constexpr std::size_t kFirstIndexSize = 1024;
+// The places an index starts with: few, as it doubles when it would be
+// more than half full, so that a document of a few words clears no more
+// (1024 places were 16 KiB for every table and part table, however small).
+inline constexpr std::size_t kFirstIndexSize = 64;
 
 // Starts an empty index with the given seed (instead of a fresh one), so
 // that indexes sharing it give every word the same hash value; `size` (a
