@@ -63,6 +63,18 @@ int openForList(const std::string& file, const ListStreams& streams, std::string
   return fd;
 }
 
+// True when the document named can be opened and read before the files
+// ahead of it are counted: a regular file (or nothing that could block:
+// a directory, a name that is not there, whose open fails at once). A FIFO
+// may have no writer and its open would wait for one; standard input that
+// is a pipe or a terminal would give away bytes that the reading, stopped
+// at a full table before it, never counts.
+bool opensWithoutWaiting(const std::string& file, const ListStreams& streams) {
+  struct stat st;
+  const int looked = file == "-" ? fstat(streams.in, &st) : stat(file.c_str(), &st);
+  return looked != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
 // Standard input stays open: it belongs to whoever gave it.
 void closeForList(const std::string& file, int fd) {
   if (file != "-") close(fd);
@@ -123,6 +135,9 @@ int listDocuments(const ListOptions& options, const ListStreams& streams) {
     return openForList(options.files[i], streams, &problems[i]);
   };
   documents.close = [&](std::size_t i, int fd) { closeForList(options.files[i], fd); };
+  documents.opensAhead = [&](std::size_t i) {
+    return opensWithoutWaiting(options.files[i], streams);
+  };
   std::vector<DocumentOutcome> outcomes;
   ThreadedOptions threaded;
   threaded.threads = threadsToRead(options.threads);

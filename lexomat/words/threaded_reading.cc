@@ -276,6 +276,9 @@ struct Run {
   std::size_t maxParts = 0;
   bool adding = false;  // a worker is adding the counted parts in order
   std::uint64_t nextToAdd = 0;
+  // Parts counted (a limited table: added to it), for a document that is
+  // opened only after every part before it (roomFreed tells of more).
+  std::uint64_t partsCounted = 0;
   bool full = false;
   std::size_t fullIn = 0;  // the document where the table filled
   bool outOfMemory = false;
@@ -320,6 +323,16 @@ void notePart(Run& run, const Part& part) {
   d.reachedCtrlZ |= part.reachedCtrlZ;
 }
 
+// Notes a part counted into a table without a limit.
+void notePartCounted(Run& run, const Part& part) {
+  {
+    std::lock_guard<std::mutex> hold(run.lock);
+    notePart(run, part);
+    ++run.partsCounted;
+  }
+  run.roomFreed.notify_all();  // a reading may wait to open a document
+}
+
 // The read position of a regular file, which can be read again from
 // there; -1 for anything else (a pipe, a terminal).
 off_t rereadablePosition(int fd) {
@@ -332,6 +345,16 @@ off_t rereadablePosition(int fd) {
 std::span<char> roomFor(Part& part, std::size_t want) {
   if (part.bytes.size() < part.length + want + 16) part.bytes.resize(part.length + want + 16);
   return {part.bytes.data() + part.length, want};
+}
+
+// Waits, with the reading held, until every part taken is counted; false
+// when the table filled or memory ran short meanwhile, and the reading
+// stops before the next document.
+bool partsTakenCounted(Run& run) {
+  std::unique_lock<std::mutex> hold(run.lock);
+  run.roomFreed.wait(
+      hold, [&] { return run.partsCounted == run.partsTaken || run.full || run.outOfMemory; });
+  return !run.full && !run.outOfMemory;
 }
 
 // Reads the next part into `part`: the bytes the last one left over, then
@@ -347,6 +370,14 @@ bool takePart(Run& run, Part& part) {
       return false;
     }
     const std::size_t d = run.nextDocument++;
+    // A FIFO without a writer would block the open for ever, and a pipe or
+    // terminal read ahead would lose its bytes: such a document is opened
+    // only where one thread would open it.
+    const auto& opensAhead = run.documents->opensAhead;
+    if (opensAhead && !opensAhead(d) && !partsTakenCounted(run)) {
+      run.noMoreParts = true;
+      return false;
+    }
     const int fd = run.documents->open(d);
     (*run.states)[d].opened = fd >= 0;
     if (fd < 0) continue;
@@ -549,6 +580,7 @@ std::unique_ptr<Part> handOver(Run& run, std::unique_ptr<Part> part,
       hold.lock();
       notePart(run, *next);
       ++run.nextToAdd;
+      ++run.partsCounted;
       if (full) {
         run.full = true;
         run.fullIn = next->document;
@@ -598,8 +630,7 @@ void work(Run& run) {
         if (!own) own = partTable(INT_MAX, run.seed);
         countPart(*run.acceptTable, run.plain, *part, *own, run.afterPieces != nullptr, reading);
         tellPieces(run, *part);
-        std::lock_guard<std::mutex> hold(run.lock);
-        notePart(run, *part);
+        notePartCounted(run, *part);
         continue;
       }
       if (!own) {
@@ -615,8 +646,7 @@ void work(Run& run) {
                   sendToShards(*run.sharded, b, *outgoing, false);
                 });
       tellPieces(run, *part);
-      std::lock_guard<std::mutex> hold(run.lock);
-      notePart(run, *part);
+      notePartCounted(run, *part);
     }
     if (own) {
       if (overflow && overflow->count > 0 && !outgoing) outgoing = std::make_unique<Outgoing>();
@@ -983,6 +1013,12 @@ std::size_t readDocumentsThreaded(const DocumentList& documents, const AcceptTab
   DocumentList recorded = documents;
   recorded.open = [&](std::size_t d) {
     if (abandoned) return -1;
+    // Not opened at all where it is known not to be a regular file: a FIFO
+    // opened here and closed again would cut its writer off.
+    if (!opened[d] && documents.opensAhead && !documents.opensAhead(d)) {
+      abandoned = true;
+      return -1;
+    }
     const int fd = documents.open(d);
     if (fd < 0) return fd;
     // Opened again after a shortage: where it began is known already.

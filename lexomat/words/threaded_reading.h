@@ -88,6 +88,14 @@ struct DocumentList {
   std::function<int(std::size_t)> open;
   // Done with document i's descriptor.
   std::function<void(std::size_t, int)> close;
+  // True when document i may be opened and read while the parts before it
+  // are still being counted: opening it waits on no one and reading it
+  // ahead takes nothing from anyone (a regular file), told without opening
+  // it. Any other (a FIFO, which may have no writer, a terminal, a pipe on
+  // standard input) is opened only once every part before it is counted
+  // and the table is known not to have filled or run short of memory: only
+  // when one thread reading in order would open it. Not given: any may be.
+  std::function<bool(std::size_t)> opensAhead;
 };
 
 // How one document of the list was read.
