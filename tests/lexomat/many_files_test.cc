@@ -2,15 +2,23 @@
 // standard output, standard error (totals, notices, per-file messages and
 // hints, in the same order) and exit status, byte for byte, whether the
 // files are small, large, or mixed, wherever a limited table fills, with
-// files that cannot be read among them and standard input among them.
+// files that cannot be read among them, standard input among them, and a
+// FIFO, which the threads open only where one thread would open it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lexomat/listing/list_run.h"
@@ -38,6 +46,47 @@ std::string contents(int fd) {
   for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
   close(fd);
   return text;
+}
+
+// Runs `list` with a writer on the FIFO `path` beside it. With `text`, it
+// writes it once a reading opens the FIFO. Past a deadline it opens the
+// FIFO again and again, which frees a reading stuck in its open for want
+// of a writer, and notes that in `stuck`.
+Listed besideFifo(const std::function<Listed()>& list, const std::string& path,
+                  const std::optional<std::string>& text, bool* stuck) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::thread writer([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool written = !text;
+    std::unique_lock<std::mutex> hold(m);
+    while (!done) {
+      const bool late = std::chrono::steady_clock::now() >= deadline;
+      if (!written || late) {
+        // Opens only while a reading has the FIFO open, or waits in its open.
+        if (const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+          if (!written) {
+            // Small enough for the FIFO's buffer: written at once.
+            EXPECT_EQ(write(fd, text->data(), text->size()), static_cast<ssize_t>(text->size()));
+            written = true;
+          } else {
+            *stuck = true;
+          }
+          close(fd);
+        }
+      }
+      cv.wait_for(hold, std::chrono::milliseconds(1));
+    }
+  });
+  const Listed r = list();
+  {
+    std::lock_guard<std::mutex> hold(m);
+    done = true;
+  }
+  cv.notify_all();
+  writer.join();
+  return r;
 }
 
 class ManyFiles : public testing::TempFiles {
@@ -81,6 +130,9 @@ struct Case {
   std::vector<std::string> files;
   std::string input;  // on standard input, for "-"
   int status;         // --threads 1's, to show the case is what it says
+  // Written to the FIFO among the files once it is opened; none: no writer
+  // comes (the reading must not open it).
+  std::optional<std::string> fifoText = std::nullopt;
 };
 
 TEST_F(ManyFiles, EveryCoreListsAsOneThreadDoes) {
@@ -107,6 +159,21 @@ TEST_F(ManyFiles, EveryCoreListsAsOneThreadDoes) {
   std::vector<std::string> withInput(smalls.begin(), smalls.begin() + 50);
   withInput.insert(withInput.begin() + 25, "-");
   withInput.insert(withInput.begin() + 26, larges[0]);
+  // A FIFO, and a regular file of its text in its place where the table's
+  // filling is found.
+  const std::string fifo = dir + "/fifo";
+  EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string fifoText = "From the FIFO.  Its Own Words, fifoword\n";
+  std::vector<std::string> withFifo(smalls.begin(), smalls.begin() + 20);
+  withFifo.insert(withFifo.begin() + 10, fifo);
+  std::vector<std::string> withFifoTwin = withFifo;
+  withFifoTwin[10] = file("fifo-twin", fifoText);
+  // Different words only at its end, past many parts: the table fills in
+  // its last part while the ones before it are counted.
+  std::string lateWords;
+  for (int i = 0; i < 90000; ++i) lateWords += "alpha beta gamma\n";
+  for (int i = 0; i < 300; ++i) lateWords += " late" + std::to_string(i);
+  const std::vector<std::string> lateThenFifo = {file("late", lateWords + "\n"), fifo};
 
   // One more than the different words of the files before `end`: the
   // table fills in the file there.
@@ -149,13 +216,43 @@ TEST_F(ManyFiles, EveryCoreListsAsOneThreadDoes) {
        kListTableFull},
       {"standard input among them", {}, withInput, "From standard input.  Its Words\n", kListDone},
       {"standard input on its own", {"--capacity", "0"}, {"-"}, "Only\x1a this\n", kListDone},
+      // With no writer, a FIFO opened at all would block the reading.
+      {"a limited table filling at the end of a large file before a FIFO",
+       {"--capacity", "100"},
+       lateThenFifo,
+       {},
+       kListTableFull},
+      {"a limited table filling in a small file just before a FIFO",
+       {"--capacity", fillingAt(withFifo, 9)},
+       withFifo,
+       {},
+       kListTableFull},
+      {"a FIFO among small files, read in its turn", {}, withFifo, {}, kListDone, fifoText},
+      {"a limited table filling after a FIFO read in its turn",
+       {"--capacity", fillingAt(withFifoTwin, 15)},
+       withFifo,
+       {},
+       kListTableFull,
+       fifoText},
+      // Read first without the limit: the FIFO must be opened once only.
+      {"a large limited table not filling, a FIFO among the files",
+       {"--capacity", "100000"},
+       withFifo,
+       {},
+       kListDone,
+       fifoText},
   };
   for (const Case& c : cases) {
     const auto run = [&](const std::string& threads) {
       std::vector<std::string> args = {"--threads", threads, "--no-progress"};
       args.insert(args.end(), c.args.begin(), c.args.end());
       args.insert(args.end(), c.files.begin(), c.files.end());
-      return list(args, c.input);
+      if (std::find(c.files.begin(), c.files.end(), fifo) == c.files.end())
+        return list(args, c.input);
+      bool stuck = false;
+      const Listed r = besideFifo([&] { return list(args, c.input); }, fifo, c.fifoText, &stuck);
+      EXPECT_FALSE(stuck) << c.name << ", " << threads << " threads: stuck opening the FIFO";
+      return r;
     };
     const Listed one = run("1");
     ASSERT_EQ(one.status, c.status) << c.name << ": " << one;
