@@ -18,20 +18,26 @@ const LongOption* byCode(std::span<const LongOption> options, int code) {
 // begins more than one.
 std::string unknownOption(std::string_view argument, std::span<const LongOption> options,
                           std::string_view unknownKind) {
-  if (argument.starts_with("--")) {
-    const std::string_view name = argument.substr(2, argument.find('=') - 2);
-    std::string begun;
-    int count = 0;
-    for (const LongOption& option : options) {
-      if (name.empty() || !option.name.starts_with(name)) continue;
-      begun += (count++ == 0 ? "--" : " or --") + std::string(option.name);
-    }
-    if (count > 1) return "option '--" + std::string(name) + "' is ambiguous: " + begun;
-  }
+  if (std::string ambiguous = ambiguity(argument, options); !ambiguous.empty()) return ambiguous;
   return "unrecognised " + std::string(unknownKind) + " '" + std::string(argument) + "'";
 }
 
 }  // namespace
+
+std::string ambiguity(std::string_view argument, std::span<const LongOption> options) {
+  if (!argument.starts_with("--")) return "";
+  const std::string_view name = argument.substr(2, argument.find('=') - 2);
+  std::string begun;
+  int count = 0;
+  for (const LongOption& option : options) {
+    if (name.empty() || !option.name.starts_with(name)) continue;
+    // A whole name is never ambiguous.
+    if (option.name == name) return "";
+    begun += (count++ == 0 ? "--" : " or --") + std::string(option.name);
+  }
+  if (count < 2) return "";
+  return "option '--" + std::string(name) + "' is ambiguous: " + begun;
+}
 
 std::vector<GivenArgument> readLongOptions(const std::vector<std::string>& args,
                                            std::span<const LongOption> options,

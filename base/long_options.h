@@ -41,4 +41,9 @@ std::vector<GivenArgument> readLongOptions(const std::vector<std::string>& args,
                                            std::span<const LongOption> options,
                                            std::string_view unknownKind);
 
+// "option '--NAME' is ambiguous: --A or --B" when the argument ("--NAME" or
+// "--NAME=VALUE") begins the names of more than one of `options`, as the
+// reading refuses it; empty otherwise.
+std::string ambiguity(std::string_view argument, std::span<const LongOption> options);
+
 }  // namespace base

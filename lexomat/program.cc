@@ -64,7 +64,7 @@ int runLexomat(int argc, char** argv) try {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (wantsList(args)) return runListCommand(args, ListStreams{});
   InteractiveOptions options;
-  if (std::string problem; !parseInteractiveOptions(args, options, &problem)) {
+  if (std::string problem; !parseInteractiveOptions(args, options, &problem, listOptionNames())) {
     std::fprintf(stderr, "lexomat: %s (try 'lexomat --help')\n", problem.c_str());
     return 2;
   }

@@ -264,6 +264,8 @@ bool checkPartialListing(const ListOptions& options, std::string* err) {
 
 const char* usageText() { return kUsage; }
 
+std::span<const base::LongOption> listOptionNames() { return kOptions; }
+
 bool wantsList(const std::vector<std::string>& args) {
   for (const base::GivenArgument& given : readArguments(args))
     if (given.kind == base::GivenArgument::Kind::option &&

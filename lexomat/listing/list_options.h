@@ -10,10 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/long_options.h"
 #include "lexomat/listing/list_format.h"
 #include "lexomat/words/table_capacity.h"
 #include "lexomat/words/word_path.h"
@@ -63,6 +65,10 @@ const char* usageText();
 // message says where it belongs): in full or abbreviated, before "--", and
 // not as another option's value.
 bool wantsList(const std::vector<std::string>& args);
+
+// The listing's long options, for the interactive program to tell an
+// abbreviation of several of them as the listing tells it.
+std::span<const base::LongOption> listOptionNames();
 
 // Reads the arguments after the program's name into `options`. False, with
 // a one-line message naming what is wrong in *err, when they are not right.

@@ -26,12 +26,17 @@ constexpr base::LongOption kOptions[] = {
 }  // namespace
 
 bool parseInteractiveOptions(const std::vector<std::string>& args, InteractiveOptions& options,
-                             std::string* err) {
+                             std::string* err, std::span<const base::LongOption> listing) {
   const std::vector<base::GivenArgument> given = base::readLongOptions(args, kOptions, "argument");
   std::vector<std::string> files;
   const base::GivenArgument* alone = nullptr;  // --help or --version
   for (const base::GivenArgument& each : given) {
-    if (each.kind == base::GivenArgument::Kind::refused) return reject(err, each.value);
+    if (each.kind == base::GivenArgument::Kind::refused) {
+      // No option of these (code 0): "--m" is not unrecognised where the
+      // listing would have taken --merge or --min.
+      std::string ambiguous = each.code == 0 ? base::ambiguity(each.argument, listing) : "";
+      return reject(err, ambiguous.empty() ? each.value : std::move(ambiguous));
+    }
     if (each.kind == base::GivenArgument::Kind::operand) {
       files.push_back(each.value);
       continue;

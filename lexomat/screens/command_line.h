@@ -8,9 +8,11 @@
 // thread).
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "base/long_options.h"
 #include "lexomat/screens/analyser.h"
 #include "lexomat/words/word_table.h"
 
@@ -29,9 +31,11 @@ struct InteractiveOptions {
 
 // Reads the arguments after the program's name (not those of the listing:
 // see wantsList). False, with a one-line message naming what is wrong in
-// *err, when they are not right.
+// *err, when they are not right. An argument that is none of these options
+// but abbreviates several of `listing` (the listing's options) is refused
+// as ambiguous among them, as the listing refuses it.
 bool parseInteractiveOptions(const std::vector<std::string>& args, InteractiveOptions& options,
-                             std::string* err);
+                             std::string* err, std::span<const base::LongOption> listing = {});
 
 // The analyser set up as the options ask, before it runs.
 void applyInteractiveOptions(Analyser& analyser, const InteractiveOptions& options);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace base {
@@ -90,6 +91,23 @@ TEST(LongOptions, TheArgumentAsWritten) {
   EXPECT_EQ(given[1].argument, "--beg");
   EXPECT_EQ(given[1].code, kBegin);
   EXPECT_EQ(given[2].argument, "file");
+}
+
+// The refusal of an abbreviation of several options, for a caller that
+// asks about an argument another reading did not take.
+TEST(LongOptions, AmbiguityTold) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--li", "option '--li' is ambiguous: --list or --limit"},
+      {"--l=3", "option '--l' is ambiguous: --list or --limit"},
+      {"--lis", ""},  // one alone
+      {"--end", ""},  // a whole name, though it begins --ending
+      {"--x", ""},    // none
+      {"--", ""},     // begins them all, and names none
+      {"-l", ""},     // a letter, no long option
+      {"list", ""},
+  };
+  for (const auto& [argument, told] : cases)
+    EXPECT_EQ(ambiguity(argument, kTable), told) << argument;
 }
 
 }  // namespace

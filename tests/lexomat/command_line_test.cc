@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lexomat/listing/list_options.h"
 #include "lexomat/screens/file_name.h"
 
 namespace lexomat {
@@ -55,6 +56,16 @@ TEST(InteractiveOptions, ParsedOrRefusedWithTheArgumentNamed) {
       {{"--cap"}, "option '--capacity' needs a number", false, 2900, ""},
       {{"--thr=x", "r.txt"}, "--threads: 'x'", false, 2900, ""},
       {{"--list"}, "unrecognised argument '--list'", false, 2900, ""},
+      // None of these options, but several of the listing's: told as the
+      // listing tells it. One of these alone is taken.
+      {{"--m", "x"}, "option '--m' is ambiguous: --merge or --min", false, 2900, ""},
+      {{"r.txt", "--n=1"},
+       "option '--n' is ambiguous: --no-progress or --no-digits",
+       false,
+       2900,
+       ""},
+      {{"--bogus", "--m"}, "unrecognised argument '--bogus'", false, 2900, ""},
+      {{"--t", "2", "--c", "5", "r.txt"}, "", false, 5, "r.txt", 2},
       // --help and --version stand alone.
       {{"--help", "extra"}, "unexpected argument 'extra' with --help", false, 2900, ""},
       {{"--unicode", "--vers"}, "unexpected argument '--unicode' with --version", false, 2900, ""},
@@ -64,7 +75,7 @@ TEST(InteractiveOptions, ParsedOrRefusedWithTheArgumentNamed) {
     for (const std::string& a : c.args) name += a + " ";
     InteractiveOptions o;
     std::string problem;
-    const bool parsed = parseInteractiveOptions(c.args, o, &problem);
+    const bool parsed = parseInteractiveOptions(c.args, o, &problem, listOptionNames());
     if (!c.problem.empty()) {
       EXPECT_FALSE(parsed) << name;
       EXPECT_NE(problem.find(c.problem), std::string::npos) << name << problem;

@@ -28,6 +28,13 @@ for args in "--bogus" "a.txt b.txt" "--help extra" "-h" "--capacity many" \
   grep -qF -- "'$last'" "$dir/err" || fail "$args: message does not name '$last': $(cat "$dir/err")"
 done
 
+# An abbreviation of none of these options but of several of the listing's
+# is told as the listing tells it.
+"$bin" --m x >"$dir/out" 2>"$dir/err" </dev/null; rc=$?
+[ "$rc" = 2 ] || fail "--m x: exit status $rc, wanted 2"
+grep -qxF "lexomat: option '--m' is ambiguous: --merge or --min (try 'lexomat --help')" "$dir/err" ||
+  fail "--m x: $(cat "$dir/err")"
+
 # A FILE is taken, with the options in any of their forms; with no terminal
 # to run on, that is the one complaint.
 for args in "--unicode --capacity 0 file.txt" "file.txt --uni --cap=0 --thr 2" \
