@@ -116,6 +116,13 @@ class TerminalBackend final : public Backend {
       if (fds[0].revents & POLLIN) {
         ssize_t n = read(fd_, buf, size);
         if (n > 0) {
+          // A resize that came just before the key may not have been seen:
+          // poll() reports a ready terminal without the wake-up when the
+          // signal's handler runs only on the way out of it, as it does when
+          // the program was slow to be scheduled. The terminal resizes (and
+          // signals) before it passes on what was typed after, so the key is
+          // taken at the size it was typed at.
+          serviceSignals();
           if (small_) continue;  // the screen cannot be seen: keys would act blind
           return static_cast<std::size_t>(n);
         }
