@@ -332,10 +332,16 @@ bool takeSentenceStartsInPlace(FastExtraction& x, const FastAccept& accept, cons
       // beginning in any case: the word is the same from k.
       const bool added = deliver(caseState, accept, p, k, stop, batch, true);
       // Nothing is joined here: positions are the piece's own, and the
-      // leftmost word is the one taken at the smallest q.
-      if (added && (taken.index == LeftmostWord::kNone || q < taken.cut)) {
+      // leftmost word is the one that begins first. Not the one taken at
+      // the smallest q: a token can run from its mark over a run an
+      // earlier one took out, and its word then begins past that run,
+      // after the earlier word. Its `cut` is where the word begins: what
+      // stands from q to there is taken out with it, so a token left for
+      // the token phase begins before the one exactly when before the
+      // other.
+      if (added && (taken.index == LeftmostWord::kNone || k < taken.cut)) {
         taken.index = batch.count - 1;
-        taken.cut = q;
+        taken.cut = k;
       }
       addRange(removed, q, stop);
     }

@@ -113,6 +113,10 @@ TEST(ProcessLine, TheFirstWordIsTheOneThatStandsFirst) {
       {{"--  .  x y"}, {{"x", 3}, {"y", 0}}},
       // The leftmost word is taken by a later kind of mark.
       {{"?  foo.  bar baz"}, {{"bar", 0}, {"foo", 3}, {"baz", 0}}},
+      // A later kind of mark whose token runs from stripped bytes over the
+      // blank an earlier one left: its word stands after the earlier word.
+      {{"?  ,,.  one two"}, {{"one", 3}, {"two", 0}}},
+      {{"!  ,.  one \"?  quoted\" abc"}, {{"one", 3}, {"quoted", 0}, {"abc", 0}}},
       // The line before left caseState 1: a mark's word sees it, but the
       // first word is undecided all the same.
       {{"Start Here", "!  foo bar"}, {{"start", 3}, {"here", 1}, {"foo", 3}, {"bar", 0}}},

@@ -69,6 +69,14 @@ const std::vector<std::string>& adversarialDocuments() {
     d.push_back("?  foo.  bar baz\n,.  Foo bar\n--  .  x y\n.  NASA said\n");
     d.push_back(std::string(300, 'k') + ".  x said.  y\n.  " + std::string(300, 'k') +
                 " Foo.  Bar\n!  " + std::string(600, 'j') + "?  A.  b\n");
+    // A later kind of mark whose token runs from stripped bytes over the
+    // blank an earlier token left to the next word: that word stands after
+    // the earlier one, which stays the line's first. In place, in a copy
+    // (a dash), across two taken runs, and in a line longer than a piece.
+    d.push_back("?  \xfc\xfc.  one two\n?  \xfc\xfc.  one two--three\n");
+    d.push_back("!  \xfc.  one \"?  quoted\" abc\n");
+    d.push_back("!  \xfc\xfc.  \xfc#it ended.  The end?  . Rome\r\nx\r");
+    d.push_back("?  " + std::string(300, '\xfc') + ".  one two\n");
     std::string longWord(700, 'w');
     d.push_back("The " + longWord + " word, " + longWord.substr(0, 17) + " and " +
                 longWord.substr(0, 16) + "\n" + std::string(255, 'z') + "\r\n");
