@@ -2,14 +2,12 @@
 // yardstick for lexomat --list --unicode on one thread: UTF-8 decoded by
 // hand (a byte that starts no valid sequence ends a word), runs of
 // characters iswalnum takes in a UTF-8 locale, each lower-cased by
-// towlower and encoded again, counted in the same open-addressing hash
-// table as bench/lexomat_list_plain.cc (FNV-1a, linear probing, doubled
-// when half full), listed in byte order as "count<TAB>word" lines. No
-// case states, sentence marks, normalisation or word breaks.
-// Built by bench/lexomat_list.sh; not part of the toolkit.
+// towlower and encoded again, counted in the hash table of plain_counter.h
+// (as bench/lexomat_list_plain.cc counts) and listed in byte order as
+// "count<TAB>word" lines. No case states, sentence marks, normalisation or
+// word breaks. Built by bench/lexomat_list.sh; not part of the toolkit.
 #include <unistd.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -19,58 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "plain_counter.h"
+
 namespace {
 
-struct Slot {
-  std::uint64_t hash = 0;
-  std::uint32_t offset = 0;  // into the texts
-  std::uint32_t length = 0;  // 0: free
-  std::uint64_t count = 0;
-};
-
-struct Counter {
-  std::vector<Slot> slots = std::vector<Slot>(1 << 12);
-  std::size_t used = 0;
-  std::string texts;
-};
-
-std::uint64_t fnv1a(std::string_view w) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const unsigned char c : w) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
-
-void grow(Counter& c) {
-  std::vector<Slot> bigger(2 * c.slots.size());
-  const std::size_t mask = bigger.size() - 1;
-  for (const Slot& s : c.slots) {
-    if (s.length == 0) continue;
-    std::size_t i = s.hash & mask;
-    while (bigger[i].length != 0) i = (i + 1) & mask;
-    bigger[i] = s;
-  }
-  c.slots.swap(bigger);
-}
-
-void count(Counter& c, std::string_view w) {
-  const std::uint64_t h = fnv1a(w);
-  const std::size_t mask = c.slots.size() - 1;
-  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-    Slot& s = c.slots[i];
-    if (s.length == 0) {
-      s = Slot{h, static_cast<std::uint32_t>(c.texts.size()), static_cast<std::uint32_t>(w.size()),
-               1};
-      c.texts.append(w);
-      if (2 * ++c.used > c.slots.size()) grow(c);
-      return;
-    }
-    if (s.hash == h && s.length == w.size() &&
-        std::memcmp(c.texts.data() + s.offset, w.data(), w.size()) == 0) {
-      ++s.count;
-      return;
-    }
-  }
-}
+using plain_counter::count;
+using plain_counter::Counter;
 
 void encode(std::string& out, char32_t ch) {
   if (ch < 0x80) {
@@ -172,22 +124,5 @@ int main() {
   }
   if (!word.empty()) count(c, word);
 
-  std::vector<const Slot*> order;
-  for (const Slot& s : c.slots)
-    if (s.length != 0) order.push_back(&s);
-  const auto text = [&c](const Slot* s) {
-    return std::string_view(c.texts).substr(s->offset, s->length);
-  };
-  std::sort(order.begin(), order.end(),
-            [&](const Slot* a, const Slot* b) { return text(a) < text(b); });
-  std::string out;
-  for (const Slot* s : order) {
-    out += std::to_string(s->count);
-    out += '\t';
-    out += text(s);
-    out += '\n';
-  }
-  return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0
-             ? 0
-             : 1;
+  return plain_counter::writeListing(c);
 }
