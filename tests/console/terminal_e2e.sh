@@ -103,7 +103,14 @@ clear_screen
 run "$demo"
 wait_for '^Enlarge the window to go on'
 grep -q '^The terminal is 70 columns by 20 rows' "$tmpdir/screen" || fail "message shown in the window"
-t send-keys Up  # cannot be seen, so it is not taken
+# A key typed while the window is too small cannot be seen, so it is not
+# taken. The window grows only once the program has read the key's three
+# bytes: read after the resize, the key would count.
+demo_pid=$(pgrep -P "$(t display-message -p '#{pane_pid}')" -n) || fail "no terminal_demo under the shell"
+bytes_read() { awk '$1 == "rchar:" { print $2 }' "/proc/$demo_pid/io"; }
+read_before=$(bytes_read)
+t send-keys Up
+wait_until "the program never read the Up key" eval '[ "$(bytes_read)" -ge $((read_before + 3)) ]'
 t resize-window -x 100 -y 30
 wait_for '^READY'
 key_seen=0
