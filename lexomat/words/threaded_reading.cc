@@ -679,6 +679,19 @@ constexpr std::size_t kBytesInFlightLimited = std::size_t{5} << 19;  // 2.5 MiB
 // Parts counted apart that may wait for their turn (a limited table)
 // beyond the one each worker holds.
 constexpr std::size_t kPartsWaiting = 3;
+// The workers' own tables (a table without a limit) hold about this many
+// words in all, whatever the number of workers, and each at least the
+// fewest: every one lives until the reading ends, beside the shards at
+// their fullest. At 32768 words each, fifteen workers' tables were 24 MiB
+// of a million-word document's peak (1.53x one thread's); at 8192 each the
+// reading was no slower in paired runs, the shards taking a few more words.
+constexpr std::size_t kOwnWordsInAll = std::size_t{1} << 17;
+constexpr int kFewestOwnWords = 1 << 12;
+int ownWordsEach(int most, int workers) {
+  const auto share = static_cast<int>(
+      std::bit_floor(kOwnWordsInAll / static_cast<std::size_t>(std::max(workers, 1))));
+  return std::max(1, std::min(most, std::max(kFewestOwnWords, share)));
+}
 // The C library gives every thread that allocates a heap of its own by
 // default and keeps what each one frees for it: with a few words to count,
 // those heaps were a megabyte of the peak (a third of one thread's whole
@@ -827,7 +840,7 @@ std::size_t readInRuns(const DocumentList& documents, const AcceptTable& acceptT
       run.keepWords = undecidedIsNeutral();
       run.partBytes = partSize(options, run.limited);
       run.holdBytes = options.holdBytes;
-      run.ownWords = options.ownWords < 1 ? 1 : options.ownWords;
+      run.ownWords = ownWordsEach(options.ownWords, workers);
       run.table = &t;
       run.bytesRead = &bytesRead;
       if (options.afterPieces) run.afterPieces = &options.afterPieces;

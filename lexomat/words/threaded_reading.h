@@ -32,7 +32,10 @@ struct ThreadedOptions {
   std::size_t partBytes = 0;
   // A table without a limit: the different words each thread counts on its
   // own (the commonest, met first); the others go straight to the shared
-  // table. 32768 of them: about three quarters of a Zipf-like text's
+  // table. At most this many, and fewer each with many threads, so that
+  // all the workers' own tables together hold about 2^17 words: they live
+  // until the reading ends, beside the shared table at its largest.
+  // 32768 words are about three quarters of a Zipf-like text's
   // occurrences, in an index of 1 MiB that stays in a core's cache.
   int ownWords = 1 << 15;
   // A part that finds no place to cut (one endless line, or lines longer
