@@ -9,8 +9,11 @@
 // candidate is first compared on). Flag 2 folds every byte onto "ab", flag 8
 // onto CR, LF and x, so occurrences crowd, share first bytes and prefixes,
 // and cross block ends; without either, the pairs' first bytes are many
-// (more than the vector compares take). Flag 16 runs the portable passes,
-// flag 32 those without AVX-512.
+// (more than the vector compares take). Flag 64 keeps the search strings
+// to three bytes and the replacements to twelve, where the output of dense
+// stretches is made from the marks at once. Flag 16 runs the portable
+// passes, flag 32 those without AVX-512, flag 128 those without AVX-512
+// VBMI.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t pairCount = 1 + data[3] % 16;
   if (size < 4 + 2 * pairCount) return 0;
   const std::size_t modulus = (flags & 4) ? 40 : 12;
+  const std::size_t searchModulus = (flags & 64) ? 4 : modulus;
+  const std::size_t replaceModulus = (flags & 64) ? 13 : modulus;
   std::string rest(reinterpret_cast<const char*>(data) + 4 + 2 * pairCount,
                    size - 4 - 2 * pairCount);
   if (flags & 2)
@@ -54,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   for (std::size_t i = 0; i < pairCount; ++i) {
     const std::size_t searchLength =
-        std::min<std::size_t>(data[4 + 2 * i] % modulus, rest.size() - at);
+        std::min<std::size_t>(data[4 + 2 * i] % searchModulus, rest.size() - at);
     std::string search = rest.substr(at, searchLength);
     at += searchLength;
     const std::size_t replaceLength =
-        std::min<std::size_t>(data[5 + 2 * i] % modulus, rest.size() - at);
+        std::min<std::size_t>(data[5 + 2 * i] % replaceModulus, rest.size() - at);
     pairs.emplace_back(std::move(search), rest.substr(at, replaceLength));
     at += replaceLength;
   }
@@ -71,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.blockSize = blockSize;
   settings.allowVector = (flags & 16) == 0;
 
-  permutix::hideCpuFeatures((flags & 32) ? permutix::kAvx512Vbmi2 : 0);
+  permutix::hideCpuFeatures(((flags & 32) ? permutix::kAvx512Vbmi2 : 0) |
+                            ((flags & 128) ? permutix::kAvx512Vbmi : 0));
   const permutix::BufferFilterResult got = permutix::filterPairsBuffer(input, settings, chunk);
   permutix::hideCpuFeatures(0);
   const permutix::ReferenceResult want = fuzzing::pairsReference(input, pairs);

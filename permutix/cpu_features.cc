@@ -27,6 +27,7 @@ CpuFeatures detectedFeatures() {
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2"))
     found |= kAvx512Vbmi2;
+  if (__builtin_cpu_supports("avx512vbmi")) found |= kAvx512Vbmi;
 #endif
   return found;
 }

@@ -17,6 +17,8 @@ enum CpuFeature : unsigned {
   kPopcnt = 1u << 4,
   // AVX-512 F, BW and VL with VBMI2's byte compress: only all together.
   kAvx512Vbmi2 = 1u << 5,
+  // AVX-512 VBMI's byte permutes across a whole register.
+  kAvx512Vbmi = 1u << 6,
 };
 using CpuFeatures = unsigned;
 
@@ -34,6 +36,7 @@ inline constexpr CpuFeatureName kCpuFeatureNames[] = {
     {kAvx512Vbmi2, "avx512bw"},
     {kAvx512Vbmi2, "avx512vl"},
     {kAvx512Vbmi2, "avx512vbmi2"},
+    {kAvx512Vbmi, "avx512vbmi"},
 };
 
 // The features a target attribute's comma-separated list names. Meant for

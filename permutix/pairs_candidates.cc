@@ -79,26 +79,33 @@ __attribute__((target(PERMUTIX_MARK_AVX2_TARGET))) void markAvx2(const Candidate
   }
 }
 
+// The marks of 64 positions by one offset's two tables.
+__attribute__((target(PERMUTIX_MARK_AVX512_TARGET), always_inline)) inline __m512i marksAt(
+    const char* at, __m512i low, __m512i high) {
+  const __m512i halfMask = _mm512_set1_epi8(0x0f);
+  const __m512i bytes = _mm512_loadu_si512(at);
+  const __m512i lowHalf = _mm512_and_si512(bytes, halfMask);
+  const __m512i highHalf = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), halfMask);
+  return _mm512_and_si512(_mm512_shuffle_epi8(low, lowHalf), _mm512_shuffle_epi8(high, highHalf));
+}
+
 __attribute__((target(PERMUTIX_MARK_AVX512_TARGET))) void markAvx512(const CandidateMarks& prepared,
                                                                      const char* at, size_t count,
                                                                      uint8_t* marks,
                                                                      uint64_t* nonEmpty) {
-  __m512i low[kMarkedBytes], high[kMarkedBytes];
-  for (size_t offset = 0; offset < kMarkedBytes; ++offset) {
-    low[offset] = _mm512_load_si512(prepared.lowHalves[offset].data());
-    high[offset] = _mm512_load_si512(prepared.highHalves[offset].data());
-  }
-  const __m512i halfMask = _mm512_set1_epi8(0x0f);
+  static_assert(kMarkedBytes == 3);
+  // Each offset's tables in registers of their own through the loop.
+  const __m512i low0 = _mm512_load_si512(prepared.lowHalves[0].data());
+  const __m512i high0 = _mm512_load_si512(prepared.highHalves[0].data());
+  const __m512i low1 = _mm512_load_si512(prepared.lowHalves[1].data());
+  const __m512i high1 = _mm512_load_si512(prepared.highHalves[1].data());
+  const __m512i low2 = _mm512_load_si512(prepared.lowHalves[2].data());
+  const __m512i high2 = _mm512_load_si512(prepared.highHalves[2].data());
   for (size_t group = 0; group < count; group += kMarkGroup) {
-    __m512i found = _mm512_set1_epi8(-1);
-    for (size_t offset = 0; offset < kMarkedBytes; ++offset) {
-      const __m512i bytes = _mm512_loadu_si512(at + group + offset);
-      const __m512i lowHalf = _mm512_and_si512(bytes, halfMask);
-      const __m512i highHalf = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), halfMask);
-      found =
-          _mm512_and_si512(found, _mm512_and_si512(_mm512_shuffle_epi8(low[offset], lowHalf),
-                                                   _mm512_shuffle_epi8(high[offset], highHalf)));
-    }
+    const char* from = at + group;
+    const __m512i found = _mm512_and_si512(
+        _mm512_and_si512(marksAt(from, low0, high0), marksAt(from + 1, low1, high1)),
+        marksAt(from + 2, low2, high2));
     _mm512_storeu_si512(marks + group, found);
     nonEmpty[group / kMarkGroup] = _mm512_test_epi8_mask(found, found);
   }

@@ -10,6 +10,7 @@
 
 #include "permutix/output_gather.h"
 #include "permutix/pairs_candidates.h"
+#include "permutix/pairs_expand.h"
 #include "permutix/read_area.h"
 
 #if defined(__SSE2__)
@@ -72,6 +73,9 @@ struct PairsRun {
   bool markedExactly = false;  // no needle is longer than its mark
   std::vector<Needle> marked;
   CandidateMarks marks;
+  // Where every needle is exact from its marks: the output of dense
+  // stretches made 64 positions at a time.
+  MarkExpansion expansion;
   ReadArea reads;
   OutputGather out;
   uint64_t replaceTally = 0;
@@ -127,13 +131,15 @@ void preparePairs(PairsRun& run, std::span<const SearchPair> pairs, bool allowVe
   run.listStart.push_back(static_cast<uint32_t>(run.lists.size()));
   run.byMarks = !run.needles.empty() && run.needles.size() <= kMostMarkedSearches;
   if (run.byMarks) {
-    std::vector<std::string_view> searches;
+    std::vector<std::string_view> searches, replaces;
     for (const Needle* needle : order) {
       run.marked.push_back(*needle);
       searches.push_back(needle->search);
+      replaces.push_back(needle->replace);
     }
     run.marks = prepareCandidateMarks(searches, allowVector);
     run.markedExactly = run.longest <= kMarkedBytes;
+    if (run.markedExactly) run.expansion = prepareMarkExpansion(searches, replaces, allowVector);
   }
 }
 
@@ -274,6 +280,15 @@ inline int markedWinner(const Needle* marked, unsigned mark, const char* at) {
       return k;
   }
   return kNoMatch;
+}
+
+// Whether the marks of `count` positions are many enough that making their
+// output 64 positions at a time beats replacing occurrence by occurrence:
+// candidates in a quarter of the groups of 64 or more.
+bool denseMarks(const uint64_t* nonEmpty, size_t count) {
+  size_t groups = 0;
+  for (size_t group = 0; group < count / kMarkGroup; ++group) groups += nonEmpty[group] != 0;
+  return groups * 4 * kMarkGroup >= count;
 }
 
 // A run copied in one step of copyInSteps.
@@ -445,6 +460,23 @@ bool scanBlock(PairsRun& run, const FilterStreams& streams, const char* block, s
       const size_t count =
           std::min(kMarksAtOnce, (decided - from + kMarkGroup - 1) / kMarkGroup * kMarkGroup);
       markCandidates(run.marks, block + from, count, marks, nonEmpty);
+      if (run.expansion.usable && denseMarks(nonEmpty, count)) {
+        if (static_cast<size_t>(staged.end - slot) < expansionRoom(run.expansion, count)) {
+          staged.slot = slot;
+          closeStaging(run, staged);
+          if (!flushOutput(run.out, streams) || !openStaging(run, streams, staged)) {
+            writeFailed = true;
+            goto done;
+          }
+          slot = staged.slot;
+        }
+        ExpansionState expanded{written, slot, tally};
+        expandMarks(run.expansion, block, from, std::min(from + count, decided), marks, nonEmpty,
+                    expanded);
+        written = expanded.written;
+        slot = expanded.slot;
+        tally = expanded.tally;
+      }
       MarkedScan marked{written, slot, tally};
       const auto replace = run.markedExactly ? replaceMarked<true> : replaceMarked<false>;
       while (!replace(run.marked.data(), block, from, count, decided, marks, nonEmpty, staged.end,

@@ -16,6 +16,7 @@
 #include "permutix/dense_replace.h"
 #include "permutix/output_gather.h"
 #include "permutix/pairs_candidates.h"
+#include "permutix/pairs_expand.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ TEST(CpuFeatures, TargetListsNameTheirFeatures) {
   static_assert(cpuFeaturesNamed("avx2,bmi,lzcnt,popcnt") == (kAvx2 | kBmi1 | kLzcnt | kPopcnt));
   static_assert(cpuFeaturesNamed("bmi2,bmi") == (kBmi1 | kBmi2));
   static_assert(cpuFeaturesNamed("avx512f,avx512bw,avx512vl,avx512vbmi2") == kAvx512Vbmi2);
+  static_assert(cpuFeaturesNamed("avx512bw,avx512vbmi") == (kAvx512Vbmi2 | kAvx512Vbmi));
   static_assert(cpuFeaturesNamed("") == 0);
   EXPECT_TRUE(cpuHasAll(0));
 }
@@ -82,6 +84,10 @@ MarkMethod pairsMarks(bool allowVector = true) {
 }
 bool vectorMarks() { return pairsMarks() != MarkMethod::portable; }
 bool wideMarks() { return pairsMarks() == MarkMethod::avx512; }
+bool expandingMarks(bool allowVector = true) {
+  const std::string_view searches[] = {"the", "a"}, replaces[] = {"one", "an"};
+  return prepareMarkExpansion(searches, replaces, allowVector).usable;
+}
 
 const PassCase kPassCases[] = {
     {"vector search", kAvx2 | kPopcnt, vectorSearch},
@@ -95,6 +101,8 @@ const PassCase kPassCases[] = {
     {"wide copies of runs", kAvx2 | kPopcnt, wideCopies},
     {"the pairs' candidate marks", kAvx2, vectorMarks},
     {"the pairs' 512-bit marks", kAvx2 | kAvx512Vbmi2, wideMarks},
+    {"the pairs' expansion of marks", kBmi1 | kPopcnt | kAvx512Vbmi2 | kAvx512Vbmi,
+     [] { return expandingMarks(); }},
 };
 
 TEST(CpuFeatures, EachPassIsChosenOnlyWithAllItIsCompiledFor) {
@@ -120,6 +128,7 @@ TEST(CpuFeatures, ThePortablePathIsAlwaysThere) {
   EXPECT_FALSE(findOtherByteByVector(false));
   EXPECT_FALSE(makeOutputGather(false).wideCopies);
   EXPECT_EQ(pairsMarks(false), MarkMethod::portable);
+  EXPECT_FALSE(expandingMarks(false));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace permutix {
 // Each feature a pass may be compiled for, and none: the ways a test hides
 // them in turn.
 inline constexpr CpuFeatures kEachHiddenFeature[] = {
-    0, kAvx2, kBmi1, kBmi2, kLzcnt, kPopcnt, kAvx512Vbmi2,
+    0, kAvx2, kBmi1, kBmi2, kLzcnt, kPopcnt, kAvx512Vbmi2, kAvx512Vbmi,
 };
 
 inline const char* hiddenFeatureName(CpuFeatures feature) {

@@ -29,6 +29,13 @@ permutix::BufferFilterResult runPairs(std::string_view input, const Pairs& pairs
   return permutix::filterPairsBuffer(input, settings, chunk);
 }
 
+// `length` bytes drawn from `alphabet`.
+std::string randomText(std::mt19937& random, const std::string& alphabet, size_t length) {
+  std::string s(length, ' ');
+  for (char& c : s) c = alphabet[random() % alphabet.size()];
+  return s;
+}
+
 struct PairsCase {
   const char* what;
   Pairs pairs;
@@ -91,6 +98,7 @@ struct PassChoice {
 };
 const PassChoice kPassChoices[] = {
     {"the widest passes", 0, true},
+    {"no AVX-512 VBMI", permutix::kAvx512Vbmi, true},
     {"no AVX-512", permutix::kAvx512Vbmi2, true},
     {"the portable passes", 0, false},
 };
@@ -142,9 +150,7 @@ TEST_P(PairsByPass, AgreesWithThePlainReference) {
   for (int round = 0; round < 3000; ++round) {
     const std::string alphabet = round % 3 == 0 ? "abcdefghijkl\r\n" : "ab\r\n";
     auto randomString = [&](size_t most) {
-      std::string s(random() % (most + 1), ' ');
-      for (char& c : s) c = alphabet[random() % alphabet.size()];
-      return s;
+      return randomText(random, alphabet, random() % (most + 1));
     };
     Pairs pairs(1 + random() % 12);
     for (auto& [search, replace] : pairs) {
@@ -188,6 +194,102 @@ TEST_P(PairsByPass, AgreesWithThePlainReferenceOnWords) {
     const size_t blockSize = blockSizes[round % 3];
     auto want = permutix::referencePairs(input, pairs);
     auto got = runPairs(input, pairs, blockSize, 0, choice.allowVector);
+    ASSERT_EQ(got.output, want.output) << "round " << round;
+    ASSERT_EQ(got.replaceTally, want.replaceTally) << "round " << round;
+  }
+}
+
+// Dense occurrences of short searches, where the output of whole groups of
+// positions is made from their marks at once: each case's motif repeated
+// over several batches of marks, in blocks that end anywhere, by every pass.
+struct DenseCase {
+  const char* what;
+  Pairs pairs;
+  std::string motif;
+};
+
+void PrintTo(const DenseCase& c, std::ostream* out) { *out << c.what; }
+
+const DenseCase kDenseCases[] = {
+    {"words to words of other lengths",
+     {{"the", "one"},
+      {"of", "off"},
+      {"and", "plus"},
+      {"to", "unto"},
+      {"a", "an"},
+      {"in", "into"},
+      {"is", "was"},
+      {"you", "thee"}},
+     "the of and, a to in is you. theory tone "},
+    {"a match covering later candidates",
+     {{"aba", "X"}, {"ba", "YY"}, {"a", "ZZZZ"}},
+     "ababababa bab aab"},
+    {"adjacent occurrences, one deleted", {{"ab", ""}, {"ba", "1234"}}, "abababbaab"},
+    {"strings of one, two and three bytes to four times as many",
+     {{"a", "1234"}, {"bc", "5678abcd"}, {"def", "xyzxyzxyzxyz"}},
+     "abcdef abc defa"},
+    {"replacements shorter than their searches",
+     {{"abc", "z"}, {"b", ""}, {"cc", "c"}},
+     "abcbccabbc"},
+    {"a search of four bytes beside short ones",
+     {{"abcd", "1"}, {"ab", "2"}, {"a", "3"}},
+     "abcdabcabaa"},
+    {"a replacement five times its search", {{"a", "12345"}, {"b", ""}}, "aabab"},
+    {"CR-LF and lone CRs and LFs", {{"\r\n", "\n"}, {"\r", "\n"}, {"\n", "\r\n"}}, "x\r\n\r\r\n\n"},
+    {"first bytes of both halves alike",
+     {{"\x61\x71", "q"}, {"\xe1", "\x12\x21"}},
+     "\x61\x71\xe1\x61\x12\xe1\x71"},
+};
+
+class DensePairs : public testing::TestWithParam<DenseCase> {};
+
+TEST_P(DensePairs, AgreeWithThePlainReference) {
+  const DenseCase& c = GetParam();
+  std::string input;
+  std::mt19937 random(99);
+  while (input.size() < 20000) {
+    input += c.motif.substr(random() % c.motif.size());
+    if (random() % 8 == 0) input += std::string(random() % 200, '.');
+  }
+  const auto want = permutix::referencePairs(input, c.pairs);
+  for (const PassChoice& choice : kPassChoices) {
+    permutix::HiddenCpuFeatures hidden(choice.hidden);
+    for (size_t blockSize :
+         {permutix::kDefaultBlockSize, size_t{4099}, size_t{4096 + 64}, size_t{131}, size_t{64}}) {
+      for (size_t chunk : {size_t{0}, size_t{777}}) {
+        auto got = runPairs(input, c.pairs, blockSize, chunk, choice.allowVector);
+        ASSERT_EQ(got.output, want.output)
+            << choice.name << ", blocks of " << blockSize << ", reads of " << chunk;
+        ASSERT_EQ(got.replaceTally, want.replaceTally)
+            << choice.name << ", blocks of " << blockSize << ", reads of " << chunk;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DensePairs, testing::ValuesIn(kDenseCases));
+
+// Random short searches over a few letters in long inputs: candidates in
+// nearly every position, matches across every group, batch and block end.
+TEST_P(PairsByPass, AgreesWithThePlainReferenceWhereShortSearchesCrowd) {
+  const PassChoice& choice = GetParam();
+  permutix::HiddenCpuFeatures hidden(choice.hidden);
+  std::mt19937 random(4096);
+  for (int round = 0; round < 150; ++round) {
+    const std::string alphabet = round % 2 == 0 ? "abc" : "ab\r\n.";
+    auto randomString = [&](size_t length) { return randomText(random, alphabet, length); };
+    Pairs pairs(1 + random() % 8);
+    for (auto& [search, replace] : pairs) {
+      search = randomString(1 + random() % 3);
+      replace = randomString(random() % (4 * search.size() + 2));
+    }
+    const std::string input = randomString(5000 + random() % 15000);
+    const size_t blockSizes[] = {permutix::kDefaultBlockSize, 4096 + random() % 200,
+                                 64 + random() % 400};
+    const size_t blockSize = blockSizes[round % 3];
+    auto want = permutix::referencePairs(input, pairs);
+    auto got = runPairs(input, pairs, blockSize, random() % 3 == 0 ? random() % 5000 : 0,
+                        choice.allowVector);
     ASSERT_EQ(got.output, want.output) << "round " << round;
     ASSERT_EQ(got.replaceTally, want.replaceTally) << "round " << round;
   }
