@@ -56,14 +56,13 @@ std::string_view stripUnicodeToken(const WordPath& w, std::string_view token) {
 }
 
 // Today's typographic forms as their ASCII ones, and every White_Space
-// character that does not end a line (tab, NBSP, ...) as a blank.
-void mapUnicodePiece(string& piece) {
-  for (std::size_t at = piece.find_first_of("\t\v\f"); at != string::npos;
-       at = piece.find_first_of("\t\v\f", at + 1))
-    piece[at] = ' ';
+// character that does not end a line (tab, NBSP, ...) as a blank. `out` is
+// room for the changed line, swapped with it.
+void mapUnicodePiece(string& piece, string& out) {
+  for (char& c : piece)
+    if (c == '\t' || c == '\v' || c == '\f') c = ' ';
   if (!anyHighByte(piece.data(), piece.size())) return;
   // Copied only from the first character beyond ASCII that changes.
-  string out;
   bool copying = false;
   char32_t ch;
   for (std::size_t at = 0; at < piece.size();) {
@@ -127,21 +126,13 @@ void replaceEllipses(string& piece) {
   piece.resize(out);
 }
 
-// A word the sentence-mark phase took: where its token stands in
-// ExtractionState::marked, and whether a capital letter followed the mark.
-struct MarkWord {
-  std::size_t begin = 0;
-  std::size_t length = 0;
-  bool capital = false;
-};
-
 // The sentence-mark phase's words in the order it takes them, and where the
 // leftmost of those that survive stripping stood: `cut` is the place in the
 // line as it is now where its token was taken out (every token taken out
 // later moves it), so that a token left for the token phase stands before
 // that word exactly when it begins before `cut`.
 struct MarkPhase {
-  std::vector<MarkWord> words;
+  std::vector<MarkWord>& words;              // ExtractionState::markWords
   std::size_t leftmost = std::string::npos;  // into words
   std::size_t cut = 0;
 };
@@ -298,7 +289,8 @@ bool noSurvivorBefore(const WordPath& w, const string& line, std::size_t from) {
 // with. False when the table was full.
 bool takeSentenceStarts(WordPath& w, string& line) {
   ExtractionState& x = w.extraction;
-  MarkPhase m;
+  x.markWords.clear();
+  MarkPhase m{x.markWords};
   x.marked.clear();
   const int kinds = w.unicode ? 4 : 3;
   for (int kind = 0; kind < kinds; ++kind) takeMarksOfKind(w, kind, line, x.scratch, x.marked, m);
@@ -417,7 +409,7 @@ Delivery deliverToken(WordPath& path, std::string_view token, bool lineFirst) {
 FailureCode processLine(WordPath& path, string& line, bool lineStart) {
   ExtractionState& x = path.extraction;
   if (lineStart) x.firstWordPending = true;
-  if (path.unicode) mapUnicodePiece(line);
+  if (path.unicode) mapUnicodePiece(line, x.mapped);
   replaceDashes(line);
   replaceEllipses(line);
   if (!takeSentenceStarts(path, line)) return kTableFull;

@@ -22,6 +22,14 @@ namespace lexomat {
 
 struct WordPath;
 
+// A word the sentence-mark phase took: where its token stands in
+// ExtractionState::marked, and whether a capital letter followed the mark.
+struct MarkWord {
+  std::size_t begin = 0;
+  std::size_t length = 0;
+  bool capital = false;
+};
+
 // What extraction keeps from line to line.
 struct ExtractionState {
   CaseState caseState = kCommonWord;
@@ -30,10 +38,13 @@ struct ExtractionState {
   // it is set only when the line gave no word.
   bool firstWordPending = false;
   // Room for the word being normalised, reused to spare an allocation per
-  // word; and for the steps' copies of the line.
+  // word; and for the steps' copies of the line, each kept from line to
+  // line so that a line allocates nothing once the first have been read.
   std::string word;
-  std::string marked;   // the words the sentence-mark phase took, one after another
-  std::string scratch;  // the line as a mark phase rebuilds it
+  std::string marked;               // the words the sentence-mark phase took, one after another
+  std::vector<MarkWord> markWords;  // where each of them stands in `marked`
+  std::string scratch;              // the line as a mark phase rebuilds it
+  std::string mapped;               // the line with today's typographic forms made ASCII
   // The word boundaries of a token of a script written without spaces.
   std::vector<std::size_t> bounds;
 };

@@ -1,5 +1,7 @@
 #include "lexomat/words/unicode_text.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/stringpiece.h>
 #include <unicode/uchar.h>
 #include <unicode/uset.h>
 #include <utf8proc.h>
@@ -215,18 +217,49 @@ bool nfcInert(char32_t ch) {
   return k == 1;
 }
 
+// True when ICU finds valid UTF-8 text in NFC already. ICU carries the same
+// Unicode version as utf8proc, which composes (a test holds the two
+// together code point by code point); its quick check settles at once what
+// the table above cannot, such as the Thai vowels and tone marks, which are
+// marks but never change.
+bool icuFindsNfc(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  static const icu::Normalizer2* const nfc = icu::Normalizer2::getNFCInstance(status);
+  if (nfc == nullptr) return false;
+  status = U_ZERO_ERROR;
+  const UBool normalized = nfc->isNormalizedUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
+  return U_SUCCESS(status) && normalized;
+}
+
 }  // namespace
 
-void composeNfc(std::string& text) {
+bool alreadyNfc(std::string_view text) {
   // Most words are in NFC already, character by character.
   bool inert = true;
+  bool valid = true;
   char32_t ch;
   for (std::size_t at = 0; at < text.size() && inert;) {
     at += decodeAt(text, at, ch);
-    inert = ch == kInvalidByte || nfcInert(ch);
+    if (ch == kInvalidByte) {
+      valid = false;
+      continue;
+    }
+    inert = nfcInert(ch);
   }
-  if (inert) return;
+  if (inert) return true;
+  // An invalid byte breaks the text into runs composed each on its own,
+  // which ICU's check does not know: such text is composed to find out.
+  for (std::size_t at = 0; at < text.size() && valid;) {
+    at += decodeAt(text, at, ch);
+    valid = ch != kInvalidByte;
+  }
+  return valid && text.size() <= INT32_MAX && icuFindsNfc(text);
+}
 
+void composeNfc(std::string& text) {
+  if (alreadyNfc(text)) return;
+  char32_t ch;
   std::string out;
   out.reserve(text.size());
   std::size_t at = 0;

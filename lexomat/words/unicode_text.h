@@ -45,6 +45,10 @@ std::string_view asciiForm(char32_t ch);
 // The text in Normalization Form C; invalid bytes stay as they are and
 // break it into runs composed each on its own.
 void composeNfc(std::string& text);
+// True when composeNfc would leave the text as it is; it may say false of
+// some such texts (an invalid byte among characters that are not plainly
+// inert), which composeNfc then composes to find out.
+bool alreadyNfc(std::string_view text);
 
 // -------- inline, on the hot path --------
 bool isNonAsciiCapital(char32_t ch);
@@ -59,13 +63,24 @@ inline std::size_t decodeAt(std::string_view text, std::size_t at, char32_t& ch)
     ch = b;
     return 1;
   }
-  // Two bytes (Latin, Greek, Cyrillic, ...) inline; longer ones decoded
-  // with every check.
+  // Two bytes (Latin, Greek, Cyrillic, ...) and three (the rest of the
+  // Basic Multilingual Plane: Thai, kana, Han, ...) inline; anything else
+  // decoded with every check.
   if (b >= 0xC2 && b <= 0xDF && at + 1 < text.size()) {
     const auto c = static_cast<unsigned char>(text[at + 1]);
     if ((c & 0xC0) == 0x80) {
       ch = (char32_t{b} & 0x1F) << 6 | (c & 0x3F);
       return 2;
+    }
+  } else if (b >= 0xE0 && b <= 0xEF && at + 2 < text.size()) {
+    const auto c1 = static_cast<unsigned char>(text[at + 1]);
+    const auto c2 = static_cast<unsigned char>(text[at + 2]);
+    const char32_t value = (char32_t{b} & 0x0F) << 12 | (char32_t{c1} & 0x3F) << 6 | (c2 & 0x3F);
+    // Not overlong, and no surrogate.
+    if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80 && value >= 0x800 &&
+        (value < 0xD800 || value > 0xDFFF)) {
+      ch = value;
+      return 3;
     }
   }
   return decodeMultiByte(text, at, ch);
