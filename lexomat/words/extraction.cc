@@ -62,30 +62,35 @@ void mapUnicodePiece(string& piece, string& out) {
   for (char& c : piece)
     if (c == '\t' || c == '\v' || c == '\f') c = ' ';
   if (!anyHighByte(piece.data(), piece.size())) return;
-  // Copied only from the first character beyond ASCII that changes.
+  // Every such character begins with a lead byte, which is never a byte
+  // inside another character: only where the first two bytes may begin
+  // one is the character decoded. The line is copied from the first
+  // character that changes on.
+  const std::size_t n = piece.size();
   bool copying = false;
-  char32_t ch;
-  for (std::size_t at = 0; at < piece.size();) {
-    const std::size_t n = decodeAt(piece, at, ch);
-    std::string_view replacement;
-    if (ch >= 0x80 && ch != kInvalidByte) {
-      replacement = asciiForm(ch);
-      if (replacement.empty() && isWhiteSpace(ch)) replacement = " ";
-    }
-    if (!replacement.empty() && !copying) {
-      out.reserve(piece.size() + 8);
-      out.assign(piece, 0, at);
+  std::size_t copied = 0;  // the bytes before it are in `out`
+  for (std::size_t at = 0; at + 1 < n; ++at) {
+    const auto lead = static_cast<unsigned char>(piece[at]);
+    if (lead < 0xC2 || !mayBeTypographicOrSpace(lead, static_cast<unsigned char>(piece[at + 1])))
+      continue;
+    char32_t ch;
+    const std::size_t length = decodeAt(piece, at, ch);
+    if (ch == kInvalidByte) continue;
+    std::string_view replacement = asciiForm(ch);
+    if (replacement.empty() && isWhiteSpace(ch)) replacement = " ";
+    if (replacement.empty()) continue;
+    if (!copying) {
+      out.clear();
+      out.reserve(n + 8);
       copying = true;
     }
-    if (copying) {
-      if (replacement.empty())
-        out.append(piece, at, n);
-      else
-        out += replacement;
-    }
-    at += n;
+    out.append(piece, copied, at - copied);
+    out += replacement;
+    copied = at + length;
+    at = copied - 1;
   }
   if (!copying) return;
+  out.append(piece, copied, std::string::npos);
   piece.swap(out);
 }
 
@@ -161,6 +166,16 @@ void noteTakenOut(MarkPhase& m, std::size_t q, std::size_t length, bool survives
   m.cut = q;
 }
 
+// Where the character that ends text[0, end) begins, when it is a
+// Sentence_Terminal beyond ASCII; npos otherwise.
+std::size_t terminalBefore(std::string_view text, std::size_t end) {
+  if (end == 0 || static_cast<unsigned char>(text[end - 1]) < 0x80) return string::npos;
+  const std::size_t q = lastCharStart(text.substr(0, end));
+  char32_t ch;
+  decodeAt(text, q, ch);
+  return ch != kInvalidByte && isSentenceTerminal(ch) ? q : string::npos;
+}
+
 // Where a sentence mark of kind `kind` ends `out`: the position of its mark
 // character, or npos. The classic marks: ".  ", "?  ", "!  ". Today's
 // rules: the three with one blank, and (kind 3) any other
@@ -174,19 +189,18 @@ std::size_t markEnding(const WordPath& w, const string& out, int kind) {
       if (out[b] != ' ') return string::npos;
     return n - blanks - 1;
   }
-  if (n < 2 || out[n - 1] != ' ' || static_cast<unsigned char>(out[n - 2]) < 0x80)
-    return string::npos;
-  const std::size_t q = lastCharStart(std::string_view(out).substr(0, n - 1));
-  char32_t ch;
-  decodeAt(out, q, ch);
-  return ch != kInvalidByte && isSentenceTerminal(ch) ? q : string::npos;
+  if (n < 2 || out[n - 1] != ' ') return string::npos;
+  return terminalBefore(out, n - 1);
 }
 
 // The first byte of `line` from `from + blanks` on whose copying to `out`
 // may complete a mark of kind `kind` made of the line's bytes from `from`
 // on: the last blank after the kind's character (classic rules: two
-// blanks, today's: one), or (kind 3) a blank after a byte beyond ASCII,
-// which markEnding decides on; npos when there is none.
+// blanks, today's: one), or (kind 3) a blank after a Sentence_Terminal
+// beyond ASCII; npos when there is none. That character is the same in
+// `out`: it ends at `from` or later, and it cannot reach back over the
+// blank that follows a token taken out (a lead byte is never found behind
+// a blank), so it is made of bytes copied from the line as they stand.
 std::size_t nextMarkEnd(std::string_view line, std::size_t from, int kind, std::size_t blanks) {
   if (from >= line.size()) return std::string_view::npos;
   const char* p = line.data();
@@ -201,7 +215,7 @@ std::size_t nextMarkEnd(std::string_view line, std::size_t from, int kind, std::
     const void* blank = std::memchr(p + j, ' ', n - j);
     if (blank == nullptr) break;
     j = static_cast<std::size_t>(static_cast<const char*>(blank) - p);
-    if (static_cast<unsigned char>(p[j - 1]) >= 0x80) return j;
+    if (terminalBefore(line, j) != string::npos) return j;
   }
   return std::string_view::npos;
 }

@@ -6,6 +6,7 @@
 #include <unicode/uset.h>
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <cstdint>
@@ -140,35 +141,76 @@ bool isSentenceTerminal(char32_t ch) {
   return sentenceTerminal.has(ch);
 }
 
-std::string_view asciiForm(char32_t ch) {
-  switch (ch) {
-    case 0x2018:  // left and right single quotation marks (the apostrophe)
-    case 0x2019:
-    case 0x201A:  // single low-9 and high-reversed-9 quotation marks
-    case 0x201B:
-    case 0x2032:  // prime
-      return "'";
-    case 0x201C:  // left and right double quotation marks
-    case 0x201D:
-    case 0x201E:
-    case 0x201F:
-    case 0x2033:  // double prime
-      return "\"";
-    case 0x2014:  // em dash
-    case 0x2015:  // horizontal bar
-      return "--";
-    case 0x2010:  // hyphen
-    case 0x2011:  // non-breaking hyphen
-    case 0x2012:  // figure dash
-    case 0x2013:  // en dash
-    case 0x2212:  // minus sign
-    case 0xFE63:  // small hyphen-minus
-    case 0xFF0D:  // full-width hyphen-minus
-      return "-";
-    case 0x2026:  // horizontal ellipsis
-      return "...";
-    default: return {};
+namespace {
+
+// The typographic characters that count as ASCII text.
+struct TypographicForm {
+  char32_t ch;
+  std::string_view ascii;
+};
+constexpr TypographicForm kTypographicForms[] = {
+    {0x2018, "'"},    // left and right single quotation marks (the apostrophe)
+    {0x2019, "'"},    //
+    {0x201A, "'"},    // single low-9 and high-reversed-9 quotation marks
+    {0x201B, "'"},    //
+    {0x2032, "'"},    // prime
+    {0x201C, "\""},   // left and right double quotation marks
+    {0x201D, "\""},   //
+    {0x201E, "\""},   //
+    {0x201F, "\""},   //
+    {0x2033, "\""},   // double prime
+    {0x2014, "--"},   // em dash
+    {0x2015, "--"},   // horizontal bar
+    {0x2010, "-"},    // hyphen
+    {0x2011, "-"},    // non-breaking hyphen
+    {0x2012, "-"},    // figure dash
+    {0x2013, "-"},    // en dash
+    {0x2212, "-"},    // minus sign
+    {0xFE63, "-"},    // small hyphen-minus
+    {0xFF0D, "-"},    // full-width hyphen-minus
+    {0x2026, "..."},  // horizontal ellipsis
+};
+
+// The first two bytes of the UTF-8 form of every character beyond ASCII
+// that has an ASCII form or is White_Space, as bits (lead byte * 256 + the
+// next): a line is decoded only where one of them may stand.
+class TypographicLeads {
+ public:
+  TypographicLeads() {
+    for (const TypographicForm& form : kTypographicForms) note(form.ch);
+    UErrorCode status = U_ZERO_ERROR;
+    const USet* set = u_getBinaryPropertySet(UCHAR_WHITE_SPACE, &status);
+    if (U_FAILURE(status)) throw std::bad_alloc();
+    for (int32_t i = 0; i < uset_getRangeCount(set); ++i) {
+      UChar32 first = 0;
+      UChar32 last = 0;
+      uset_getItem(set, i, &first, &last, nullptr, 0, &status);
+      for (UChar32 c = std::max<UChar32>(first, 0x80); c <= last; ++c)
+        note(static_cast<char32_t>(c));
+    }
   }
+  bool has(unsigned char lead, unsigned char next) const { return bits_[lead << 8 | next]; }
+
+ private:
+  void note(char32_t ch) {
+    std::string bytes;
+    appendChar(bytes, ch);
+    bits_[static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1])] = true;
+  }
+  std::bitset<0x10000> bits_;
+};
+
+}  // namespace
+
+std::string_view asciiForm(char32_t ch) {
+  for (const TypographicForm& form : kTypographicForms)
+    if (form.ch == ch) return form.ascii;
+  return {};
+}
+
+bool mayBeTypographicOrSpace(unsigned char lead, unsigned char next) {
+  static const TypographicLeads leads;
+  return leads.has(lead, next);
 }
 
 namespace {

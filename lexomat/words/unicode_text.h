@@ -41,6 +41,10 @@ bool isSentenceTerminal(char32_t ch);
 // The ASCII text a typographic character counts as ("'" for a curly
 // apostrophe, "--" for an em dash, ...), or empty.
 std::string_view asciiForm(char32_t ch);
+// False when no character whose UTF-8 form begins with these two bytes
+// has an ASCII form or is White_Space beyond ASCII: the character there
+// need not be decoded to know.
+bool mayBeTypographicOrSpace(unsigned char lead, unsigned char next);
 
 // The text in Normalization Form C; invalid bytes stay as they are and
 // break it into runs composed each on its own.

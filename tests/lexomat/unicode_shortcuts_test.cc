@@ -54,6 +54,32 @@ TEST(UnicodeShortcuts, DecodeAtAgreesWithTheConsoleDecoderOnEveryShortSequence) 
   }
 }
 
+std::string utf8(std::initializer_list<char32_t> chars) {
+  std::string out;
+  for (char32_t c : chars) appendChar(out, c);
+  return out;
+}
+
+TEST(UnicodeShortcuts, EveryCharacterMadeAsciiOrBlankIsLookedAt) {
+  // The line is decoded only where the first two bytes may begin such a
+  // character: every one of them must be found there.
+  for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    if (asciiForm(c).empty() && !isWhiteSpace(c)) continue;
+    const std::string bytes = utf8({c});
+    EXPECT_TRUE(mayBeTypographicOrSpace(static_cast<unsigned char>(bytes[0]),
+                                        static_cast<unsigned char>(bytes[1])))
+        << "U+" << std::hex << static_cast<unsigned>(c);
+  }
+  // And the line as a word path reads it.
+  WordPath w = testing::defaultWordPath();
+  w.unicode = true;
+  std::string line = "x a\u00a0b c\u3000d \u2018e\u2019 f\u2014g \u00e9\u2026h";
+  ASSERT_EQ(processLine(w, line), kNoFailure);
+  EXPECT_EQ(testing::alphabetical(w),
+            (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "x", "\u00e9"}));
+}
+
 // utf8proc's NFC of the text, which composeNfc gives for valid UTF-8.
 std::string utf8procNfc(const std::string& text) {
   utf8proc_uint8_t* composed = nullptr;
@@ -66,12 +92,6 @@ std::string utf8procNfc(const std::string& text) {
           ? std::string(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(n))
           : text;
   std::free(composed);
-  return out;
-}
-
-std::string utf8(std::initializer_list<char32_t> chars) {
-  std::string out;
-  for (char32_t c : chars) appendChar(out, c);
   return out;
 }
 
