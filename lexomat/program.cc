@@ -47,6 +47,10 @@ int runOnTerminal(const InteractiveOptions& options) {
     runAnalyser(analyser);
   } catch (const console::Closed&) {
     failure = "the terminal is gone";
+  } catch (const std::bad_alloc&) {
+    // The results could not be made (the table put in order, its capitals
+    // put back): nothing to show of them.
+    failure = "out of memory";
   } catch (const std::exception& e) {
     failure = e.what();
   } catch (...) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <numeric>
 
 namespace lexomat {
 
@@ -283,6 +285,21 @@ void readyIndex(WordTable& t) {
   t.index = std::move(index);
 }
 
+namespace {
+
+// The order made without room of its own, in place in alphaOrder (which
+// holds every entry, in any order): each comparison reads the two texts.
+// The slower way, for when the keyed records cannot be had.
+void sortInPlace(WordTable& t) {
+  const auto before = [&t](int x, int y) { return t.wordText[x] < t.wordText[y]; };
+  const auto first = t.alphaOrder.begin() + 1;
+  if (!std::is_sorted(first, t.alphaOrder.end(), before))
+    std::sort(first, t.alphaOrder.end(), before);
+  for (int p = 1; p <= t.uniqueWords; ++p) t.alphaPrefix[p] = prefixKey(wordAt(t, p));
+}
+
+}  // namespace
+
 void putInOrder(WordTable& t) {
   if (t.search != TableSearch::hashed) return;
   settleTallies(t);
@@ -291,25 +308,36 @@ void putInOrder(WordTable& t) {
   // words come.
   decltype(t.index.slots)().swap(t.index.slots);
   t.index.used = 0;
+  const auto n = static_cast<std::size_t>(t.uniqueWords);
+  // Laid out already: a gathered table, or one put in order before.
+  const bool laidOut = t.alphaOrder.size() == n + 1;
+  if (!laidOut) {
+    // The order's own room, 12 bytes a word where the index gave back 32.
+    // Should even that fail, the table reads through its entries as it
+    // did (readyIndex makes its index again) but has no order: its caller
+    // ends on the shortage of memory without reading it in order.
+    t.alphaOrder.reserve(n + 1);
+    t.alphaPrefix.reserve(n + 1);
+    t.alphaOrder.resize(n + 1);
+    t.alphaPrefix.resize(n + 1);
+    std::iota(t.alphaOrder.begin() + 1, t.alphaOrder.end(), 1);
+  }
   // Sorted as (prefix key, entry) pairs: the keys decide most comparisons
-  // without touching a text, and no two entries hold equal texts.
+  // without touching a text, and no two entries hold equal texts. Without
+  // room for them, sorted in place: from here on nothing fails.
   struct Keyed {
     std::uint64_t key;
     int entry;
   };
-  const auto n = static_cast<std::size_t>(t.uniqueWords);
   std::vector<Keyed> keyed;
-  keyed.reserve(n);
-  if (t.alphaOrder.size() == n + 1) {
-    // Laid out already (a gathered table, or one put in order before).
-    for (std::size_t p = 1; p <= n; ++p) keyed.push_back({t.alphaPrefix[p], t.alphaOrder[p]});
-  } else {
-    // A hashed table keeps no order while it is read: made here.
-    for (std::size_t e = 1; e <= n; ++e)
-      keyed.push_back({prefixKey(t.wordText[e]), static_cast<int>(e)});
-    t.alphaOrder.resize(n + 1);
-    t.alphaPrefix.resize(n + 1);
+  try {
+    keyed.reserve(n);
+  } catch (const std::bad_alloc&) {
+    sortInPlace(t);
+    return;
   }
+  for (std::size_t p = 1; p <= n; ++p)
+    keyed.push_back({laidOut ? t.alphaPrefix[p] : prefixKey(t.wordText[p]), t.alphaOrder[p]});
   const auto before = [&t](const Keyed& x, const Keyed& y) {
     if (x.key != y.key) return x.key < y.key;
     return t.wordText[x.entry] < t.wordText[y.entry];

@@ -127,7 +127,11 @@ void readyIndex(WordTable& t);
 // Makes a hashed table readable like a bisection one: the tallies written
 // into wordFreq and wordCase, alphaOrder (and alphaPrefix) sorted. A
 // bisection table is always readable. Run it before reading the table.
-// It gives the index's room back (readyIndex makes it again).
+// It gives the index's room back (readyIndex makes it again). Short of
+// room for the sort, it sorts in place, more slowly; it throws
+// std::bad_alloc only when alphaOrder and alphaPrefix themselves (12 bytes
+// a word) cannot be had, the tallies then settled in the entries but no
+// order made: the table must not be read in order.
 void putInOrder(WordTable& t);
 
 }  // namespace lexomat
