@@ -8,9 +8,12 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "permutix/filter.h"
 #include "permutix/pairs_filter.h"
+#include "permutix_reference.h"
 
 namespace {
 
@@ -166,6 +169,50 @@ TEST(FilterStreams, OutputIsWrittenBeforeEachRead) {
   std::vector<size_t> expected = {0, 8, 16, 20, 24};
   EXPECT_EQ(io.outputAtEachRead, expected)
       << "before each read everything settled is out; only \"d\" waited";
+}
+
+// Dense short searches, whose output is made many positions at a time, to
+// an output that takes little at a time or fails part way: nothing is lost
+// or written twice, and a failure ends the run with what was written before
+// it a true beginning of the output.
+TEST(FilterStreams, DenseShortPairsThroughShortAndFailedWrites) {
+  std::string input;
+  for (int i = 0; input.size() < 300000; ++i) input += "ab a bb aab "[i % 12];
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"ab", ""}, {"a", "1234"}, {"b", "x"}};
+  const std::vector<permutix::SearchPair> searchPairs = {{pairs[0].first, pairs[0].second},
+                                                         {pairs[1].first, pairs[1].second},
+                                                         {pairs[2].first, pairs[2].second}};
+  const auto want = permutix::referencePairs(input, pairs);
+  struct Case {
+    const char* what;
+    size_t mostPerWrite;
+    std::deque<int> writeErrors;
+    FilterStatus status;
+  };
+  const Case cases[] = {
+      {"short writes", 777, {}, FilterStatus::completed},
+      {"a write that fails part way", SIZE_MAX, {0, 0, ENOSPC}, FilterStatus::writeFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedStreams io;
+    io.reads = {{input}};
+    io.mostPerWrite = c.mostPerWrite;
+    io.writeErrors = c.writeErrors;
+    permutix::PairsSettings settings;
+    settings.pairs = searchPairs;
+    const auto outcome = permutix::runPairsFilter(settings, io.streams());
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.status == FilterStatus::completed) {
+      EXPECT_EQ(io.output, want.output);
+      EXPECT_EQ(outcome.replaceTally, want.replaceTally);
+    } else {
+      EXPECT_EQ(outcome.errorNumber, ENOSPC);
+      EXPECT_LT(io.output.size(), want.output.size());
+      EXPECT_EQ(io.output, want.output.substr(0, io.output.size()));
+    }
+  }
 }
 
 }  // namespace

@@ -101,6 +101,13 @@ TEST(Memory, PeakDoesNotGrowWithTheInput) {
        {"--pairs", "line", "LINE", "text", "TEXT", "DOS", "Dos", "end", "END", "writes", "wrote",
         "of", "OF", "with", "WITH", "\\r\\n", "\\n"},
        9},
+      // Short words, found inside others too: the output of whole groups
+      // of positions made at once.
+      {"eight bare words in one pass",
+       "bare",
+       {"--pairs", "a", "an", "e", "E", "in", "IN", "of", "off", "t", "tt", "DOS", "Dos", "is",
+        "was", "\\r\\n", "\\n"},
+       18},
   };
   constexpr std::uint64_t kSmall = 1ull << 20;
   constexpr std::uint64_t kLarge = 200ull << 20;
