@@ -211,6 +211,24 @@ FailureCode readUnicodePiece(DocumentReader& r, std::string& piece) {
         r.next = end;
         continue;
       }
+      // A run of valid characters beyond ASCII at once; an invalid byte
+      // or a line end among them is taken on its own, below.
+      std::size_t end = r.next;
+      std::size_t run = 0;
+      while (end < r.filled && chars + run < kPieceLimit &&
+             static_cast<unsigned char>(p[end]) >= 0x80) {
+        char32_t ch;
+        const std::size_t n = decodeAt(std::string_view(p + end, r.filled - end), 0, ch);
+        if (ch == kInvalidByte || isUnicodeLineEnd(ch)) break;
+        end += n;
+        ++run;
+      }
+      if (run > 0) {
+        piece.append(p + r.next, end - r.next);
+        chars += run;
+        r.next = end;
+        continue;
+      }
       const std::string_view rest(p + r.next, r.filled - r.next);
       char32_t ch;
       const std::size_t n = decodeAt(rest, 0, ch);

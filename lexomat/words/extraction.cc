@@ -206,10 +206,15 @@ std::size_t nextMarkEnd(std::string_view line, std::size_t from, int kind, std::
   const char* p = line.data();
   const std::size_t n = line.size();
   if (kind < 3) {
-    const char pattern[3] = {kSentenceMarks[kind], ' ', ' '};
-    const void* at = memmem(p + from, n - from, pattern, blanks + 1);
-    return at == nullptr ? std::string_view::npos
-                         : static_cast<std::size_t>(static_cast<const char*>(at) - p) + blanks;
+    // The mark characters are few in a line: each found at once, then its
+    // blanks looked at.
+    for (std::size_t at = from; at + blanks < n; ++at) {
+      const void* mark = std::memchr(p + at, kSentenceMarks[kind], n - blanks - at);
+      if (mark == nullptr) break;
+      at = static_cast<std::size_t>(static_cast<const char*>(mark) - p);
+      if (p[at + 1] == ' ' && (blanks == 1 || p[at + 2] == ' ')) return at + blanks;
+    }
+    return std::string_view::npos;
   }
   for (std::size_t j = from + 1; j < n; ++j) {
     const void* blank = std::memchr(p + j, ' ', n - j);

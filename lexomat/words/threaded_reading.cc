@@ -698,6 +698,15 @@ int ownWordsEach(int most, int workers) {
 // peak). Two heaps shared by all the workers cost no time measured, also
 // with a million different words, where the workers allocate most.
 constexpr int kWorkerHeaps = 2;
+// Except on the plain steps (--unicode): ICU's word-break step grows its
+// vectors by realloc on every run of letters of the scripts written
+// without spaces, which the per-thread cache never serves, so workers
+// sharing two heaps waited for each other's locks (2355 waits on eight
+// threads for 20 MiB of Japanese, against 4 on one). There each worker
+// has a heap of its own.
+int workerHeaps(bool plainSteps, int workers) {
+  return plainSteps ? std::max(workers + 1, kWorkerHeaps) : kWorkerHeaps;
+}
 constexpr int kLimitedMmapThreshold = 16 << 10;
 
 // True when the process runs under a limit on its address space.
@@ -870,7 +879,7 @@ std::size_t readInRuns(const DocumentList& documents, const AcceptTable& acceptT
       // a limit on it, that room would be gone for the table (and for one
       // thread reading again after a shortage), so the workers share the
       // main heap.
-      mallopt(M_ARENA_MAX, addressSpaceLimited() ? 1 : kWorkerHeaps);
+      mallopt(M_ARENA_MAX, addressSpaceLimited() ? 1 : workerHeaps(plain != nullptr, workers));
 #endif
 #ifdef M_MMAP_THRESHOLD
       // Likewise the C library's rule of taking blocks up to the largest

@@ -277,7 +277,13 @@ bool icuFindsNfc(std::string_view text) {
 }  // namespace
 
 bool alreadyNfc(std::string_view text) {
-  // Most words are in NFC already, character by character.
+  // A byte below 0xCC is ASCII, a continuation, or the lead of a character
+  // below U+0300: with no other byte, every character is inert (or an
+  // invalid byte, which stays as it is).
+  bool belowMarks = true;
+  for (const char c : text) belowMarks &= static_cast<unsigned char>(c) < 0xCC;
+  if (belowMarks) return true;
+  // Most other words are in NFC already, character by character.
   bool inert = true;
   bool valid = true;
   char32_t ch;
