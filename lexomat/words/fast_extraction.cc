@@ -193,33 +193,6 @@ void settleFirstWord(FastExtraction& x, const FastAccept& accept, const char* p,
   beginTokenPhase(x, firstTaken);
 }
 
-// "--" to one blank and then "..." to ". ", leftmost first, as the plain
-// steps do them (each in one pass from the left; see extraction.cc). Both
-// in the same pass, from the first character either can begin with: a dash
-// becomes a blank and an ellipsis keeps its full stop, so neither change
-// can make or undo the other's, and three full stops stand together after
-// the dashes went exactly where they stood before.
-std::size_t replaceDashesAndEllipses(char* p, std::size_t n) {
-  std::size_t i = findDashOrEllipsis(p, 0, n);
-  std::size_t out = i;
-  while (i < n) {
-    if (p[i] == '-') {
-      p[out++] = ' ';
-      i += 2;
-    } else {
-      p[out++] = '.';
-      p[out++] = ' ';
-      i += 3;
-    }
-    // What stands up to the next one is kept as it is.
-    const std::size_t next = findDashOrEllipsis(p, i, n);
-    std::memmove(p + out, p + i, next - i);
-    out += next - i;
-    i = next;
-  }
-  return out;
-}
-
 std::size_t findSentenceMark(const char* p, std::size_t n, char mark, std::size_t from) {
   while (from + 2 < n) {
     const void* at = std::memchr(p + from, mark, n - 2 - from);
@@ -394,6 +367,33 @@ void takeTokens(FastExtraction& x, const FastAccept& accept, const char* p,
 }
 
 }  // namespace
+
+// "--" to one blank and then "..." to ". ", leftmost first, as the plain
+// steps do them (each in one pass from the left; see extraction.cc). Both
+// in the same pass, from the first character either can begin with: a dash
+// becomes a blank and an ellipsis keeps its full stop, so neither change
+// can make or undo the other's, and three full stops stand together after
+// the dashes went exactly where they stood before.
+std::size_t replaceDashesAndEllipses(char* p, std::size_t n) {
+  std::size_t i = findDashOrEllipsis(p, 0, n);
+  std::size_t out = i;
+  while (i < n) {
+    if (p[i] == '-') {
+      p[out++] = ' ';
+      i += 2;
+    } else {
+      p[out++] = '.';
+      p[out++] = ' ';
+      i += 3;
+    }
+    // What stands up to the next one is kept as it is.
+    const std::size_t next = findDashOrEllipsis(p, i, n);
+    std::memmove(p + out, p + i, next - i);
+    out += next - i;
+    i = next;
+  }
+  return out;
+}
 
 FastAccept fastAccept(const AcceptTable& acceptTable) {
   FastAccept a;

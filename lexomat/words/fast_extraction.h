@@ -53,6 +53,11 @@ struct LineRoom {
 
 struct PieceScan;
 
+// The dash and ellipsis steps over p[0..n) in place, as the plain steps do
+// them: every "--" to one blank, then every "..." to ". ", leftmost first.
+// Returns the new length.
+std::size_t replaceDashesAndEllipses(char* p, std::size_t n);
+
 // Delivers the words of one non-empty line (or a window of a line longer
 // than kWindowBytes; `lineStart`: the text begins its line) into the batch,
 // in the plain steps' order. `scan`, when given, is scanPiece's look at

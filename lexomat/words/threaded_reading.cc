@@ -26,6 +26,7 @@
 #include "lexomat/words/document_split.h"
 #include "lexomat/words/fast_reading.h"
 #include "lexomat/words/plain_reading.h"
+#include "lexomat/words/unicode_fast_reading.h"
 #include "lexomat/words/worker_threads.h"
 
 namespace lexomat {
@@ -88,8 +89,8 @@ bool countPart(const AcceptTable& acceptTable, const PlainRules* plain, Part& pa
     part.pieces = 0;
     std::function<void()> afterPiece;
     if (countPieces) afterPiece = [&part] { ++part.pieces; };
-    const FailureCode code = countPlainPart(*plain, part.bytes.data(), part.length, part.start,
-                                            part.readFailed, t, afterPiece);
+    const FailureCode code = countUnicodePart(*plain, part.bytes.data(), part.length, part.start,
+                                              part.readFailed, t, afterPiece);
     return code == kTableFull;
   }
   if (!room) room = std::make_unique<FastReading>();
@@ -768,7 +769,7 @@ ReadingResumed fromTheStart(const std::function<void(std::uint64_t)>& afterPiece
 FailureCode resumeDocument(int fd, const AcceptTable& acceptTable, const PlainRules* plain,
                            WordTable& t, const ReadingResumed& from, ReadingNotes* notes,
                            const std::function<void(std::uint64_t)>& bytesRead) {
-  if (plain != nullptr) return resumeDocumentPlain(fd, *plain, t, from, notes, bytesRead);
+  if (plain != nullptr) return resumeDocumentUnicode(fd, *plain, t, from, notes, bytesRead);
   return resumeDocumentFast(fd, acceptTable, t, from, notes, bytesRead);
 }
 

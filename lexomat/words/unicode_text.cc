@@ -243,6 +243,8 @@ bool computeNfcInert(char32_t ch) {
   return same;
 }
 
+}  // namespace
+
 // The answer for the Basic Multilingual Plane, worked out once per
 // character met (0 not yet known, 1 inert, 2 not); beyond it, always NFC.
 // Atomic, so that readers on several threads may share it: they can only
@@ -258,6 +260,8 @@ bool nfcInert(char32_t ch) {
   }
   return k == 1;
 }
+
+namespace {
 
 // True when ICU finds valid UTF-8 text in NFC already. ICU carries the same
 // Unicode version as utf8proc, which composes (a test holds the two

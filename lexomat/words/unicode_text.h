@@ -53,6 +53,9 @@ void composeNfc(std::string& text);
 // some such texts (an invalid byte among characters that are not plainly
 // inert), which composeNfc then composes to find out.
 bool alreadyNfc(std::string_view text);
+// True when NFC leaves the character as it is whatever stands around it
+// (composeNfc leaves a text of such characters alone).
+bool nfcInert(char32_t ch);
 
 // -------- inline, on the hot path --------
 bool isNonAsciiCapital(char32_t ch);
