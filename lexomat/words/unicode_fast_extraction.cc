@@ -115,16 +115,26 @@ char32_t lowerOf(const UnicodeFacts& facts, char32_t ch) {
 
 // The token with unacceptable characters removed from its beginning, then
 // from its end (stripUnicodeToken's steps).
-std::string_view strip(const UnicodeLineRules& rules, std::string_view token) {
+[[gnu::always_inline]] inline std::string_view strip(const UnicodeLineRules& rules,
+                                                     std::string_view token) {
+  if (token.empty()) return token;
+  // Most tokens keep their first character, and their last when it is
+  // ASCII.
   std::size_t begin = 0;
   std::size_t length = 1;
   while (begin < token.size() && !beginsWord(acceptAt(rules, token.data(), begin, length)))
     begin += length;
   token.remove_prefix(begin);
   while (!token.empty()) {
-    const std::size_t last = lastStart(token);
-    if (endsWord(acceptAt(rules, token.data(), last, length))) break;
-    token.remove_suffix(token.size() - last);
+    const unsigned char last = byteAt(token.data(), token.size() - 1);
+    if (last < 0x80) {
+      if (endsWord(rules.accept[last])) break;
+      token.remove_suffix(1);
+      continue;
+    }
+    const std::size_t at = token.size() - 2;
+    if (endsWord(acceptAt(rules, token.data(), at, length))) break;
+    token.remove_suffix(2);
   }
   return token;
 }
@@ -152,6 +162,12 @@ struct Leftmost {
   }
 };
 
+// Bytes kept readable past the end of every text a word is taken from, so
+// that the batch loads a word's keys whole.
+constexpr std::size_t kPadding = 16;
+
+inline void pad(std::string& text) { text.append(kPadding, '\0'); }
+
 class LineSteps {
  public:
   LineSteps(FastExtraction& x, const UnicodeLineRules& rules, UnicodeRoom& room, WordBatch& batch,
@@ -161,29 +177,37 @@ class LineSteps {
   bool run() {
     x_.firstWordPending = true;
     std::string& line = room_.line;
-    line.resize(replaceDashesAndEllipses(line.data(), line.size()));
+    n_ = replaceDashesAndEllipses(line.data(), line.size() - kPadding);
+    std::memset(line.data() + n_, 0, kPadding);
     return takeSentenceStarts() && takeRemainingTokens();
   }
 
  private:
+  std::string_view line() const { return {room_.line.data(), n_}; }
+
   // The first byte from `from` whose copying may complete a mark ". ",
-  // "? " or "! " (kind 0-2) of the line's own bytes: its blank.
+  // "? " or "! " of the line's own bytes: its blank.
   static std::size_t nextMarkEnd(std::string_view line, std::size_t from, char mark) {
-    if (from >= line.size()) return std::string_view::npos;
-    const char pattern[2] = {mark, ' '};
-    const void* at = memmem(line.data() + from, line.size() - from, pattern, 2);
-    return at == nullptr ? std::string_view::npos
-                         : static_cast<std::size_t>(static_cast<const char*>(at) - line.data()) + 1;
+    const char* p = line.data();
+    const std::size_t n = line.size();
+    while (from + 1 < n) {
+      const void* at = std::memchr(p + from, mark, n - 1 - from);
+      if (at == nullptr) break;
+      const std::size_t q = static_cast<std::size_t>(static_cast<const char*>(at) - p);
+      if (p[q + 1] == ' ') return q + 1;
+      from = q + 1;
+    }
+    return std::string_view::npos;
   }
 
   // takeMarksOfKind in extraction.cc, by today's rules (one blank after
   // the mark).
   void takeMarksOfKind(char mark, Leftmost& m) {
-    std::string& line = room_.line;
-    std::string& out = room_.out;
+    const std::string_view line = this->line();
     if (nextMarkEnd(line, 0, mark) == std::string::npos) return;
+    std::string& out = room_.out;
     out.clear();
-    out.reserve(line.size());
+    out.reserve(line.size() + kPadding);
     const std::size_t n = line.size();
     std::size_t i = 0;
     std::size_t joined = 0;  // up to here, a mark may span the last join
@@ -205,7 +229,7 @@ class LineSteps {
       const bool capital = isCapitalChar(facts_, charAt(line.data(), k, length));
       const std::size_t blank = line.find(' ', k);
       const std::size_t stop = blank == std::string::npos ? n : blank;
-      const std::string_view token = std::string_view(line).substr(i, stop - i);
+      const std::string_view token = line.substr(i, stop - i);
       room_.taken.push_back({room_.marked.size(), token.size(), capital});
       room_.marked.append(token);
       m.note(q, out.size() - q + token.size(), !strip(rules_, token).empty(),
@@ -215,12 +239,14 @@ class LineSteps {
       joined = stop + 1;
     }
     out.append(line, i, std::string::npos);
-    line.swap(out);
+    n_ = out.size();
+    pad(out);
+    room_.line.swap(out);
   }
 
   // No token of the line before `from` survives stripping.
   bool noSurvivorBefore(std::size_t from) const {
-    const std::string_view rest(room_.line);
+    const std::string_view rest = line();
     for (std::size_t i = 0; i < rest.size() && i < from;) {
       if (rest[i] == ' ') {
         ++i;
@@ -241,8 +267,12 @@ class LineSteps {
     // The kind of the marks beyond ASCII takes nothing here: no character
     // of the line is such a mark.
     for (const char mark : {'.', '?', '!'}) takeMarksOfKind(mark, m);
-    const bool firstTaken =
-        x_.firstWordPending && m.index != Leftmost::kNone && noSurvivorBefore(m.cut);
+    if (room_.taken.empty()) {
+      x_.caseState = kUndecidedWord;  // the line's first word is still to come
+      return true;
+    }
+    pad(room_.marked);
+    const bool firstTaken = m.index != Leftmost::kNone && noSurvivorBefore(m.cut);
     for (std::size_t i = 0; i < room_.taken.size(); ++i) {
       const UnicodeRoom::Taken& word = room_.taken[i];
       if (word.capital) x_.caseState = kUndecidedWord;
@@ -250,7 +280,7 @@ class LineSteps {
       bool recorded = false;
       if (!deliver(token, firstTaken && i == m.index, recorded)) return false;
     }
-    if (firstTaken || !x_.firstWordPending) {
+    if (firstTaken) {
       x_.firstWordPending = false;
       x_.caseState = kCommonWord;
     } else {
@@ -260,7 +290,7 @@ class LineSteps {
   }
 
   bool takeRemainingTokens() {
-    const std::string_view rest(room_.line);
+    const std::string_view rest = line();
     std::size_t i = 0;
     for (;;) {
       while (i < rest.size() && rest[i] == ' ') ++i;
@@ -294,8 +324,9 @@ class LineSteps {
 
   // deliverWhole in extraction.cc: strips the token and, if a word is
   // left, adds its stored form with its state. False when the table is
-  // full. Its words are NFC already: every character is inert.
-  bool deliver(std::string_view token, bool lineFirst, bool& recorded) {
+  // full. Its words are NFC already: every character is inert. The
+  // token's text is padded.
+  [[gnu::always_inline]] bool deliver(std::string_view token, bool lineFirst, bool& recorded) {
     const std::string_view word = strip(rules_, token);
     if (word.empty()) return true;
     if (batch_.count >= kBatchWords && !flush_()) return false;
@@ -314,15 +345,17 @@ class LineSteps {
     }
     recorded = true;
     if (stored == first) {
-      addWord(batch_, word, false, s);
+      addWord(batch_, word, false, s, true);
     } else if (first < 0x80 && stored == (first | 0x20)) {
-      addWord(batch_, word, true, s);
+      addWord(batch_, word, true, s, true);
     } else {
       std::string& w = room_.word;
       w.clear();
       appendChar(w, stored);
       w.append(word, firstLength);
-      addWord(batch_, w, false, s);
+      const std::size_t length = w.size();
+      pad(w);
+      addWord(batch_, std::string_view(w.data(), length), false, s, true);
     }
     return true;
   }
@@ -333,23 +366,42 @@ class LineSteps {
   UnicodeRoom& room_;
   WordBatch& batch_;
   const std::function<bool()>& flush_;
+  std::size_t n_ = 0;  // the line's length in room_.line, its padding after it
 };
 
-// The length of the run of ordinary ASCII (0x20-0x7F) at p[0..size).
-inline std::size_t asciiRun(const unsigned char* p, std::size_t size) {
-  std::size_t k = 0;
+// The bytes of p[0..end) that are not ordinary ASCII (0x20-0x7F), found
+// sixteen at a time: each look's set serves every such byte in it (a line
+// of accented text has several a look).
+class SpecialBytes {
+ public:
+  SpecialBytes(const unsigned char* p, std::size_t end) : p_(p), end_(end) {}
+
+  // The first such byte at or after k, or end.
+  std::size_t next(std::size_t k) {
 #if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(0x20);
-  for (; k + 16 <= size; k += 16) {
-    // Bytes above 127 compare as negative: below 0x20 as the controls do.
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, space)));
-    if (stops != 0) return k + static_cast<std::size_t>(__builtin_ctz(stops));
-  }
+    for (;;) {
+      if (k >= at_ && k < at_ + 16) {
+        const unsigned bits = mask_ >> (k - at_);
+        if (bits != 0) return k + static_cast<std::size_t>(__builtin_ctz(bits));
+        k = at_ + 16;
+      }
+      if (k + 16 > end_) break;
+      // Bytes above 127 compare as negative: below 0x20 as the controls do.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + k));
+      at_ = k;
+      mask_ = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
+    }
 #endif
-  while (k < size && p[k] >= 0x20 && p[k] < 0x80) ++k;
-  return k;
-}
+    while (k < end_ && p_[k] >= 0x20 && p_[k] < 0x80) ++k;
+    return k;
+  }
+
+ private:
+  const unsigned char* p_;
+  std::size_t end_;
+  std::size_t at_ = ~std::size_t{0} - 16;  // where the set looked at begins
+  unsigned mask_ = 0;
+};
 
 }  // namespace
 
@@ -374,82 +426,83 @@ UnicodeLine findUnicodeLine(const UnicodeLineRules& rules, const char* bytes, st
                             std::size_t limit, UnicodeRoom& room) {
   const UnicodeFacts& facts = *rules.facts;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+  // The line's text is copied a stretch at a time, up to each character
+  // the plain steps map.
   std::string& text = room.line;
-  std::size_t o = 0;  // bytes of `text` written
-  const auto roomFor = [&text, &o](std::size_t more) {
-    if (o + more > text.size()) text.resize(std::max(2 * text.size(), o + more + 256));
-    return text.data() + o;
+  text.clear();
+  std::size_t copied = 0;  // the bytes before this are in `text`
+  const auto replace = [&](std::size_t at, std::size_t length, std::string_view with) {
+    text.append(bytes + copied, at - copied);
+    text.append(with);
+    copied = at + length;
   };
   UnicodeLine line;
   bool fast = true;
   std::size_t chars = 0;
   std::size_t k = 0;
-  while (k < size) {
-    if (k >= limit) {
-      line.length = k;
+  const std::size_t end = std::min(size, limit);
+  SpecialBytes special(p, end);
+  for (;;) {
+    const std::size_t next = special.next(k);
+    chars += next - k;
+    k = next;
+    if (k == end) {
+      line.length = k;  // the bytes end inside the line, or it is too long
       return line;
-    }
-    const std::size_t run = asciiRun(p + k, std::min(size, limit) - k);
-    if (run > 0) {
-      if (fast) std::memcpy(roomFor(run), p + k, run);
-      o += fast ? run : 0;
-      k += run;
-      chars += run;
-      continue;
     }
     const unsigned char b = p[k];
-    if (b == '\r' || b == '\n') {
-      line.endLength = 1;
-      break;
-    }
-    if (b == 0) {
-      line.nul = true;
-      line.length = k;
-      return line;
-    }
     if (b < 0x80) {
+      if (b == '\r' || b == '\n') {
+        line.endLength = 1;
+        break;
+      }
+      if (b == 0) {
+        line.nul = true;
+        line.length = k;
+        return line;
+      }
       // Tab, vertical tab and form feed are blanks; the other controls (a
       // Ctrl-Z too) ordinary characters.
-      if (fast) *roomFor(1) = b == '\t' || b == '\v' || b == '\f' ? ' ' : static_cast<char>(b);
-      o += fast ? 1 : 0;
+      if (fast && (b == '\t' || b == '\v' || b == '\f')) replace(k, 1, " ");
       ++k;
       ++chars;
       continue;
     }
     char32_t ch;
-    const std::size_t n = decodeAt(std::string_view(bytes + k, size - k), 0, ch);
-    if (ch == kInvalidByte && size - k < 4) {
-      line.length = k;  // perhaps a character the bytes' end cuts
-      return line;
+    std::size_t n = 2;
+    if (b >= 0xC2 && b <= 0xDF && k + 1 < size && (p[k + 1] & 0xC0) == 0x80) {
+      ch = static_cast<char32_t>((b & 0x1F) << 6 | (p[k + 1] & 0x3F));  // the common case
+    } else {
+      n = decodeAt(std::string_view(bytes + k, size - k), 0, ch);
+      if (ch == kInvalidByte && size - k < 4) {
+        line.length = k;  // perhaps a character the bytes' end cuts
+        return line;
+      }
     }
     if (isUnicodeLineEnd(ch)) {
       line.endLength = n;
       break;
     }
     ++chars;
-    k += n;
-    if (!fast) continue;
-    const std::uint8_t form = ch <= 0xFFFF ? facts.form[ch] : std::uint8_t{kHandOver};
-    if (form == kKept) {
-      std::memcpy(roomFor(n), p + k - n, n);
-      o += n;
-    } else if (form == kBlank) {
-      *roomFor(1) = ' ';
-      ++o;
-    } else if (form >= kFirstAsciiForm) {
-      const std::string_view ascii = facts.asciiForms[form - kFirstAsciiForm];
-      std::memcpy(roomFor(ascii.size()), ascii.data(), ascii.size());
-      o += ascii.size();
-    } else {
-      fast = false;
+    if (fast) {
+      const std::uint8_t form = ch <= 0xFFFF ? facts.form[ch] : std::uint8_t{kHandOver};
+      if (form == kBlank)
+        replace(k, n, " ");
+      else if (form >= kFirstAsciiForm)
+        replace(k, n, facts.asciiForms[form - kFirstAsciiForm]);
+      else if (form != kKept || n != 2)
+        fast = false;
     }
+    k += n;
   }
   line.length = k;
-  if (line.endLength == 0) return line;  // the bytes end inside the line
   line.found = true;
   line.chars = chars;
   line.fast = fast;
-  text.resize(fast ? o : 0);
+  if (fast) {
+    text.append(bytes + copied, k - copied);
+    pad(text);
+  }
   return line;
 }
 
