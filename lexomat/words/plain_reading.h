@@ -1,7 +1,8 @@
-// The plain steps (word_path.h) where the reading on threads needs them:
-// today's rules (--unicode) have no fast road, so a part of a document is
-// read on the plain steps from the reading state known at its start, and a
-// document read on one thread is read on them from where it stands.
+// The plain steps (word_path.h) where the reading on threads needs them: a
+// part of a document read on the plain steps from the reading state known
+// at its start, and a document read on one thread from where it stands.
+// Today's fast road (unicode_fast_reading.h) stands beside them and hands
+// them what it does not take.
 #pragma once
 
 #include <cstddef>

@@ -100,11 +100,6 @@ inline std::uint8_t acceptAt(const UnicodeLineRules& rules, const char* p, std::
   return rules.accept[charAt(p, k, length)];
 }
 
-// Where the last character of a non-empty such text begins.
-inline std::size_t lastStart(std::string_view text) {
-  return byteAt(text.data(), text.size() - 1) < 0x80 ? text.size() - 1 : text.size() - 2;
-}
-
 bool isCapitalChar(const UnicodeFacts& facts, char32_t ch) {
   return ch < 0x800 ? (facts.fact[ch] & kCapitalLetter) != 0 : isCapitalLetter(ch);
 }
@@ -167,6 +162,24 @@ struct Leftmost {
 constexpr std::size_t kPadding = 16;
 
 inline void pad(std::string& text) { text.append(kPadding, '\0'); }
+
+// The first blank of the padded text p[0..n) at or after `from`, or n.
+// Tokens are short: most are done with one look at sixteen bytes, which
+// may reach into the padding (its NULs are no blanks).
+inline std::size_t findBlank(const char* p, std::size_t from, std::size_t n) {
+#if defined(__SSE2__)
+  for (std::size_t k = from; k < n; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const auto bits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    if (bits != 0) return std::min(n, k + static_cast<std::size_t>(__builtin_ctz(bits)));
+  }
+  return n;
+#else
+  const void* at = from < n ? std::memchr(p + from, ' ', n - from) : nullptr;
+  return at == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(at) - p);
+#endif
+}
 
 class LineSteps {
  public:
@@ -293,10 +306,9 @@ class LineSteps {
     const std::string_view rest = line();
     std::size_t i = 0;
     for (;;) {
-      while (i < rest.size() && rest[i] == ' ') ++i;
-      if (i >= rest.size()) return true;
-      std::size_t blank = rest.find(' ', i);
-      if (blank == std::string_view::npos) blank = rest.size();
+      while (i < n_ && rest[i] == ' ') ++i;
+      if (i >= n_) return true;
+      const std::size_t blank = findBlank(rest.data(), i, n_);
       bool recorded = false;
       if (!deliver(rest.substr(i, blank - i), false, recorded)) return false;
       if (recorded && x_.firstWordPending) {
