@@ -73,7 +73,8 @@ struct ExpansionState {
 };
 
 // Gives out the 64-position groups of block[from, until) that lie wholly
-// before `until`, from the one holding state.written on, by the marks of
+// before `until`, from the one holding state.written on (block[0, from) is
+// given out already: state.written is `from` or after), by the marks of
 // markCandidates for block + from (marks[i] for block[from + i]). A match
 // that runs past the last group is given out whole. Reads 64 bytes from
 // each group's start; writes at most expansionRoom for until - from.

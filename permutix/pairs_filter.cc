@@ -461,6 +461,20 @@ bool scanBlock(PairsRun& run, const FilterStreams& streams, const char* block, s
           std::min(kMarksAtOnce, (decided - from + kMarkGroup - 1) / kMarkGroup * kMarkGroup);
       markCandidates(run.marks, block + from, count, marks, nonEmpty);
       if (run.expansion.usable && denseMarks(nonEmpty, count)) {
+        // The expansion gives out whole groups from `from` on: the bytes
+        // before it that wait for a match (after a batch replaced one by
+        // one) are given out first.
+        if (written < from) {
+          staged.slot = slot;
+          closeStaging(run, staged);
+          if (!gatherBytes(run.out, streams, block + written, from - written) ||
+              !openStaging(run, streams, staged)) {
+            writeFailed = true;
+            goto done;
+          }
+          written = from;
+          slot = staged.slot;
+        }
         if (static_cast<size_t>(staged.end - slot) < expansionRoom(run.expansion, count)) {
           staged.slot = slot;
           closeStaging(run, staged);

@@ -245,11 +245,20 @@ class DensePairs : public testing::TestWithParam<DenseCase> {};
 
 TEST_P(DensePairs, AgreeWithThePlainReference) {
   const DenseCase& c = GetParam();
+  // Dense stretches of 6 to 10 KB between sparse ones of a batch or more
+  // that hold the motif once, so that batches replaced occurrence by
+  // occurrence and batches made at once follow each other both ways.
   std::string input;
   std::mt19937 random(99);
-  while (input.size() < 20000) {
-    input += c.motif.substr(random() % c.motif.size());
-    if (random() % 8 == 0) input += std::string(random() % 200, '.');
+  while (input.size() < 60000) {
+    input += std::string(4096 + random() % 5000, '.');
+    input += c.motif;
+    input += std::string(random() % 3000, '.');
+    const size_t denseEnd = input.size() + 6000 + random() % 4000;
+    while (input.size() < denseEnd) {
+      input += c.motif.substr(random() % c.motif.size());
+      if (random() % 8 == 0) input += std::string(random() % 200, '.');
+    }
   }
   const auto want = permutix::referencePairs(input, c.pairs);
   for (const PassChoice& choice : kPassChoices) {
