@@ -191,7 +191,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   onThreads(threads, team, chunks, [&](std::size_t c) {
     std::size_t bytes = 0;
     for (std::size_t i = chunkStart(words, chunks, c); i < chunkStart(words, chunks, c + 1); ++i)
-      bytes += parts[sorted[i].part]->wordText[sorted[i].entry].size();
+      bytes += WordTexts::footprint(parts[sorted[i].part]->wordText[sorted[i].entry].size());
     chunkBytes[c + 1] = bytes;
   });
   for (std::size_t c = 0; c < chunks; ++c) chunkBytes[c + 1] += chunkBytes[c];
@@ -203,7 +203,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
       const std::uint32_t entry = static_cast<std::uint32_t>(i + 1);
       const std::string_view text = part.wordText[r.entry];
       gathered.wordText.place(entry, at, text);
-      at += text.size();
+      at += WordTexts::footprint(text.size());
       gathered.wordFreq[entry] = part.wordFreq[r.entry];
       gathered.wordCase[entry] = part.wordCase[r.entry];
     }

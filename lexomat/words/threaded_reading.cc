@@ -153,13 +153,13 @@ void addToShards(ShardedTable& sharded, const WordTable& from,
   byShard.resize(kShards);
   for (auto& slots : byShard) slots.clear();
   for (const IndexSlot& slot : from.index.slots)
-    if (slot.entry != 0) byShard[slotHash(from.index, slot, from.wordText) >> 58].push_back(&slot);
+    if (slot.text != 0) byShard[slotHash(from.index, slot, from.wordText) >> 58].push_back(&slot);
   for (std::size_t s = 0; s < kShards; ++s) {
     if (byShard[s].empty()) continue;
     std::lock_guard<std::mutex> hold(sharded.shards[s].lock);
     WordTable& into = shardTable(sharded, s);
     for (const IndexSlot* src : byShard[s]) {
-      const std::string_view text = from.wordText[src->entry];
+      const std::string_view text = slotText(*src, from.wordText);
       const WordHash hash = slotKeys(from.index, *src, from.wordText);
       const std::uint64_t freq = slotFrequency(from, *src);
       if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head, hash.tail,
@@ -495,14 +495,14 @@ bool addLinked(WordTable& t, Part& part) {
       part.linkedIntoSize != t.index.slots.size())
     return false;
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].entry == 0 || slotFrequency(from, slots[i]) == 0) continue;
+    if (slots[i].text == 0 || slotFrequency(from, slots[i]) == 0) continue;
     if (part.links[i] == nullptr) return false;
     // The run's table was last touched by another core: its slots are
     // fetched ahead, many at once.
     __builtin_prefetch(part.links[i], 1);
   }
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].entry == 0) continue;
+    if (slots[i].text == 0) continue;
     const std::uint64_t freq = slotFrequency(from, slots[i]);
     if (freq == 0) continue;
     IndexSlot& there = *part.links[i];
@@ -521,10 +521,10 @@ void linkPart(WordTable& t, Part& part) {
   part.links.assign(slots.size(), nullptr);
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const IndexSlot& slot = slots[i];
-    if (slot.entry == 0) continue;
+    if (slot.text == 0) continue;
     const WordHash keys = slotKeys(from.index, slot, from.wordText);
     part.links[i] = probeSlot(t.index, t.wordText, keys.value, keys.head, keys.tail, keys.length,
-                              from.wordText[slot.entry]);
+                              slotText(slot, from.wordText));
   }
   part.linkedInto = t.index.slots.data();
   part.linkedIntoSize = t.index.slots.size();

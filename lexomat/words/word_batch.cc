@@ -68,25 +68,15 @@ RecordResult recordBatch(WordTable& table, WordBatch& batch, WordBatch* overflow
   }
   // A word of more than eight characters is told apart by the rest of its
   // text, which its slot does not hold: the texts that the words' first
-  // slots name are fetched ahead as well, where they lie, then their
-  // characters, each step for the whole batch before the next.
+  // slots point at are fetched ahead as well, for the whole batch.
   // An index that stays in the caches gains nothing by it.
-  std::array<std::uint32_t, kBatchRoom> named;
-  bool anyNamed = false;
-  const bool fetchTexts = index.slots.size() > kFetchTextsFrom;
-  for (std::size_t k = 0; fetchTexts && k < words.size(); ++k) {
-    const BatchWord& w = words[k];
-    named[k] = 0;
-    if (w.length <= 8) continue;
-    const IndexSlot& slot = slots[w.hash & mask];
-    if (slot.entry == 0 || slot.head != w.head) continue;
-    named[k] = slot.entry;
-    table.wordText.prefetchPlace(slot.entry);
-    anyNamed = true;
+  if (index.slots.size() > kFetchTextsFrom) {
+    for (const BatchWord& w : words) {
+      if (w.length <= 8) continue;
+      const IndexSlot& slot = slots[w.hash & mask];
+      if (slot.text != 0 && slot.head == w.head) table.wordText.prefetchAt(slot.text);
+    }
   }
-  if (anyNamed)
-    for (std::size_t k = 0; k < words.size(); ++k)
-      if (named[k] != 0) table.wordText.prefetchText(named[k]);
   RecordResult result = RecordResult::recorded;
   // Kept apart from the table while the slots are written.
   std::uint64_t counted = 0;
@@ -98,7 +88,7 @@ RecordResult recordBatch(WordTable& table, WordBatch& batch, WordBatch* overflow
     IndexSlot* found = nullptr;
     for (std::size_t i = w.hash & mask;; i = (i + 1) & mask) {
       IndexSlot& slot = index.slots[i];
-      if (slot.entry == 0) break;
+      if (slot.text == 0) break;
       if (slot.head == w.head && slot.length == length &&
           (w.length <= 8 || slotHolds(slot, table.wordText, w.head, w.tail, length, longText))) {
         found = &slot;

@@ -26,7 +26,7 @@ template <typename Slots>
 IndexSlot& freeSlot(Slots& slots, const WordHash& hash) {
   const std::size_t mask = slots.size() - 1;
   std::size_t i = hash.value & mask;
-  while (slots[i].entry != 0) i = (i + 1) & mask;
+  while (slots[i].text != 0) i = (i + 1) & mask;
   return slots[i];
 }
 
@@ -51,9 +51,9 @@ IndexSlot* findSlot(WordIndex& index, const WordTexts& texts, std::string_view w
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t i = hash.value & mask;; i = (i + 1) & mask) {
     IndexSlot& slot = index.slots[i];
-    if (slot.entry == 0) return nullptr;
+    if (slot.text == 0) return nullptr;
     if (slot.length == hash.length && slot.head == hash.head &&
-        (word.size() <= 8 || texts[slot.entry] == word))
+        (word.size() <= 8 || slotText(slot, texts) == word))
       return &slot;
   }
 }
@@ -71,7 +71,7 @@ namespace {
 void moveIndex(WordIndex& index, const WordTexts& texts, std::size_t size) {
   std::vector<IndexSlot, HugePageAllocator<IndexSlot>> bigger(size, IndexSlot{});
   for (const IndexSlot& slot : index.slots)
-    if (slot.entry != 0) freeSlot(bigger, slotKeys(index, slot, texts)) = slot;
+    if (slot.text != 0) freeSlot(bigger, slotKeys(index, slot, texts)) = slot;
   index.slots.swap(bigger);
 }
 
@@ -93,11 +93,12 @@ void reserveEntry(WordIndex& index, const WordTexts& texts) {
   if (2 * (index.used + 1) > index.slots.size()) moveIndex(index, texts, 2 * index.slots.size());
 }
 
-IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry, CaseState wordCase) {
+IndexSlot& addEntry(WordIndex& index, const WordHash& hash, std::uint32_t text,
+                    CaseState wordCase) {
   IndexSlot& slot = freeSlot(index.slots, hash);
   slot.head = hash.head;
   slot.count = 1;
-  slot.entry = static_cast<std::uint32_t>(entry);
+  slot.text = text;
   slot.length = hash.length;
   slot.wordCase = wordCase;
   ++index.used;

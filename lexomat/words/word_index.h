@@ -19,11 +19,16 @@ namespace lexomat {
 // One place of the index, sixteen bytes, holding all that a repeat of its
 // word changes but for a carry out of its count: a lookup of a known word
 // of at most eight characters touches this slot and nothing else, a longer
-// one the rest of its text too (the table's texts). Four slots to a cache
-// line, an index at most half full: 32 bytes a word.
+// one the rest of its text too, in one load more: the slot holds where
+// the text lies in the table's pool. Four slots to a cache line, an index
+// at most half full: 32 bytes a word.
 struct alignas(16) IndexSlot {
-  std::uint64_t head = 0;   // characters 0-7 as prefixKey gives them
-  std::uint32_t entry = 0;  // 0: the slot is free
+  std::uint64_t head = 0;  // characters 0-7 as prefixKey gives them
+  // Where the word's text lies in the table's texts (WordTexts::placeOf),
+  // its entry number before it; 0: the slot is free. A text given another
+  // that does not fit its place moves: only a table without an index
+  // (putInOrder gave it back) has its texts changed so.
+  std::uint32_t text = 0;
   // The entry's occurrences not yet carried into its wordFreq: the
   // frequency is wordFreq[entry] + count, and each time the count wraps
   // round, kSlotCountCarry goes into wordFreq (slotFrequency, word_table.h).
@@ -91,8 +96,20 @@ inline std::uint64_t tailKey(std::string_view stored) {
     return prefixKey(stored.substr(8));
 }
 
-// The slot holding `word` (hash from hashWord), or nullptr. `texts[k]` is
-// entry k's word, consulted only for words of more than eight characters.
+// The text of a slot's word: at its place, of its length (of its entry's
+// past 254 characters, which the slot does not tell).
+inline std::string_view slotText(const IndexSlot& slot, const WordTexts& texts) {
+  if (slot.length < 255) return {texts.charactersAt(slot.text), slot.length};
+  return texts[texts.entryAt(slot.text)];
+}
+
+// The entry of a slot's word.
+inline std::uint32_t slotEntry(const IndexSlot& slot, const WordTexts& texts) {
+  return texts.entryAt(slot.text);
+}
+
+// The slot holding `word` (hash from hashWord), or nullptr. `texts` holds
+// the words, consulted only for words of more than eight characters.
 IndexSlot* findSlot(WordIndex& index, const WordTexts& texts, std::string_view word,
                     const WordHash& hash);
 
@@ -102,7 +119,7 @@ inline bool slotHolds(const IndexSlot& slot, const WordTexts& texts, std::uint64
                       std::uint64_t tail, std::uint8_t length, std::string_view longText) {
   if (slot.head != head || slot.length != length) return false;
   if (length <= 8) return true;
-  const std::string_view stored = texts[slot.entry];
+  const std::string_view stored = slotText(slot, texts);
   if (tailKey(stored) != tail) return false;
   return length <= 16 || stored == longText;
 }
@@ -115,7 +132,7 @@ inline IndexSlot* probeSlot(WordIndex& index, const WordTexts& texts, std::uint6
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t i = value & mask;; i = (i + 1) & mask) {
     IndexSlot& slot = index.slots[i];
-    if (slot.entry == 0) return nullptr;
+    if (slot.text == 0) return nullptr;
     if (slotHolds(slot, texts, head, tail, length, longText)) return &slot;
   }
 }
@@ -125,7 +142,7 @@ inline IndexSlot* probeSlot(WordIndex& index, const WordTexts& texts, std::uint6
 inline std::uint64_t slotHash(const WordIndex& index, const IndexSlot& slot,
                               const WordTexts& texts) {
   return slot.length <= 8 ? shortWordHash(index, slot.head, 0, slot.length)
-                          : hashWord(index, texts[slot.entry]).value;
+                          : hashWord(index, slotText(slot, texts)).value;
 }
 
 // What the index knows a slot's word by, its hash value under `index`'s
@@ -133,7 +150,7 @@ inline std::uint64_t slotHash(const WordIndex& index, const IndexSlot& slot,
 inline WordHash slotKeys(const WordIndex& index, const IndexSlot& slot, const WordTexts& texts) {
   if (slot.length <= 8)
     return {slot.head, 0, shortWordHash(index, slot.head, 0, slot.length), slot.length};
-  return hashWord(index, texts[slot.entry]);
+  return hashWord(index, slotText(slot, texts));
 }
 
 // The places an index starts with: few, as it doubles when it would be
@@ -155,8 +172,9 @@ void reserveEntry(WordIndex& index, const WordTexts& texts);
 // Makes room for `more` entries at once (one growth, however many).
 void reserveEntries(WordIndex& index, const WordTexts& texts, std::size_t more);
 
-// Adds entry `entry` (not yet in the index) with its count 1 and its
-// case state; needs the room reserveEntry made. Does not allocate.
-IndexSlot& addEntry(WordIndex& index, const WordHash& hash, int entry, CaseState wordCase);
+// Adds the word whose text lies at `text` in the table's texts (its entry
+// not yet in the index) with its count 1 and its case state; needs the
+// room reserveEntry made. Does not allocate.
+IndexSlot& addEntry(WordIndex& index, const WordHash& hash, std::uint32_t text, CaseState wordCase);
 
 }  // namespace lexomat

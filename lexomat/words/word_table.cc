@@ -83,7 +83,7 @@ IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string_view t
   t.wordText.push_back(text);
   t.wordFreq.push_back(0);  // the occurrence is the slot's count
   t.wordCase.push_back(first);
-  IndexSlot& slot = addEntry(t.index, hash, n, first);
+  IndexSlot& slot = addEntry(t.index, hash, t.wordText.placeOf(static_cast<std::size_t>(n)), first);
   t.uniqueWords = n;
   return slot;
 }
@@ -178,10 +178,10 @@ void addTable(WordTable& into, const WordTable& from) {
     // With the same seed the hash values come from the slots' keys.
     const bool sameSeed = from.index.seed == into.index.seed;
     for (const IndexSlot& slot : from.index.slots) {
-      if (slot.entry == 0) continue;
+      if (slot.text == 0) continue;
       const std::uint64_t freq = slotFrequency(from, slot);
       if (freq == 0) continue;  // counted 0 times: no word of it
-      const std::string_view text = from.wordText[slot.entry];
+      const std::string_view text = slotText(slot, from.wordText);
       add(text, freq, slot.wordCase,
           sameSeed ? slotKeys(from.index, slot, from.wordText) : hashWord(into.index, text));
     }
@@ -214,9 +214,9 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
   found.reserve(static_cast<std::size_t>(from.uniqueWords));
   for (const IndexSlot& slot : from.index.slots) {
     // An entry counted 0 times (a table kept for its room) is no word of it.
-    if (slot.entry == 0 || slotFrequency(from, slot) == 0) continue;
+    if (slot.text == 0 || slotFrequency(from, slot) == 0) continue;
     const WordHash keys = slotKeys(from.index, slot, from.wordText);
-    const std::string_view text = from.wordText[slot.entry];
+    const std::string_view text = slotText(slot, from.wordText);
     if (IndexSlot* there = probeSlot(into.index, into.wordText, keys.value, keys.head, keys.tail,
                                      keys.length, text))
       found.push_back({there, &slot});
@@ -228,7 +228,8 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
   // Every allocation comes before the first change, so that a shortage
   // leaves `into` as it was.
   std::size_t freshBytes = 0;
-  for (const IndexSlot* slot : fresh) freshBytes += from.wordText[slot->entry].size();
+  for (const IndexSlot* slot : fresh)
+    freshBytes += WordTexts::footprint(slotText(*slot, from.wordText).size());
   const std::size_t entries = static_cast<std::size_t>(into.uniqueWords) + fresh.size() + 1;
   into.wordText.reserve(entries, freshBytes);
   into.wordFreq.reserve(entries);
@@ -241,7 +242,7 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
     for (Found& f : found) {
       const WordHash keys = slotKeys(from.index, *f.from, from.wordText);
       f.into = probeSlot(into.index, into.wordText, keys.value, keys.head, keys.tail, keys.length,
-                         from.wordText[f.from->entry]);
+                         slotText(*f.from, from.wordText));
     }
   }
   for (const Found& f : found) {
@@ -250,7 +251,8 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
   }
   for (const IndexSlot* slot : fresh) {
     const WordHash hash = slotKeys(from.index, *slot, from.wordText);
-    setSlotFrequency(into, addHashedEntry(into, hash, from.wordText[slot->entry], slot->wordCase),
+    setSlotFrequency(into,
+                     addHashedEntry(into, hash, slotText(*slot, from.wordText), slot->wordCase),
                      slotFrequency(from, *slot));
   }
   into.totalWords += from.totalWords;
@@ -260,10 +262,11 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
 void settleTallies(WordTable& t) {
   // The counts carried whole into wordFreq: run again, this finds none.
   for (IndexSlot& slot : t.index.slots) {
-    if (slot.entry == 0) continue;
-    t.wordFreq[slot.entry] += slot.count;
+    if (slot.text == 0) continue;
+    const std::uint32_t entry = slotEntry(slot, t.wordText);
+    t.wordFreq[entry] += slot.count;
     slot.count = 0;
-    t.wordCase[slot.entry] = slot.wordCase;
+    t.wordCase[entry] = slot.wordCase;
   }
 }
 
@@ -279,7 +282,8 @@ void readyIndex(WordTable& t) {
   seedIndex(index, t.index.seed);
   reserveEntries(index, t.wordText, static_cast<std::size_t>(t.uniqueWords));
   for (int e = 1; e <= t.uniqueWords; ++e)
-    addEntry(index, hashWord(index, t.wordText[static_cast<std::size_t>(e)]), e,
+    addEntry(index, hashWord(index, t.wordText[static_cast<std::size_t>(e)]),
+             t.wordText.placeOf(static_cast<std::size_t>(e)),
              t.wordCase[static_cast<std::size_t>(e)])
         .count = 0;
   t.index = std::move(index);

@@ -83,18 +83,18 @@ IndexSlot& addHashedEntry(WordTable& t, const WordHash& hash, std::string_view t
 // A hashed table's frequency of the word in `slot`: what its count carried
 // into wordFreq, and the count.
 inline std::uint64_t slotFrequency(const WordTable& t, const IndexSlot& slot) {
-  return t.wordFreq[slot.entry] + slot.count;
+  return t.wordFreq[slotEntry(slot, t.wordText)] + slot.count;
 }
 
 // Gives the word in `slot` the frequency `freq`.
 inline void setSlotFrequency(WordTable& t, IndexSlot& slot, std::uint64_t freq) {
   slot.count = static_cast<std::uint16_t>(freq % kSlotCountCarry);
-  t.wordFreq[slot.entry] = freq - slot.count;
+  t.wordFreq[slotEntry(slot, t.wordText)] = freq - slot.count;
 }
 
 // One more occurrence of the word in `slot`.
 inline void countInSlot(WordTable& t, IndexSlot& slot) {
-  if (++slot.count == 0) t.wordFreq[slot.entry] += kSlotCountCarry;
+  if (++slot.count == 0) t.wordFreq[slotEntry(slot, t.wordText)] += kSlotCountCarry;
 }
 
 // Adds every entry of `from` (either kind) to the hashed table `into`, with

@@ -1,16 +1,22 @@
 // The texts of a word table's entries, all in one pool of bytes: a word
-// costs its characters and eight bytes for where they lie, in place of a
-// std::string of 32 bytes (and a block of its own past 15 characters).
-// Entry k reads as a std::string_view, valid until the next change.
+// costs its characters, four bytes before them for its entry number, and
+// eight bytes for where they lie, in place of a std::string of 32 bytes
+// (and a block of its own past 15 characters). Entry k reads as a
+// std::string_view, valid until the next change. A text's place in the pool
+// (placeOf) leads to its characters in one step and to its entry number
+// beside them, so that an index holding places compares a stored word
+// with one load (word_index.h).
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lexomat {
@@ -54,6 +60,64 @@ inline std::uint64_t prefixKey(std::string_view word) {
   }
 }
 
+// The bytes of a pool of texts, grown by realloc instead of a copy into a
+// new block: the C library moves a large block by remapping its pages
+// (mremap), so that growing the pool never holds it twice in memory, as a
+// std::vector's growth does for a moment (on one thread, a million words'
+// 11 MiB pool, doubled so, was a sixth of the reading's peak).
+class PoolBytes {
+ public:
+  PoolBytes() = default;
+  explicit PoolBytes(std::size_t size) { resize(size); }
+  PoolBytes(const PoolBytes& other) {
+    reserve(other.size_);
+    if (other.size_ > 0) std::memcpy(data_, other.data_, other.size_);
+    size_ = other.size_;
+  }
+  PoolBytes(PoolBytes&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  PoolBytes& operator=(PoolBytes other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
+  }
+  ~PoolBytes() { std::free(data_); }
+
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+
+  // Room for `size` bytes; throws std::bad_alloc, leaving the bytes as
+  // they were.
+  void reserve(std::size_t size) {
+    if (size <= capacity_) return;
+    void* grown = std::realloc(data_, size);
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = static_cast<char*>(grown);
+    capacity_ = size;
+  }
+  // `size` bytes, those added zero.
+  void resize(std::size_t size) {
+    reserve(size);
+    if (size > size_) std::memset(data_ + size_, 0, size - size_);
+    size_ = size;
+  }
+  // `size` bytes, all zero.
+  void assignZeros(std::size_t size) {
+    size_ = 0;
+    resize(size);
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 class WordTexts {
  public:
   // Element 0 is there from the start, empty, as entries count from 1.
@@ -62,6 +126,10 @@ class WordTexts {
   // Eight bytes may be read past the end of any text, so that its last
   // characters are read in one load (paddedKey).
   static constexpr std::size_t kPad = 8;
+  // Each text's entry number stands in the four bytes before it.
+  static constexpr std::size_t kEntryBytes = 4;
+  // The pool bytes a text of `length` characters takes.
+  static constexpr std::size_t footprint(std::size_t length) { return kEntryBytes + length; }
 
   std::size_t size() const { return spans_.size(); }
   bool empty() const { return spans_.empty(); }
@@ -72,17 +140,32 @@ class WordTexts {
     return {bytes_.data() + spans_[k].start, spans_[k].length};
   }
 
+  // Where entry k's text lies in the pool: never 0 (an entry number comes
+  // first), valid until the text is given another that does not fit its
+  // own place, or the pool is laid out anew.
+  std::uint32_t placeOf(std::size_t k) const { return spans_[k].start; }
+  // The characters at a place; eight bytes may be read past `length`.
+  const char* charactersAt(std::uint32_t place) const { return bytes_.data() + place; }
+  // The entry whose text lies at a place.
+  std::uint32_t entryAt(std::uint32_t place) const {
+    std::uint32_t entry;
+    std::memcpy(&entry, bytes_.data() + place - kEntryBytes, kEntryBytes);
+    return entry;
+  }
   // Asks for where entry k's text lies, then for its characters, ahead of
-  // their use.
+  // their use (a reading by entries, as the listing's).
   void prefetchPlace(std::size_t k) const { __builtin_prefetch(spans_.data() + k); }
   void prefetchText(std::size_t k) const { __builtin_prefetch(bytes_.data() + spans_[k].start); }
+  // Asks for the characters at a place ahead of their use.
+  void prefetchAt(std::uint32_t place) const { __builtin_prefetch(bytes_.data() + place); }
 
   // Adds a text after the last. May throw std::bad_alloc (also past the
   // pool's 4 GiB), leaving the texts as they were.
   void push_back(std::string_view text) {
-    reserveBytes(text.size());
-    spans_.push_back({static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(text.size())});
-    append(text);
+    reserveBytes(footprint(text.size()));
+    spans_.push_back(
+        {static_cast<std::uint32_t>(used_ + kEntryBytes), static_cast<std::uint32_t>(text.size())});
+    append(spans_.size() - 1, text);
   }
   void emplace_back(std::string_view text) { push_back(text); }
 
@@ -95,17 +178,17 @@ class WordTexts {
       span.length = static_cast<std::uint32_t>(text.size());
       return;
     }
-    reserveBytes(text.size());
-    const std::uint32_t start = static_cast<std::uint32_t>(used_);
-    append(text);
+    reserveBytes(footprint(text.size()));
+    const auto start = static_cast<std::uint32_t>(used_ + kEntryBytes);
+    append(k, text);
     span = {start, static_cast<std::uint32_t>(text.size())};
   }
 
   // Entries up to `count`, the new ones empty.
   void resize(std::size_t count) { spans_.resize(count); }
 
-  // Room for `entries` entries and `bytes` more characters, so that adding
-  // them allocates nothing.
+  // Room for `entries` entries and `bytes` more pool bytes (footprint),
+  // so that adding them allocates nothing.
   void reserve(std::size_t entries, std::size_t bytes = 0) {
     spans_.reserve(entries);
     reserveBytes(bytes);
@@ -114,29 +197,32 @@ class WordTexts {
   // Room for one more entry of `length` characters, taken by doubling.
   void roomForOne(std::size_t length) {
     if (spans_.size() == spans_.capacity()) spans_.reserve(2 * spans_.size() + 16);
-    reserveBytes(length);
+    reserveBytes(footprint(length));
   }
 
   // For a table laid out in one go (table_gather.h): `entries` entries,
-  // element 0 among them, and `bytes` characters, all to be placed; then
-  // place() from any thread, each entry once, at the starts chosen.
+  // element 0 among them, and `bytes` pool bytes, all to be placed; then
+  // place() from any thread, each entry once, at the starts chosen, each
+  // text taking its footprint from its start.
   void layOut(std::size_t entries, std::size_t bytes) {
     if (bytes > kMaxBytes) throw std::bad_alloc();
     spans_.assign(entries, Span{});
-    bytes_.assign(bytes + kPad, 0);
+    bytes_.assignZeros(bytes + kPad);
     used_ = bytes;
   }
-  // The characters placed, once every entry is: `bytes` of them.
+  // The pool bytes placed, once every entry is: `bytes` of them.
   void endLayOut(std::size_t bytes) {
     used_ = std::min(bytes, used_);
     bytes_.resize(used_ + kPad);
   }
   void place(std::size_t k, std::size_t start, std::string_view text) {
-    if (!text.empty()) std::memcpy(bytes_.data() + start, text.data(), text.size());
-    spans_[k] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(text.size())};
+    writeEntry(start, k);
+    if (!text.empty()) std::memcpy(bytes_.data() + start + kEntryBytes, text.data(), text.size());
+    spans_[k] = {static_cast<std::uint32_t>(start + kEntryBytes),
+                 static_cast<std::uint32_t>(text.size())};
   }
 
-  // The characters of every text.
+  // The pool bytes of every text, their entry numbers among them.
   std::size_t bytes() const { return used_; }
 
   friend bool operator==(const WordTexts& a, const WordTexts& b) {
@@ -159,16 +245,23 @@ class WordTexts {
     if (bytes_.capacity() < used_ + more + kPad)
       bytes_.reserve(std::max(used_ + more + kPad, std::min(kMaxBytes, 2 * bytes_.capacity())));
   }
-  // After reserveBytes: allocates nothing. The pad after the text is what
-  // stood there before, or zeros.
-  void append(std::string_view text) {
-    bytes_.resize(used_ + text.size() + kPad);
+  void writeEntry(std::size_t at, std::size_t k) {
+    const auto entry = static_cast<std::uint32_t>(k);
+    std::memcpy(bytes_.data() + at, &entry, kEntryBytes);
+  }
+  // Entry k's number and text after the last; after reserveBytes:
+  // allocates nothing. The pad after the text is what stood there before,
+  // or zeros.
+  void append(std::size_t k, std::string_view text) {
+    bytes_.resize(used_ + footprint(text.size()) + kPad);
+    writeEntry(used_, k);
+    used_ += kEntryBytes;
     if (!text.empty()) std::memcpy(bytes_.data() + used_, text.data(), text.size());
     used_ += text.size();
   }
 
-  std::vector<char> bytes_;  // the texts, then kPad bytes
-  std::size_t used_ = 0;     // the texts' bytes
+  PoolBytes bytes_;       // each text after its entry number, then kPad bytes
+  std::size_t used_ = 0;  // the texts' bytes, their entry numbers among them
   std::vector<Span> spans_;
 };
 

@@ -101,7 +101,7 @@ void checkGathering(const GatherCase& c) {
     const IndexSlot* slot =
         findSlot(gathered.index, gathered.wordText, w, hashWord(gathered.index, w));
     ASSERT_NE(slot, nullptr) << w;
-    ASSERT_EQ(slot->entry, static_cast<std::uint32_t>(p));
+    ASSERT_EQ(slotEntry(*slot, gathered.wordText), static_cast<std::uint32_t>(p));
     ASSERT_EQ(slotFrequency(gathered, *slot), gathered.wordFreq[p]);
     ASSERT_EQ(slot->wordCase, gathered.wordCase[p]);
   }

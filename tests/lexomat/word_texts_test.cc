@@ -1,6 +1,7 @@
 // The pool of a table's texts: every entry reads back as it was given,
-// whatever was given to the others before and after it, and eight bytes
-// may always be read past a text's end.
+// whatever was given to the others before and after it, its place leads
+// to its text and its entry number, and eight bytes may always be read
+// past a text's end.
 #include "lexomat/words/word_texts.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,13 @@ void expectSame(const WordTexts& texts, const std::vector<std::string>& plain,
   ASSERT_EQ(texts.size(), plain.size()) << step;
   for (std::size_t k = 0; k < plain.size(); ++k) {
     ASSERT_EQ(texts[k], plain[k]) << step << ", entry " << k;
+    // Its place leads to its characters and back to its entry, as an
+    // index's slot holding it finds them.
+    if (k > 0) {
+      ASSERT_NE(texts.placeOf(k), 0u) << step << ", entry " << k;
+      ASSERT_EQ(texts.charactersAt(texts.placeOf(k)), texts[k].data()) << step << ", entry " << k;
+      ASSERT_EQ(texts.entryAt(texts.placeOf(k)), k) << step << ", entry " << k;
+    }
     // The pad: the bytes past the end can be read (ASan would say if not).
     const char* end = texts[k].data() + texts[k].size();
     volatile char past = end[WordTexts::kPad - 1];
@@ -74,13 +82,12 @@ TEST(WordTexts, EveryEntryReadsBackAsGivenThroughAdditionsAndChanges) {
 TEST(WordTexts, ATableLaidOutInOneGoReadsAsOneAddedToInTurn) {
   const std::vector<std::string> words = {"", "b", "cc", "a-longer-word-of-thirty-characters", "d"};
   std::size_t bytes = 0;
-  for (const std::string& w : words) bytes += w.size();
+  for (std::size_t k = 1; k < words.size(); ++k) bytes += WordTexts::footprint(words[k].size());
   WordTexts laid;
   laid.layOut(words.size(), bytes + 10);  // room to spare, given back at the end
-  std::size_t at = 0;
-  for (std::size_t k = words.size(); k-- > 1;) at += words[k].size();  // placed back to front
+  std::size_t at = bytes;                 // placed back to front
   for (std::size_t k = words.size(); k-- > 1;) {
-    at -= words[k].size();
+    at -= WordTexts::footprint(words[k].size());
     laid.place(k, at, words[k]);
   }
   laid.endLayOut(bytes);
