@@ -6,7 +6,6 @@
 #include <unicode/uset.h>
 #include <utf8proc.h>
 
-#include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <cstdint>
@@ -101,6 +100,21 @@ char32_t simpleTitle(char32_t ch) {
 
 namespace {
 
+// Calls `each` with every character that has the binary property, as ICU
+// gives its set.
+template <typename Each>
+void forEachWith(UProperty property, const Each& each) {
+  UErrorCode status = U_ZERO_ERROR;
+  const USet* set = u_getBinaryPropertySet(property, &status);
+  if (U_FAILURE(status)) throw std::bad_alloc();
+  for (int32_t i = 0; i < uset_getRangeCount(set); ++i) {
+    UChar32 first = 0;
+    UChar32 last = 0;
+    uset_getItem(set, i, &first, &last, nullptr, 0, &status);
+    for (UChar32 c = first; c <= last; ++c) each(static_cast<char32_t>(c));
+  }
+}
+
 // One of the binary properties utf8proc does not carry, as ICU gives it (its
 // Unicode version is the platform's, as utf8proc's is): the Basic
 // Multilingual Plane as a bitmap filled once from ICU's set for it, so that
@@ -108,16 +122,9 @@ namespace {
 class BinaryProperty {
  public:
   explicit BinaryProperty(UProperty property) : property_(property) {
-    UErrorCode status = U_ZERO_ERROR;
-    const USet* set = u_getBinaryPropertySet(property, &status);
-    if (U_FAILURE(status)) throw std::bad_alloc();
-    for (int32_t i = 0; i < uset_getRangeCount(set); ++i) {
-      UChar32 first = 0;
-      UChar32 last = 0;
-      uset_getItem(set, i, &first, &last, nullptr, 0, &status);
-      for (UChar32 c = first; c <= last && c < 0x10000; ++c)
-        bits_[static_cast<std::size_t>(c)] = true;
-    }
+    forEachWith(property, [this](char32_t ch) {
+      if (ch < 0x10000) bits_[ch] = true;
+    });
   }
   bool has(char32_t ch) const {
     if (ch < 0x10000) return bits_[ch];
@@ -178,16 +185,9 @@ class TypographicLeads {
  public:
   TypographicLeads() {
     for (const TypographicForm& form : kTypographicForms) note(form.ch);
-    UErrorCode status = U_ZERO_ERROR;
-    const USet* set = u_getBinaryPropertySet(UCHAR_WHITE_SPACE, &status);
-    if (U_FAILURE(status)) throw std::bad_alloc();
-    for (int32_t i = 0; i < uset_getRangeCount(set); ++i) {
-      UChar32 first = 0;
-      UChar32 last = 0;
-      uset_getItem(set, i, &first, &last, nullptr, 0, &status);
-      for (UChar32 c = std::max<UChar32>(first, 0x80); c <= last; ++c)
-        note(static_cast<char32_t>(c));
-    }
+    forEachWith(UCHAR_WHITE_SPACE, [this](char32_t ch) {
+      if (ch >= 0x80) note(ch);
+    });
   }
   bool has(unsigned char lead, unsigned char next) const { return bits_[lead << 8 | next]; }
 

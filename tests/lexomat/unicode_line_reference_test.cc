@@ -18,12 +18,6 @@
 namespace lexomat {
 namespace {
 
-WordPath unicodePath() {
-  WordPath w = testing::defaultWordPath();
-  w.unicode = true;
-  return w;
-}
-
 // The characters made ASCII: a whole pass over the line.
 std::string mappedPlainly(const std::string& line) {
   std::string out;
@@ -152,10 +146,10 @@ TEST(UnicodeLineReference, StepsGiveTheWordsOfThePlainEdits) {
     std::string line;
     const int count = static_cast<int>(rng() % 24);
     for (int i = 0; i < count; ++i) line += pieces[rng() % pieces.size()];
-    WordPath steps = unicodePath();
+    WordPath steps = testing::unicodeWordPath();
     std::string edited = line;
     ASSERT_EQ(processLine(steps, edited), kNoFailure);
-    WordPath plain = unicodePath();
+    WordPath plain = testing::unicodeWordPath();
     for (const std::string& token : tokensPlainly(plain, line))
       ASSERT_NE(deliverToken(plain, token), Delivery::tableFull);
     ASSERT_EQ(tallies(steps), tallies(plain)) << "line: " << line;

@@ -72,8 +72,7 @@ TEST(UnicodeShortcuts, EveryCharacterMadeAsciiOrBlankIsLookedAt) {
         << "U+" << std::hex << static_cast<unsigned>(c);
   }
   // And the line as a word path reads it.
-  WordPath w = testing::defaultWordPath();
-  w.unicode = true;
+  WordPath w = testing::unicodeWordPath();
   std::string line = "x a\u00a0b c\u3000d \u2018e\u2019 f\u2014g \u00e9\u2026h";
   ASSERT_EQ(processLine(w, line), kNoFailure);
   EXPECT_EQ(testing::alphabetical(w),
@@ -145,12 +144,6 @@ TEST(UnicodeShortcuts, ComposeNfcAroundInvalidBytes) {
 }
 
 // A word path by today's rules, the default table.
-WordPath unicodePath() {
-  WordPath w = testing::defaultWordPath();
-  w.unicode = true;
-  return w;
-}
-
 TEST(UnicodeShortcuts, RoomsKeptFromLineToLineChangeNoWord) {
   // Lines that fill every room of the extraction state (marks of each
   // kind, typographic characters, words cut at their boundaries), long
@@ -172,13 +165,13 @@ TEST(UnicodeShortcuts, RoomsKeptFromLineToLineChangeNoWord) {
   for (int round = 0; round < 20; ++round) {
     std::vector<std::string> lines;
     for (int i = 0; i < 30; ++i) lines.push_back(pool[rng() % pool.size()]);
-    WordPath kept = unicodePath();
+    WordPath kept = testing::unicodeWordPath();
     ASSERT_EQ(testing::processLines(kept, lines), kNoFailure);
     // The reference: a fresh path for each line, handed the state and the
     // table the line before left.
-    WordPath state = unicodePath();
+    WordPath state = testing::unicodeWordPath();
     for (std::string line : lines) {
-      WordPath fresh = unicodePath();
+      WordPath fresh = testing::unicodeWordPath();
       fresh.extraction.caseState = state.extraction.caseState;
       fresh.extraction.firstWordPending = state.extraction.firstWordPending;
       std::swap(fresh.wordTable, state.wordTable);

@@ -27,6 +27,13 @@ inline WordPath defaultWordPath(bool excludeDigits = false) {
   return w;
 }
 
+// The same by today's rules (--unicode).
+inline WordPath unicodeWordPath() {
+  WordPath w = defaultWordPath();
+  w.unicode = true;
+  return w;
+}
+
 // The entries in order of first occurrence, which for distinct words is the
 // order in which extraction delivered them.
 inline std::vector<Entry> entries(const WordPath& a) {
