@@ -24,22 +24,6 @@ WordPath pathFor(const PlainRules& rules, const FastExtraction& start) {
   return w;
 }
 
-// The caller's table lent to a word path for one reading, and given back
-// however the reading ends.
-class LentTable {
- public:
-  LentTable(WordTable& owner, WordPath& w) : owner_(owner), w_(w) {
-    std::swap(owner_, w_.wordTable);
-  }
-  ~LentTable() { std::swap(owner_, w_.wordTable); }
-  LentTable(const LentTable&) = delete;
-  LentTable& operator=(const LentTable&) = delete;
-
- private:
-  WordTable& owner_;
-  WordPath& w_;
-};
-
 }  // namespace
 
 FailureCode countPlainPart(const PlainRules& rules, const char* bytes, std::size_t length,

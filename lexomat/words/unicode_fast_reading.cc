@@ -53,22 +53,6 @@ bool flushBatch(UnicodeReading& r, WordTable& t) {
   return !r.tableFull;
 }
 
-// The caller's table lent to the plain steps' word path for one line, and
-// given back however the line ends.
-class LentTable {
- public:
-  LentTable(WordTable& owner, WordPath& path) : owner_(owner), path_(path) {
-    std::swap(owner_, path_.wordTable);
-  }
-  ~LentTable() { std::swap(owner_, path_.wordTable); }
-  LentTable(const LentTable&) = delete;
-  LentTable& operator=(const LentTable&) = delete;
-
- private:
-  WordTable& owner_;
-  WordPath& path_;
-};
-
 // A line the fast extraction does not take, handed to the plain steps'
 // extraction with the reading state, after the words before it are
 // counted.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "lexomat/words/accept_table.h"
 #include "lexomat/words/document_reader.h"
@@ -28,6 +29,22 @@ struct WordPath {
   ExtractionState extraction;
   // The words tallied so far (word_table.h).
   WordTable wordTable;
+};
+
+// A caller's table lent to a word path for one reading (or one line), and
+// given back however the reading ends.
+class LentTable {
+ public:
+  LentTable(WordTable& owner, WordPath& path) : owner_(owner), path_(path) {
+    std::swap(owner_, path_.wordTable);
+  }
+  ~LentTable() { std::swap(owner_, path_.wordTable); }
+  LentTable(const LentTable&) = delete;
+  LentTable& operator=(const LentTable&) = delete;
+
+ private:
+  WordTable& owner_;
+  WordPath& path_;
 };
 
 // Reads the open document to its end or to the first failure. Returns the
