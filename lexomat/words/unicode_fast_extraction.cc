@@ -44,6 +44,15 @@ struct UnicodeFacts {
   std::array<char32_t, 0x800> lower{};
   std::array<std::uint8_t, 0x10000> form{};
   std::array<std::string_view, 8> asciiForms{};
+  // Runs of lead bytes all of whose 64 characters are kept as they are
+  // (Latin-1's letters, Latin Extended, Cyrillic, ...), at most three, the
+  // longest: the line is looked at sixteen bytes at a time over them.
+  struct LeadRun {
+    unsigned char first;
+    unsigned char last;
+  };
+  std::array<LeadRun, 3> keptLeads{};
+  std::size_t keptLeadRuns = 0;
 
   UnicodeFacts() {
     std::size_t forms = 0;
@@ -69,6 +78,22 @@ struct UnicodeFacts {
     }
     for (char32_t ch = 0x80; ch < 0x10000; ++ch)
       if (ch < 0xD800 || ch > 0xDFFF) form[ch] = formOf(ch);
+    std::vector<LeadRun> runs;
+    for (unsigned lead = 0xC2; lead <= 0xDF; ++lead) {
+      bool kept = true;
+      for (char32_t ch = (lead & 0x1F) << 6; ch < ((lead & 0x1F) + 1) << 6; ++ch)
+        kept = kept && form[ch] == kKept;
+      if (!kept) continue;
+      if (!runs.empty() && runs.back().last + 1u == lead)
+        runs.back().last = static_cast<unsigned char>(lead);
+      else
+        runs.push_back({static_cast<unsigned char>(lead), static_cast<unsigned char>(lead)});
+    }
+    std::sort(runs.begin(), runs.end(), [](const LeadRun& a, const LeadRun& b) {
+      return a.last - a.first > b.last - b.first;
+    });
+    keptLeadRuns = std::min(runs.size(), keptLeads.size());
+    std::copy_n(runs.begin(), keptLeadRuns, keptLeads.begin());
   }
 };
 
@@ -381,38 +406,80 @@ class LineSteps {
   std::size_t n_ = 0;  // the line's length in room_.line, its padding after it
 };
 
-// The bytes of p[0..end) that are not ordinary ASCII (0x20-0x7F), found
-// sixteen at a time: each look's set serves every such byte in it (a line
-// of accented text has several a look).
+// The bytes of p[0..end) that need a look of their own: all but ordinary
+// ASCII (0x20-0x7F) and the two-byte characters whose lead byte stands in
+// one of the facts' runs of kept leads. Found sixteen at a time, each
+// look's set serving every such byte in it.
 class SpecialBytes {
  public:
-  SpecialBytes(const unsigned char* p, std::size_t end) : p_(p), end_(end) {}
+  SpecialBytes(const UnicodeFacts& facts, const unsigned char* p, std::size_t end)
+      : facts_(facts), p_(p), end_(end) {}
 
-  // The first such byte at or after k, or end.
-  std::size_t next(std::size_t k) {
+  // The first such byte at or after k (which begins a character), or end;
+  // adds the characters before it to `chars`.
+  std::size_t next(std::size_t k, std::size_t& chars) {
 #if defined(__SSE2__)
     for (;;) {
       if (k >= at_ && k < at_ + 16) {
-        const unsigned bits = mask_ >> (k - at_);
-        if (bits != 0) return k + static_cast<std::size_t>(__builtin_ctz(bits));
-        k = at_ + 16;
+        const auto from = static_cast<unsigned>(k - at_);
+        const unsigned bits = special_ >> from;
+        const unsigned continuations = continuations_ >> from;
+        if (bits != 0) {
+          const auto j = static_cast<unsigned>(__builtin_ctz(bits));
+          chars += j - static_cast<unsigned>(__builtin_popcount(continuations & ((1u << j) - 1)));
+          return k + j;
+        }
+        chars += 16 - from - static_cast<unsigned>(__builtin_popcount(continuations));
+        k = at_ + 16 + carried_;  // past a kept character the look's end cuts
       }
-      if (k + 16 > end_) break;
-      // Bytes above 127 compare as negative: below 0x20 as the controls do.
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + k));
-      at_ = k;
-      mask_ = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
+      if (k + 17 > end_) break;
+      look(k);
     }
 #endif
-    while (k < end_ && p_[k] >= 0x20 && p_[k] < 0x80) ++k;
+    while (k < end_ && p_[k] >= 0x20 && p_[k] < 0x80) {
+      ++k;
+      ++chars;
+    }
     return k;
   }
 
  private:
+#if defined(__SSE2__)
+  void look(std::size_t k) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + k));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + k + 1));
+    // Bytes above 127 compare as negative: below 0x20 as the controls do.
+    const auto others =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v0, _mm_set1_epi8(0x20))));
+    __m128i kept = _mm_setzero_si128();
+    for (std::size_t r = 0; r < facts_.keptLeadRuns; ++r) {
+      const auto run = facts_.keptLeads[r];
+      // first <= byte <= last, unsigned: (byte - first) - (last - first)
+      // saturates to 0.
+      const __m128i above = _mm_sub_epi8(v0, _mm_set1_epi8(static_cast<char>(run.first)));
+      kept = _mm_or_si128(
+          kept, _mm_cmpeq_epi8(
+                    _mm_subs_epu8(above, _mm_set1_epi8(static_cast<char>(run.last - run.first))),
+                    _mm_setzero_si128()));
+    }
+    const __m128i continued =
+        _mm_cmpeq_epi8(_mm_and_si128(v1, _mm_set1_epi8(static_cast<char>(0xC0))),
+                       _mm_set1_epi8(static_cast<char>(0x80)));
+    const auto leads = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(kept, continued)));
+    at_ = k;
+    continuations_ = (leads << 1) & 0xFFFF;
+    carried_ = leads >> 15;
+    special_ = others & ~(leads | continuations_);
+  }
+#endif
+
+  const UnicodeFacts& facts_;
   const unsigned char* p_;
   std::size_t end_;
-  std::size_t at_ = ~std::size_t{0} - 16;  // where the set looked at begins
-  unsigned mask_ = 0;
+  std::size_t at_ = ~std::size_t{0} - 16;  // where the look's bytes begin
+  unsigned special_ = 0;
+  unsigned continuations_ = 0;  // of kept characters, in the look
+  unsigned carried_ = 0;        // 1: byte 16 continues the look's last character
 };
 
 }  // namespace
@@ -453,11 +520,9 @@ UnicodeLine findUnicodeLine(const UnicodeLineRules& rules, const char* bytes, st
   std::size_t chars = 0;
   std::size_t k = 0;
   const std::size_t end = std::min(size, limit);
-  SpecialBytes special(p, end);
+  SpecialBytes special(facts, p, end);
   for (;;) {
-    const std::size_t next = special.next(k);
-    chars += next - k;
-    k = next;
+    k = special.next(k, chars);
     if (k == end) {
       line.length = k;  // the bytes end inside the line, or it is too long
       return line;

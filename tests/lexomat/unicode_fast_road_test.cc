@@ -262,11 +262,15 @@ TEST(UnicodeFastRoad, RandomTodaysTextGivesThePlainStepsTableOnEveryThreadCount)
   std::mt19937 rng(23);
   for (int round = 0; round < 60; ++round) {
     std::string doc;
-    const int length = 20 + static_cast<int>(rng() % 900);
-    const bool nuls = round % 4 == 0;  // most documents hold none
+    const int length = 20 + static_cast<int>(rng() % 1500);
+    const bool nuls = round % 4 == 0;       // most documents hold none
+    const bool longLines = round % 3 == 2;  // lines of several pieces
     while (static_cast<int>(doc.size()) < length) {
       const std::string& c = alphabet[rng() % alphabet.size()];
       if (!nuls && c.size() == 1 && c[0] == '\0') continue;
+      const bool lineEnd =
+          c == "\n" || c == "\r\n" || c == "\r" || c == "\xc2\x85" || c == "\xe2\x80\xa8";
+      if (longLines && lineEnd && rng() % 16 != 0) continue;
       doc += c;
     }
     const bool excludeDigits = round % 3 == 1;
