@@ -406,6 +406,15 @@ class LineSteps {
   std::size_t n_ = 0;  // the line's length in room_.line, its padding after it
 };
 
+// The bits set in a look's sixteen-bit set, without the processor's
+// population count (not every x86-64 has one).
+inline unsigned bitsIn(unsigned set) {
+  set = set - ((set >> 1) & 0x5555);
+  set = (set & 0x3333) + ((set >> 2) & 0x3333);
+  set = (set + (set >> 4)) & 0x0F0F;
+  return (set + (set >> 8)) & 0x1F;
+}
+
 // The bytes of p[0..end) that need a look of their own: all but ordinary
 // ASCII (0x20-0x7F) and the two-byte characters whose lead byte stands in
 // one of the facts' runs of kept leads. Found sixteen at a time, each
@@ -426,10 +435,10 @@ class SpecialBytes {
         const unsigned continuations = continuations_ >> from;
         if (bits != 0) {
           const auto j = static_cast<unsigned>(__builtin_ctz(bits));
-          chars += j - static_cast<unsigned>(__builtin_popcount(continuations & ((1u << j) - 1)));
+          chars += j - bitsIn(continuations & ((1u << j) - 1));
           return k + j;
         }
-        chars += 16 - from - static_cast<unsigned>(__builtin_popcount(continuations));
+        chars += 16 - from - bitsIn(continuations);
         k = at_ + 16 + carried_;  // past a kept character the look's end cuts
       }
       if (k + 17 > end_) break;
