@@ -5,10 +5,10 @@
 // (fast_word_path.h) against its plain one, dots included. Under today's
 // rules (--unicode), their fast road (unicode_fast_reading.h) against the
 // plain steps: a part from any reading state, whole or ended by a failed
-// read, and a document read on one thread with some of its bytes in hand,
-// pieces included. The threaded reading has a target of its own
-// (lexomat_threaded_fuzz.cc), as its threads cost a hundred times the
-// reading of a small document.
+// read, a document read on one thread with some of its bytes in hand, and
+// the interactive program's reading on one thread, pieces included. The threaded reading has a
+// target of its own (lexomat_threaded_fuzz.cc), as its threads cost a hundred times the reading of
+// a small document.
 //
 // Input layout: eleven header bytes, then the document. Header: [0] flags
 // (1: digits excluded, 2: a small table, 4: the document in one block, 16:
@@ -88,6 +88,29 @@ int checkTodaysRules(const lexomat_fuzz::Input& input, std::uint8_t choice) {
   };
   fastPieces = plainPieces = 0;
   FUZZ_CHECK(whole(true, fastPieces) == whole(false, plainPieces) && fastPieces == plainPieces);
+
+  // The interactive program on one thread: the same table, notes and dots.
+  const auto interactive = [&](bool fast, int& dots) {
+    lexomat::WordPath b;
+    b.acceptTable = input.acceptTable;
+    b.unicode = true;
+    b.excludeDigits = input.excludeDigits;
+    b.wordTable.tableCapacity = input.capacity;
+    lexomat::DocumentReader reader;
+    reader.blockSize = lexomat::testing::blockFor(document);
+    lexomat::adoptDocument(reader, lexomat::testing::memoryDocument(document));
+    const auto dot = [&dots] { ++dots; };
+    const lexomat::FailureCode code = fast ? lexomat::analyseDocumentFast(b, reader, dot)
+                                           : lexomat::analyseDocument(b, reader, dot);
+    lexomat::closeDocument(reader);
+    TableListing l = lexomat::testing::listingOf(code, b.wordTable);
+    l.sawUtf8Letter = reader.sawUtf8Letter;
+    l.ctrlZBeforeEnd = reader.ctrlZBeforeEnd;
+    return l;
+  };
+  fastPieces = plainPieces = 0;
+  FUZZ_CHECK(interactive(true, fastPieces) == interactive(false, plainPieces) &&
+             fastPieces == plainPieces);
   return 0;
 }
 

@@ -253,6 +253,7 @@ FailureCode resumeDocumentFast(int fd, const AcceptTable& acceptTable, WordTable
     // each document, which a document of a few kilobytes paid for in time.
     const auto block = std::make_unique_for_overwrite<char[]>(kReadSize + 16);
     while (!r->ended && !r->tableFull) {
+      if (from.beforeWait && wouldWait(fd)) from.beforeWait();
       std::size_t n = 0;
       int err = 0;
       if (base::readSome(fd, {block.get(), kReadSize}, &n, &err)) {

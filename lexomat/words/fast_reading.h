@@ -97,6 +97,9 @@ struct ReadingResumed {
   std::uint64_t bytesBefore = 0;  // read before `bytes`, for bytesRead
   // Called for every piece read from there on (FastReading::afterPiece).
   std::function<void()> afterPiece;
+  // Called before a read of the document that would have to wait (a pipe,
+  // a slow device), so the screen can be brought up to date first.
+  std::function<void()> beforeWait;
 };
 
 // readDocumentFast from such a point on.

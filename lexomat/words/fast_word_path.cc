@@ -8,6 +8,8 @@
 
 #include "base/io.h"
 #include "lexomat/words/fast_reading.h"
+#include "lexomat/words/plain_reading.h"
+#include "lexomat/words/unicode_fast_reading.h"
 #include "lexomat/words/word_path.h"
 
 namespace lexomat {
@@ -16,13 +18,35 @@ namespace {
 
 constexpr std::size_t kReadSize = std::size_t{1} << 18;
 
+// Today's rules on their fast road (unicode_fast_reading.h), with the
+// plain steps' dots and notes.
+FailureCode analyseDocumentUnicode(WordPath& path, DocumentReader& document,
+                                   const std::function<void()>& afterPiece) {
+  path.wordTable.search = TableSearch::hashed;
+  PlainRules rules;
+  rules.acceptTable = path.acceptTable;
+  rules.unicode = true;
+  rules.excludeDigits = path.excludeDigits;
+  ReadingResumed from;
+  from.afterPiece = afterPiece;
+  from.beforeWait = document.beforeWait;
+  ReadingNotes notes;
+  const FailureCode code = resumeDocumentUnicode(document.fd, rules, path.wordTable, from, &notes);
+  document.unicode = true;
+  document.readError = notes.readError;
+  document.sawUtf8Letter = notes.sawUtf8Letter;
+  document.ctrlZBeforeEnd = notes.ctrlZBeforeEnd;
+  document.ended = code == kInputPastEnd || code == kTableFull;
+  return code;
+}
+
 }  // namespace
 
 FailureCode analyseDocumentFast(WordPath& path, DocumentReader& document,
                                 const std::function<void()>& afterPiece) {
   WordTable& t = path.wordTable;
-  if (path.unicode || t.uniqueWords > 0 || t.totalWords > 0)
-    return analyseDocument(path, document, afterPiece);
+  if (t.uniqueWords > 0 || t.totalWords > 0) return analyseDocument(path, document, afterPiece);
+  if (path.unicode) return analyseDocumentUnicode(path, document, afterPiece);
   try {
     t.search = TableSearch::hashed;
     auto r = std::make_unique<FastReading>();

@@ -17,7 +17,8 @@
 namespace lexomat {
 
 // As analyseDocument (word_path.h), with the same codes. Today's rules
-// (--unicode), and a table that already holds words, take the plain steps.
+// (--unicode) take their own fast road (unicode_fast_reading.h); a table
+// that already holds words, the plain steps.
 FailureCode analyseDocumentFast(WordPath& path, DocumentReader& document,
                                 const std::function<void()>& afterPiece = {});
 

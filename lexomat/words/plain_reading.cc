@@ -57,6 +57,7 @@ FailureCode resumeDocumentPlain(int fd, const PlainRules& rules, WordTable& tabl
     WordPath w = pathFor(rules, from.start);
     DocumentReader d;
     adoptDocument(d, fd);
+    d.beforeWait = from.beforeWait;
     if (from.length > 0) {
       d.block.assign(from.bytes, from.bytes + from.length);
       d.filled = from.length;

@@ -183,6 +183,7 @@ FailureCode resumeDocumentUnicode(int fd, const PlainRules& rules, WordTable& ta
     }
     for (;;) {
       if (block.size() < have + kReadSize) block.resize(have + kReadSize);
+      if (from.beforeWait && wouldWait(fd)) from.beforeWait();
       std::size_t n = 0;
       int err = 0;
       if (!base::readSome(fd, {block.data() + have, kReadSize}, &n, &err)) {

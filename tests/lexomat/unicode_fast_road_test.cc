@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lexomat/words/document_reader.h"
+#include "lexomat/words/fast_word_path.h"
 #include "lexomat/words/plain_reading.h"
 #include "lexomat/words/unicode_fast_reading.h"
 #include "table_listing.h"
@@ -293,6 +297,76 @@ TEST(UnicodeFastRoad, RandomTodaysTextGivesThePlainStepsTableOnEveryThreadCount)
           << "round " << round << ", capacity " << capacity;
     }
   }
+}
+
+// The interactive program on one thread (--threads 1, a pipe) reads by
+// today's rules on their fast road: the plain steps' table, code, notes
+// and dots.
+TEST(UnicodeFastRoad, TheInteractiveReadingOnOneThreadGivesThePlainStepsTableAndDots) {
+  std::mt19937 rng(41);
+  const std::vector<std::string> lines = {
+      "\xc3\x89t\xc3\xa9 \xc3\xa0 Paris. Caf\xc3\xa9\xc2\xa0"
+      "cr\xc3\xa8me",
+      "don\xe2\x80\x99t well\xe2\x80\x94known",
+      "\xe6\x9d\xb1\xe4\xba\xac Tokyo",
+      std::string(300, 'y'),
+      bytesOf("n\0ul"),
+      "\xff caf\xc3"};
+  for (int round = 0; round < 8; ++round) {
+    std::string doc;
+    for (int i = 0; i < 200; ++i) doc += lines[rng() % lines.size()] + (i % 3 ? "\n" : "\r\n");
+    for (const int capacity : {2900, 4}) {
+      const auto read = [&](bool fast) {
+        WordPath w;
+        w.acceptTable = rulesFor(false).acceptTable;
+        w.unicode = true;
+        w.wordTable.tableCapacity = capacity;
+        DocumentReader reader;
+        adoptDocument(reader, testing::memoryDocument(doc));
+        int dots = 0;
+        const auto dot = [&dots] { ++dots; };
+        const FailureCode code =
+            fast ? analyseDocumentFast(w, reader, dot) : analyseDocument(w, reader, dot);
+        closeDocument(reader);
+        return PartRead{testing::listingOf(code, w.wordTable), dots};
+      };
+      ASSERT_EQ(read(true), read(false)) << "round " << round << ", capacity " << capacity;
+    }
+  }
+}
+
+// Reading a pipe that would wait, the interactive program brings its
+// screen up to date first, on today's fast road too.
+TEST(UnicodeFastRoad, APipeThatWouldWaitIsToldOfFirst) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::atomic<int> told{0};
+  std::atomic<bool> written{false};
+  // The writer comes once told, or after a while all the same (then the
+  // test fails, without hanging).
+  std::thread late([&] {
+    for (int i = 0; i < 300 && !written; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!written.exchange(true)) close(ends[1]);
+  });
+  WordPath w;
+  w.acceptTable = rulesFor(false).acceptTable;
+  w.unicode = true;
+  DocumentReader reader;
+  adoptDocument(reader, ends[0]);
+  reader.beforeWait = [&] {
+    ++told;
+    if (written.exchange(true)) return;
+    const std::string text = "caf\xc3\xa9 cr\xc3\xa8me caf\xc3\xa9\n";
+    EXPECT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+  };
+  const FailureCode code = analyseDocumentFast(w, reader);
+  late.join();
+  closeDocument(reader);
+  EXPECT_GE(told, 1);
+  EXPECT_EQ(code, kInputPastEnd);
+  EXPECT_EQ(w.wordTable.totalWords, 3u);
 }
 
 }  // namespace
