@@ -37,12 +37,15 @@ bool writeEntries(OutputStream& out, const WordTable& table, const std::vector<i
   if (!putText(out, listingStart(format))) return false;
   // The entries lie in the order their words first came, the texts in a
   // pool apart: those listed a little later are fetched ahead, where each
-  // text lies first, then its characters.
+  // text lies first (and its frequency), then its characters.
   constexpr std::size_t kPlaceAhead = 16;
   constexpr std::size_t kTextAhead = 8;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i + kPlaceAhead < entries.size())
-      table.wordText.prefetchPlace(static_cast<std::size_t>(entries[i + kPlaceAhead]));
+    if (i + kPlaceAhead < entries.size()) {
+      const auto ahead = static_cast<std::size_t>(entries[i + kPlaceAhead]);
+      table.wordText.prefetchPlace(ahead);
+      __builtin_prefetch(table.wordFreq.data() + ahead);
+    }
     if (i + kTextAhead < entries.size())
       table.wordText.prefetchText(static_cast<std::size_t>(entries[i + kTextAhead]));
     const auto k = static_cast<std::size_t>(entries[i]);

@@ -29,15 +29,25 @@ void appendUtf16(std::u16string& out, char32_t ch) {
   }
 }
 
-// A word's sort key, placed in the arena of the worker that made it. The
-// first eight bytes, as one number, decide most comparisons on their own.
+// A word's sort key, placed in the arena of the worker that made it. Its
+// first sixteen bytes, as two numbers, decide most comparisons on their own.
+// Left unset when made (the workers fill them side by side: a million of
+// them would otherwise be cleared on one thread first).
 struct Keyed {
-  std::uint64_t prefix = 0;   // bytes 0-7 of the key, big end first
-  std::uint64_t prefix2 = 0;  // bytes 8-15
-  std::uint32_t worker = 0;
-  std::uint32_t length = 0;  // without the key's closing NUL
-  std::size_t offset = 0;
-  int entry = 0;
+  std::uint64_t prefix;   // bytes 0-7 of the key, big end first
+  std::uint64_t prefix2;  // bytes 8-15
+  int entry;
+  // The key's place in KeyPlaces, with kLongKey when the two numbers do not
+  // hold the whole key.
+  std::uint32_t place;
+};
+constexpr std::uint32_t kLongKey = std::uint32_t{1} << 31;
+
+// Where a key's bytes lie: read only when the first sixteen tie.
+struct KeyPlace {
+  std::size_t offset;
+  std::uint32_t length;  // without the key's closing NUL
+  std::uint32_t worker;
 };
 
 // Bytes from..from+7 of a key as one number that orders as they do.
@@ -47,24 +57,47 @@ std::uint64_t prefixOf(const std::uint8_t* key, std::size_t length, std::size_t 
   return v;
 }
 
-// Runs fn(0) .. fn(n - 1) side by side, the last on this thread; false
-// when one of them ran out of memory (every thread is joined first).
+// Runs work(0) .. work(count - 1) side by side, the last on this thread.
+// The workers take their jobs from counters they share, so a thread that
+// cannot be started leaves its jobs to the others: the result is the same
+// on however many run. False when one of them ran out of memory (every
+// thread is joined first).
 template <typename Fn>
-bool onThreads(std::size_t n, const Fn& fn) {
+bool onThreads(std::size_t count, const Fn& work) {
   std::atomic<bool> failed = false;
-  const auto run = [&fn, &failed](std::size_t i) {
+  const auto run = [&work, &failed](std::size_t w) {
     try {
-      fn(i);
+      work(w);
     } catch (const std::bad_alloc&) {
       failed = true;
     }
   };
   std::vector<std::thread> pool;
-  for (std::size_t i = 0; i + 1 < n; ++i) pool.emplace_back(run, i);
-  if (n > 0) run(n - 1);
+  try {
+    pool.reserve(count);
+    for (std::size_t w = 0; w + 1 < count; ++w) pool.emplace_back(run, w);
+  } catch (const std::exception&) {
+    // No more threads to be had (std::system_error, std::bad_alloc): those
+    // started and this one do the jobs.
+  }
+  if (count > 0) run(count - 1);
   for (std::thread& t : pool) t.join();
   return !failed;
 }
+
+// Job numbers 0, 1, 2, ... handed out to whichever worker asks first.
+class Jobs {
+ public:
+  explicit Jobs(std::size_t count) : count_(count) {}
+  template <typename Fn>
+  void each(const Fn& job) {
+    for (std::size_t j = next_++; j < count_; j = next_++) job(j);
+  }
+
+ private:
+  std::size_t count_;
+  std::atomic<std::size_t> next_ = 0;
+};
 
 // collationText into `text`, whose room is kept from word to word.
 void makeCollationText(std::u16string& text, std::string_view word, bool unicode) {
@@ -87,34 +120,43 @@ void makeCollationText(std::u16string& text, std::string_view word, bool unicode
   }
 }
 
-// Makes the keys of keyed[from, to) with its own copy of the collator
-// (a collator's state is not shared between threads).
-bool makeKeys(const icu::Collator& collator, const WordTable& table, bool unicode,
-              std::vector<Keyed>& keyed, std::size_t from, std::size_t to, std::uint32_t worker,
-              std::vector<std::uint8_t>& arena) {
-  const std::unique_ptr<icu::Collator> own(collator.clone());
-  if (!own) return false;
-  std::vector<std::uint8_t> key(64);
+// One worker's means of making keys: its own copy of the collator (a
+// collator's state is not shared between threads), its rooms kept from
+// word to word, and the arena its keys are placed in.
+struct KeyMaker {
+  std::unique_ptr<icu::Collator> collator;
+  std::vector<std::uint8_t> key = std::vector<std::uint8_t>(64);
   std::u16string text;
-  for (std::size_t i = from; i < to; ++i) {
-    Keyed& k = keyed[i];
-    makeCollationText(text, table.wordText[static_cast<std::size_t>(k.entry)], unicode);
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t n =
-        own->getSortKey(text.data(), length, key.data(), static_cast<std::int32_t>(key.size()));
-    if (n > static_cast<std::int32_t>(key.size())) {
-      key.resize(static_cast<std::size_t>(n));
-      n = own->getSortKey(text.data(), length, key.data(), n);
-    }
-    if (n <= 0) return false;
-    const auto size = static_cast<std::size_t>(n) - 1;  // the closing NUL left out
-    k.worker = worker;
-    k.length = static_cast<std::uint32_t>(size);
-    k.offset = arena.size();
-    k.prefix = prefixOf(key.data(), size, 0);
-    k.prefix2 = prefixOf(key.data(), size, 8);
-    arena.insert(arena.end(), key.begin(), key.begin() + static_cast<std::ptrdiff_t>(size));
+  std::vector<std::uint8_t> arena;
+};
+
+// Makes the sort key of `entry`, the i-th word to sort, into k, its bytes
+// placed in `maker`'s arena and where they lie in `place`; false when the
+// collator gives none.
+bool makeKey(KeyMaker& maker, std::uint32_t worker, const WordTable& table, bool unicode, int entry,
+             std::size_t i, Keyed& k, KeyPlace& place) {
+  k.entry = entry;
+  makeCollationText(maker.text, table.wordText[static_cast<std::size_t>(entry)], unicode);
+  const auto length = static_cast<std::int32_t>(maker.text.size());
+  std::vector<std::uint8_t>& key = maker.key;
+  std::int32_t n = maker.collator->getSortKey(maker.text.data(), length, key.data(),
+                                              static_cast<std::int32_t>(key.size()));
+  if (n > static_cast<std::int32_t>(key.size())) {
+    key.resize(static_cast<std::size_t>(n));
+    n = maker.collator->getSortKey(maker.text.data(), length, key.data(), n);
   }
+  if (n <= 0) return false;
+  const auto size = static_cast<std::size_t>(n) - 1;  // the closing NUL left out
+  place = {maker.arena.size(), static_cast<std::uint32_t>(size), worker};
+  k.prefix = prefixOf(key.data(), size, 0);
+  k.prefix2 = prefixOf(key.data(), size, 8);
+  // Two keys whose sixteen zero-padded bytes are alike are the same key
+  // when neither is longer, as a sort key holds no NUL before its end
+  // (looked for all the same: a key with one is compared in full).
+  const bool whole = size <= 16 && std::memchr(key.data(), 0, size) == nullptr;
+  k.place = static_cast<std::uint32_t>(i) | (whole ? 0 : kLongKey);
+  maker.arena.insert(maker.arena.end(), key.begin(),
+                     key.begin() + static_cast<std::ptrdiff_t>(size));
   return true;
 }
 
@@ -158,72 +200,120 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
            "': " + u_errorName(status);
     return false;
   }
-  std::vector<Keyed> keyed(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) keyed[i].entry = entries[i];
+  const std::size_t n = entries.size();
+  if (n >= kLongKey) throw std::bad_alloc();  // more words than a key's place can name
+  const auto keyed = std::make_unique_for_overwrite<Keyed[]>(n);
+  const auto places = std::make_unique_for_overwrite<KeyPlace[]>(n);
 
-  // Each worker makes the keys of its share and sorts them; the sorted
-  // shares are then merged two by two, side by side.
   const std::size_t workers =
       std::clamp<std::size_t>(static_cast<std::size_t>(threads > 0 ? threads : availableCores()), 1,
-                              std::max<std::size_t>(1, entries.size() / 4096));
-  std::vector<std::vector<std::uint8_t>> arenas(workers);
+                              std::max<std::size_t>(1, n / 4096));
+  std::vector<KeyMaker> makers(workers);
   const auto before = [&](const Keyed& a, const Keyed& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
-    if (a.length > 16 || b.length > 16) {
-      const std::uint8_t* ka = arenas[a.worker].data() + a.offset;
-      const std::uint8_t* kb = arenas[b.worker].data() + b.offset;
-      const int c = std::memcmp(ka, kb, std::min(a.length, b.length));
+    if (((a.place | b.place) & kLongKey) != 0) {
+      const KeyPlace& pa = places[a.place & ~kLongKey];
+      const KeyPlace& pb = places[b.place & ~kLongKey];
+      const int c =
+          std::memcmp(makers[pa.worker].arena.data() + pa.offset,
+                      makers[pb.worker].arena.data() + pb.offset, std::min(pa.length, pb.length));
       if (c != 0) return c < 0;
+      if (pa.length != pb.length) return pa.length < pb.length;
     }
-    if (a.length != b.length) return a.length < b.length;
     // Collated alike: byte order (and, for texts alike too, the entry).
     const std::string_view ta = table.wordText[static_cast<std::size_t>(a.entry)];
     const std::string_view tb = table.wordText[static_cast<std::size_t>(b.entry)];
     if (ta != tb) return ta < tb;
     return a.entry < b.entry;
   };
-  struct Run {
-    std::size_t from, to;
-  };
-  std::vector<Run> runs(workers);
-  const std::size_t share = (keyed.size() + workers - 1) / workers;
-  for (std::size_t w = 0; w < workers; ++w) {
-    runs[w].from = std::min(keyed.size(), w * share);
-    runs[w].to = std::min(keyed.size(), runs[w].from + share);
-  }
-  std::vector<char> done(workers, 0);
-  const bool sorted = onThreads(workers, [&](std::size_t w) {
-    arenas[w].reserve((runs[w].to - runs[w].from) * 16);
-    done[w] = makeKeys(*collator, table, unicode, keyed, runs[w].from, runs[w].to,
-                       static_cast<std::uint32_t>(w), arenas[w]);
-    const auto first = keyed.begin() + static_cast<std::ptrdiff_t>(runs[w].from);
-    std::sort(first, first + static_cast<std::ptrdiff_t>(runs[w].to - runs[w].from), before);
+
+  // The keys, made by the workers a block of words at a time.
+  constexpr std::size_t kBlock = 2048;
+  const std::size_t blocks = (n + kBlock - 1) / kBlock;
+  std::atomic<bool> keyless = false;
+  Jobs keyJobs(blocks);
+  const bool made = onThreads(workers, [&](std::size_t w) {
+    KeyMaker& maker = makers[w];
+    maker.collator.reset(collator->clone());
+    if (!maker.collator) throw std::bad_alloc();
+    maker.arena.reserve(n / workers * 24);
+    keyJobs.each([&](std::size_t b) {
+      for (std::size_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i)
+        if (!makeKey(maker, static_cast<std::uint32_t>(w), table, unicode, entries[i], i, keyed[i],
+                     places[i]))
+          keyless = true;
+    });
   });
-  if (!sorted) throw std::bad_alloc();  // as any other shortage of memory
-  if (std::find(done.begin(), done.end(), 0) != done.end()) {
+  if (!made) throw std::bad_alloc();  // as any other shortage of memory
+  if (keyless) {
     *err = "the collator could not make a sort key";
     return false;
   }
-  std::vector<Keyed> merged;
-  if (runs.size() > 1) merged.resize(keyed.size());
-  while (runs.size() > 1) {
-    std::vector<Run> next((runs.size() + 1) / 2);
-    // std::merge takes no memory of its own: nothing here can fail.
-    onThreads(next.size(), [&](std::size_t i) {
-      const Run& a = runs[2 * i];
-      const Run b = 2 * i + 1 < runs.size() ? runs[2 * i + 1] : Run{a.to, a.to};
-      const auto at = [](std::vector<Keyed>& v, std::size_t k) {
-        return v.begin() + static_cast<std::ptrdiff_t>(k);
-      };
-      std::merge(at(keyed, a.from), at(keyed, a.to), at(keyed, b.from), at(keyed, b.to),
-                 at(merged, a.from), before);
-      next[i] = {a.from, b.to};
-    });
-    keyed.swap(merged);
-    runs.swap(next);
+
+  if (workers == 1) {
+    std::sort(keyed.get(), keyed.get() + n, before);
+    for (std::size_t i = 0; i < n; ++i) entries[i] = keyed[i].entry;
+    return true;
   }
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = keyed[i].entry;
+  // A sample sort: splitters taken from a sorted sample cut the keys into
+  // buckets of about equal size, each bucket holding every key between two
+  // splitters; the keys are moved to their bucket's place, and the
+  // buckets sorted side by side. The order is a total one (no two keys
+  // compare alike), so the buckets and the splitters change nothing of it.
+  const std::size_t buckets = std::min<std::size_t>(4 * workers, 1024);
+  const std::size_t samples = std::min(n, buckets * 32);
+  std::vector<Keyed> sample(samples);
+  for (std::size_t s = 0; s < samples; ++s) sample[s] = keyed[s * n / samples];
+  std::sort(sample.begin(), sample.end(), before);
+  std::vector<Keyed> splitters(buckets - 1);
+  for (std::size_t b = 1; b < buckets; ++b) splitters[b - 1] = sample[b * samples / buckets];
+
+  // Each block's keys counted by bucket, then given their places block by
+  // block: the keys of a bucket lie in the order of their blocks.
+  const auto bucketOf = std::make_unique_for_overwrite<std::uint16_t[]>(n);
+  std::vector<std::size_t> at(blocks * buckets, 0);
+  Jobs countJobs(blocks);
+  onThreads(workers, [&](std::size_t) {
+    countJobs.each([&](std::size_t b) {
+      for (std::size_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i) {
+        const auto to = static_cast<std::size_t>(
+            std::upper_bound(splitters.begin(), splitters.end(), keyed[i], before) -
+            splitters.begin());
+        bucketOf[i] = static_cast<std::uint16_t>(to);
+        ++at[b * buckets + to];
+      }
+    });
+  });
+  std::vector<std::size_t> bucketStart(buckets + 1, 0);
+  std::size_t placed = 0;
+  for (std::size_t to = 0; to < buckets; ++to) {
+    bucketStart[to] = placed;
+    for (std::size_t b = 0; b < blocks; ++b) {
+      const std::size_t count = at[b * buckets + to];
+      at[b * buckets + to] = placed;
+      placed += count;
+    }
+  }
+  bucketStart[buckets] = placed;
+  const auto moved = std::make_unique_for_overwrite<Keyed[]>(n);
+  Jobs moveJobs(blocks);
+  // std::sort and the moves take no memory of their own, and a thread that
+  // cannot start leaves its jobs to the others: nothing past here can fail.
+  onThreads(workers, [&](std::size_t) {
+    moveJobs.each([&](std::size_t b) {
+      for (std::size_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i)
+        moved[at[b * buckets + bucketOf[i]]++] = keyed[i];
+    });
+  });
+  Jobs sortJobs(buckets);
+  onThreads(workers, [&](std::size_t) {
+    sortJobs.each([&](std::size_t to) {
+      std::sort(moved.get() + bucketStart[to], moved.get() + bucketStart[to + 1], before);
+      for (std::size_t i = bucketStart[to]; i < bucketStart[to + 1]; ++i)
+        entries[i] = moved[i].entry;
+    });
+  });
   return true;
 }
 

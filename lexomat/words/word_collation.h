@@ -31,7 +31,8 @@ std::u16string collationText(std::string_view word, bool unicode);
 // their texts as they stand in the table (after recapitalise: the listed
 // form): by the collator of `locale` (see collationLocale), and where two
 // texts collate alike, by byte order. `threads` workers make the sort
-// keys (0: one per core). False with a message when ICU cannot open the
+// keys and sort them (0: one per core); the order is the same on any
+// number. False with a message when ICU cannot open the
 // collation; entries are then left as they were. Throws std::bad_alloc
 // when memory runs out, on whichever thread it did.
 bool sortByDictionary(const WordTable& table, bool unicode, const std::string& locale,

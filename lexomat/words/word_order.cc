@@ -1,50 +1,59 @@
 #include "lexomat/words/word_order.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace lexomat {
 
 namespace {
 
-struct Keyed {
-  std::uint64_t key;  // the larger, the later
-  int entry;
-};
+// Frequencies below this are counted into a place of their own; the few
+// above it (a document's commonest words) are sorted apart. 64 Ki counts
+// stay in the caches, and of a million different words in a gigabyte
+// only some hundreds are seen as often.
+constexpr std::uint64_t kCountedFrequencies = std::uint64_t{1} << 16;
 
 // The entries by falling frequency, equal frequencies in alphabetical order:
-// a least-significant-byte-first radix sort of (highest - frequency), which
-// is stable, so the alphabetical order the keys start in decides the ties.
-// Only the bytes in which the keys differ take a pass: a few for any
-// document, as frequencies rarely pass a few million. The frequencies are
-// fetched once each, in alphabetical order, where a comparison sort would
-// fetch them from all over the table at every comparison.
+// a counting sort of the frequencies, which is stable, taken in alphabetical
+// order so that the ties keep it. Two passes read the frequencies one after
+// the other (a gathered table's entries lie in alphabetical order) and one
+// writes each entry once; no pass per byte of the frequencies, no
+// comparison of the words.
 std::vector<int> byFrequency(const WordTable& table) {
   const auto n = static_cast<std::size_t>(table.uniqueWords);
-  std::vector<Keyed> keyed(n);
+  const auto frequencyAt = [&table](std::size_t position) {
+    const int e = table.alphaOrder[position];
+    return std::pair{table.wordFreq[static_cast<std::size_t>(e)], e};
+  };
   std::uint64_t highest = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const int e = table.alphaOrder[i + 1];
-    const std::uint64_t freq = table.wordFreq[static_cast<std::size_t>(e)];
-    keyed[i] = {freq, e};
-    if (freq > highest) highest = freq;
+  for (std::size_t p = 1; p <= n; ++p) highest = std::max(highest, frequencyAt(p).first);
+  const std::uint64_t counted = std::min(highest + 1, kCountedFrequencies);
+
+  // start[f]: where the first entry of frequency f goes, once counted.
+  std::vector<std::size_t> start(static_cast<std::size_t>(counted), 0);
+  std::vector<std::pair<std::uint64_t, int>> frequent;  // at least `counted`
+  for (std::size_t p = 1; p <= n; ++p) {
+    const auto [freq, e] = frequencyAt(p);
+    if (freq < counted)
+      ++start[static_cast<std::size_t>(freq)];
+    else
+      frequent.emplace_back(freq, e);
   }
-  std::uint64_t differing = 0;
-  for (Keyed& k : keyed) {
-    k.key = highest - k.key;
-    differing |= k.key;
-  }
-  std::vector<Keyed> other(n);
-  for (int shift = 0; shift < 64 && (differing >> shift) != 0; shift += 8) {
-    if (((differing >> shift) & 0xFF) == 0) continue;
-    std::array<std::size_t, 257> start{};
-    for (const Keyed& k : keyed) ++start[((k.key >> shift) & 0xFF) + 1];
-    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (const Keyed& k : keyed) other[start[(k.key >> shift) & 0xFF]++] = k;
-    keyed.swap(other);
-  }
+  std::stable_sort(frequent.begin(), frequent.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<int> entries(n);
-  for (std::size_t i = 0; i < n; ++i) entries[i] = keyed[i].entry;
+  std::size_t at = 0;
+  for (const auto& [freq, e] : frequent) entries[at++] = e;
+  for (std::size_t f = start.size(); f-- > 0;) {
+    const std::size_t words = start[f];
+    start[f] = at;
+    at += words;
+  }
+  for (std::size_t p = 1; p <= n; ++p) {
+    const auto [freq, e] = frequencyAt(p);
+    if (freq < counted) entries[start[static_cast<std::size_t>(freq)]++] = e;
+  }
   return entries;
 }
 
