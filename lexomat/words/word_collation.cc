@@ -195,6 +195,9 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
   const icu::Locale where =
       locale.empty() ? icu::Locale::getRoot() : icu::Locale::createCanonical(locale.c_str());
   const std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(where, status));
+  // Memory running out is told as it is anywhere else, not as a locale
+  // without a collation.
+  if (status == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
   if (U_FAILURE(status) || !collator) {
     *err = "cannot open the collation of locale '" + (locale.empty() ? "root" : locale) +
            "': " + u_errorName(status);
