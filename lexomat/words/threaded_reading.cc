@@ -164,7 +164,7 @@ void addToShards(ShardedTable& sharded, const WordTable& from,
       const std::uint64_t freq = slotFrequency(from, *src);
       if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head, hash.tail,
                                       hash.length, text)) {
-        setSlotFrequency(into, *slot, slotFrequency(into, *slot) + freq);
+        addSlotFrequency(into, *slot, freq);
         slot->wordCase = mergeCase(slot->wordCase, src->wordCase);
       } else {
         setSlotFrequency(into, addHashedEntry(into, hash, text, src->wordCase), freq);
@@ -506,7 +506,7 @@ bool addLinked(WordTable& t, Part& part) {
     const std::uint64_t freq = slotFrequency(from, slots[i]);
     if (freq == 0) continue;
     IndexSlot& there = *part.links[i];
-    setSlotFrequency(t, there, slotFrequency(t, there) + freq);
+    addSlotFrequency(t, there, freq);
     there.wordCase = mergeCase(there.wordCase, slots[i].wordCase);
   }
   t.totalWords += from.totalWords;

@@ -168,7 +168,7 @@ void addTable(WordTable& into, const WordTable& from) {
     const std::string_view longText = hash.length <= 16 ? std::string_view() : text;
     if (IndexSlot* slot = probeSlot(into.index, into.wordText, hash.value, hash.head, hash.tail,
                                     hash.length, longText)) {
-      setSlotFrequency(into, *slot, slotFrequency(into, *slot) + freq);
+      addSlotFrequency(into, *slot, freq);
       slot->wordCase = mergeCase(slot->wordCase, s);
       return;
     }
@@ -246,7 +246,7 @@ bool addTableWithin(WordTable& into, const WordTable& from, int capacity) {
     }
   }
   for (const Found& f : found) {
-    setSlotFrequency(into, *f.into, slotFrequency(into, *f.into) + slotFrequency(from, *f.from));
+    addSlotFrequency(into, *f.into, slotFrequency(from, *f.from));
     f.into->wordCase = mergeCase(f.into->wordCase, f.from->wordCase);
   }
   for (const IndexSlot* slot : fresh) {

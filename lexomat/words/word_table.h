@@ -92,6 +92,14 @@ inline void setSlotFrequency(WordTable& t, IndexSlot& slot, std::uint64_t freq) 
   t.wordFreq[slotEntry(slot, t.wordText)] = freq - slot.count;
 }
 
+// Adds `freq` occurrences to the word in `slot`: its entry is looked up
+// (beside its text) only when the count carries.
+inline void addSlotFrequency(WordTable& t, IndexSlot& slot, std::uint64_t freq) {
+  const std::uint64_t sum = slot.count + freq;
+  slot.count = static_cast<std::uint16_t>(sum % kSlotCountCarry);
+  if (sum >= kSlotCountCarry) t.wordFreq[slotEntry(slot, t.wordText)] += sum - slot.count;
+}
+
 // One more occurrence of the word in `slot`.
 inline void countInSlot(WordTable& t, IndexSlot& slot) {
   if (++slot.count == 0) t.wordFreq[slotEntry(slot, t.wordText)] += kSlotCountCarry;
