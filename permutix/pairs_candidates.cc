@@ -12,6 +12,7 @@
 // What the vector marks are compiled for.
 #define PERMUTIX_MARK_AVX2_TARGET "avx2"
 #define PERMUTIX_MARK_AVX512_TARGET "avx2,avx512f,avx512bw"
+#define PERMUTIX_MARK_PERMUTE_TARGET "avx2,avx512f,avx512bw,avx512vbmi"
 
 namespace permutix {
 
@@ -110,6 +111,40 @@ __attribute__((target(PERMUTIX_MARK_AVX512_TARGET))) void markAvx512(const Candi
     nonEmpty[group / kMarkGroup] = _mm512_test_epi8_mask(found, found);
   }
 }
+
+// The marks of 64 positions by one offset's table for bytes below 128; a
+// byte of 128 or more allows only the searches shorter than the offset.
+__attribute__((target(PERMUTIX_MARK_PERMUTE_TARGET), always_inline)) inline __m512i permutedMarksAt(
+    const char* at, __m512i low, __m512i high, __m512i past) {
+  const __m512i bytes = _mm512_loadu_si512(at);
+  return _mm512_mask_mov_epi8(_mm512_permutex2var_epi8(low, bytes, high),
+                              _mm512_movepi8_mask(bytes), past);
+}
+
+__attribute__((target(PERMUTIX_MARK_PERMUTE_TARGET))) void markByPermutes(
+    const CandidateMarks& prepared, const char* at, size_t count, uint8_t* marks,
+    uint64_t* nonEmpty) {
+  static_assert(kMarkedBytes == 3);
+  const auto& bytes = prepared.bytes;
+  const __m512i low0 = _mm512_loadu_si512(bytes[0].data());
+  const __m512i high0 = _mm512_loadu_si512(bytes[0].data() + 64);
+  const __m512i past0 = _mm512_set1_epi8(static_cast<char>(bytes[0][128]));
+  const __m512i low1 = _mm512_loadu_si512(bytes[1].data());
+  const __m512i high1 = _mm512_loadu_si512(bytes[1].data() + 64);
+  const __m512i past1 = _mm512_set1_epi8(static_cast<char>(bytes[1][128]));
+  const __m512i low2 = _mm512_loadu_si512(bytes[2].data());
+  const __m512i high2 = _mm512_loadu_si512(bytes[2].data() + 64);
+  const __m512i past2 = _mm512_set1_epi8(static_cast<char>(bytes[2][128]));
+  for (size_t group = 0; group < count; group += kMarkGroup) {
+    const char* from = at + group;
+    // All three ANDed in one ternary step.
+    const __m512i found = _mm512_ternarylogic_epi64(
+        permutedMarksAt(from, low0, high0, past0), permutedMarksAt(from + 1, low1, high1, past1),
+        permutedMarksAt(from + 2, low2, high2, past2), 0x80);
+    _mm512_storeu_si512(marks + group, found);
+    nonEmpty[group / kMarkGroup] = _mm512_test_epi8_mask(found, found);
+  }
+}
 #endif
 
 }  // namespace
@@ -133,7 +168,13 @@ CandidateMarks prepareCandidateMarks(std::span<const std::string_view> searches,
     }
   }
 #ifdef PERMUTIX_HAVE_MARK_VECTORS
-  if (allowVector && cpuHasAll(cpuFeaturesNamed(PERMUTIX_MARK_AVX512_TARGET)))
+  bool below128 = true;
+  for (size_t k = 0; k < searches.size() && k < kMostMarkedSearches; ++k)
+    for (size_t offset = 0; offset < kMarkedBytes && offset < searches[k].size(); ++offset)
+      below128 = below128 && static_cast<unsigned char>(searches[k][offset]) < 128;
+  if (allowVector && below128 && cpuHasAll(cpuFeaturesNamed(PERMUTIX_MARK_PERMUTE_TARGET)))
+    prepared.method = MarkMethod::avx512Permute;
+  else if (allowVector && cpuHasAll(cpuFeaturesNamed(PERMUTIX_MARK_AVX512_TARGET)))
     prepared.method = MarkMethod::avx512;
   else if (allowVector && cpuHasAll(cpuFeaturesNamed(PERMUTIX_MARK_AVX2_TARGET)))
     prepared.method = MarkMethod::avx2;
@@ -147,9 +188,11 @@ void markCandidates(const CandidateMarks& prepared, const char* at, size_t count
                     uint64_t* nonEmpty) {
   switch (prepared.method) {
 #ifdef PERMUTIX_HAVE_MARK_VECTORS
+    case MarkMethod::avx512Permute: markByPermutes(prepared, at, count, marks, nonEmpty); return;
     case MarkMethod::avx512: markAvx512(prepared, at, count, marks, nonEmpty); return;
     case MarkMethod::avx2: markAvx2(prepared, at, count, marks, nonEmpty); return;
 #else
+    case MarkMethod::avx512Permute:
     case MarkMethod::avx512:
     case MarkMethod::avx2:
 #endif

@@ -4,8 +4,10 @@
 // exact for strings of up to three bytes; longer ones are verified.
 //
 // The test looks up each byte's two halves in two 16-entry tables per offset
-// (a processor's byte shuffle), 32 or 64 positions at a time, and a portable
-// loop does the same with one 256-entry table per offset.
+// (a processor's byte shuffle), 32 or 64 positions at a time, or, where the
+// searches' bytes are all below 128, each byte in a 128-entry table (a byte
+// permute across two vectors); a portable loop does the same with one
+// 256-entry table per offset.
 #pragma once
 
 #include <array>
@@ -29,6 +31,10 @@ enum class MarkMethod {
   portable,  // a table of 256 entries per offset
   avx2,      // two nibble tables per offset, 32 positions at a time
   avx512,    // the same, 64 at a time
+  // Where no search has a byte of 128 or more among its first bytes: each
+  // offset's table for bytes below 128 in two vectors, looked up by one
+  // byte permute, 64 positions at a time.
+  avx512Permute,
 };
 
 struct CandidateMarks {

@@ -83,7 +83,11 @@ MarkMethod pairsMarks(bool allowVector = true) {
   return prepareCandidateMarks(searches, allowVector).method;
 }
 bool vectorMarks() { return pairsMarks() != MarkMethod::portable; }
-bool wideMarks() { return pairsMarks() == MarkMethod::avx512; }
+bool wideMarks() {
+  const MarkMethod method = pairsMarks();
+  return method == MarkMethod::avx512 || method == MarkMethod::avx512Permute;
+}
+bool permutedMarks() { return pairsMarks() == MarkMethod::avx512Permute; }
 bool expandingMarks(bool allowVector = true) {
   const std::string_view searches[] = {"the", "a"}, replaces[] = {"one", "an"};
   return prepareMarkExpansion(searches, replaces, allowVector).usable;
@@ -101,6 +105,7 @@ const PassCase kPassCases[] = {
     {"wide copies of runs", kAvx2 | kPopcnt, wideCopies},
     {"the pairs' candidate marks", kAvx2, vectorMarks},
     {"the pairs' 512-bit marks", kAvx2 | kAvx512Vbmi2, wideMarks},
+    {"the pairs' marks by byte permutes", kAvx2 | kAvx512Vbmi2 | kAvx512Vbmi, permutedMarks},
     {"the pairs' expansion of marks", kBmi1 | kPopcnt | kAvx512Vbmi2 | kAvx512Vbmi,
      [] { return expandingMarks(); }},
 };

@@ -30,12 +30,14 @@ struct MethodCase {
   MarkMethod method;
   CpuFeatures hidden;  // what makes it the choice where the processor has more
   bool allowVector;
+  bool searchesBelow128;  // searches of bytes below 128 only (the hay has all)
 };
 
 const MethodCase kMethodCases[] = {
-    {"512-bit", MarkMethod::avx512, 0, true},
-    {"AVX2", MarkMethod::avx2, kAvx512Vbmi2, true},
-    {"portable", MarkMethod::portable, 0, false},
+    {"512-bit permutes", MarkMethod::avx512Permute, 0, true, true},
+    {"512-bit", MarkMethod::avx512, kAvx512Vbmi, true, false},
+    {"AVX2", MarkMethod::avx2, kAvx512Vbmi2, true, false},
+    {"portable", MarkMethod::portable, 0, false, false},
 };
 
 void PrintTo(const MethodCase& c, std::ostream* out) { *out << c.name; }
@@ -51,19 +53,23 @@ TEST_P(MarkMethods, MarkWhatTheDefinitionMarks) {
   std::vector<std::string_view> probe = {"ab"};
   if (prepareCandidateMarks(probe, c.allowVector).method != c.method)
     GTEST_SKIP() << "this processor has no " << c.name << " marks";
-  const std::string alphabet = "ab\x61\x62\x71\xe1\xe2\x12\x21 \r\n";
+  const std::string alphabet = "ab\x61\x62\x71\xe1\xe2\x12\x21 \r\n\x80\xff";
+  // With the searches' bytes below 128, the bytes of 128 and more in the
+  // hay are still met.
+  const std::string searchAlphabet = c.searchesBelow128 ? "ab\x61\x62\x71\x12\x21 \r\n" : alphabet;
   std::mt19937 random(25);
   for (int round = 0; round < 400; ++round) {
     std::vector<std::string> strings(1 + random() % kMostMarkedSearches);
     for (std::string& s : strings) {
       s.resize(1 + random() % 5);
-      for (char& ch : s) ch = alphabet[random() % alphabet.size()];
+      for (char& ch : s) ch = searchAlphabet[random() % searchAlphabet.size()];
     }
     std::vector<std::string_view> searches(strings.begin(), strings.end());
     const size_t count = kMarkGroup * (1 + random() % 4);
     std::string hay(count + kMarkReadsPast, ' ');
     for (char& ch : hay) ch = alphabet[random() % alphabet.size()];
     const CandidateMarks prepared = prepareCandidateMarks(searches, c.allowVector);
+    ASSERT_EQ(prepared.method, c.method) << "round " << round;
     std::vector<uint8_t> marks(count);
     std::vector<uint64_t> nonEmpty(count / kMarkGroup);
     markCandidates(prepared, hay.data(), count, marks.data(), nonEmpty.data());
