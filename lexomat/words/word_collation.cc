@@ -233,6 +233,8 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
 
   // The keys, made by the workers a block of words at a time.
   constexpr std::size_t kBlock = 2048;
+  constexpr std::size_t kPlaceAhead = 16;
+  constexpr std::size_t kTextAhead = 8;
   const std::size_t blocks = (n + kBlock - 1) / kBlock;
   std::atomic<bool> keyless = false;
   Jobs keyJobs(blocks);
@@ -242,10 +244,19 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
     if (!maker.collator) throw std::bad_alloc();
     maker.arena.reserve(n / workers * 24);
     keyJobs.each([&](std::size_t b) {
-      for (std::size_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i)
+      const std::size_t end = std::min(n, (b + 1) * kBlock);
+      for (std::size_t i = b * kBlock; i < end; ++i) {
+        // The words to sort lie all over the pool (in the order they
+        // first came, on one thread): those a little later are fetched
+        // ahead, where each text lies first, then its characters.
+        if (i + kPlaceAhead < end)
+          table.wordText.prefetchPlace(static_cast<std::size_t>(entries[i + kPlaceAhead]));
+        if (i + kTextAhead < end)
+          table.wordText.prefetchText(static_cast<std::size_t>(entries[i + kTextAhead]));
         if (!makeKey(maker, static_cast<std::uint32_t>(w), table, unicode, entries[i], i, keyed[i],
                      places[i]))
           keyless = true;
+      }
     });
   });
   if (!made) throw std::bad_alloc();  // as any other shortage of memory
