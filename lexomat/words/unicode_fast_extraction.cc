@@ -406,15 +406,6 @@ class LineSteps {
   std::size_t n_ = 0;  // the line's length in room_.line, its padding after it
 };
 
-// The bits set in a look's sixteen-bit set, without the processor's
-// population count (not every x86-64 has one).
-inline unsigned bitsIn(unsigned set) {
-  set = set - ((set >> 1) & 0x5555);
-  set = (set & 0x3333) + ((set >> 2) & 0x3333);
-  set = (set + (set >> 4)) & 0x0F0F;
-  return (set + (set >> 8)) & 0x1F;
-}
-
 // The bytes of p[0..end) that need a look of their own: all but ordinary
 // ASCII (0x20-0x7F) and the two-byte characters whose lead byte stands in
 // one of the facts' runs of kept leads. Found sixteen at a time, each
@@ -424,31 +415,20 @@ class SpecialBytes {
   SpecialBytes(const UnicodeFacts& facts, const unsigned char* p, std::size_t end)
       : facts_(facts), p_(p), end_(end) {}
 
-  // The first such byte at or after k (which begins a character), or end;
-  // adds the characters before it to `chars`.
-  std::size_t next(std::size_t k, std::size_t& chars) {
+  // The first such byte at or after k (which begins a character), or end.
+  std::size_t next(std::size_t k) {
 #if defined(__SSE2__)
     for (;;) {
       if (k >= at_ && k < at_ + 16) {
-        const auto from = static_cast<unsigned>(k - at_);
-        const unsigned bits = special_ >> from;
-        const unsigned continuations = continuations_ >> from;
-        if (bits != 0) {
-          const auto j = static_cast<unsigned>(__builtin_ctz(bits));
-          chars += j - bitsIn(continuations & ((1u << j) - 1));
-          return k + j;
-        }
-        chars += 16 - from - bitsIn(continuations);
+        const unsigned bits = special_ >> (k - at_);
+        if (bits != 0) return k + static_cast<std::size_t>(__builtin_ctz(bits));
         k = at_ + 16 + carried_;  // past a kept character the look's end cuts
       }
       if (k + 17 > end_) break;
       look(k);
     }
 #endif
-    while (k < end_ && p_[k] >= 0x20 && p_[k] < 0x80) {
-      ++k;
-      ++chars;
-    }
+    while (k < end_ && p_[k] >= 0x20 && p_[k] < 0x80) ++k;
     return k;
   }
 
@@ -476,9 +456,8 @@ class SpecialBytes {
                        _mm_set1_epi8(static_cast<char>(0x80)));
     const auto leads = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(kept, continued)));
     at_ = k;
-    continuations_ = (leads << 1) & 0xFFFF;
     carried_ = leads >> 15;
-    special_ = others & ~(leads | continuations_);
+    special_ = others & ~(leads | leads << 1);
   }
 #endif
 
@@ -487,8 +466,7 @@ class SpecialBytes {
   std::size_t end_;
   std::size_t at_ = ~std::size_t{0} - 16;  // where the look's bytes begin
   unsigned special_ = 0;
-  unsigned continuations_ = 0;  // of kept characters, in the look
-  unsigned carried_ = 0;        // 1: byte 16 continues the look's last character
+  unsigned carried_ = 0;  // 1: byte 16 continues the look's last character
 };
 
 }  // namespace
@@ -526,12 +504,11 @@ UnicodeLine findUnicodeLine(const UnicodeLineRules& rules, const char* bytes, st
   };
   UnicodeLine line;
   bool fast = true;
-  std::size_t chars = 0;
   std::size_t k = 0;
   const std::size_t end = std::min(size, limit);
   SpecialBytes special(facts, p, end);
   for (;;) {
-    k = special.next(k, chars);
+    k = special.next(k);
     if (k == end) {
       line.length = k;  // the bytes end inside the line, or it is too long
       return line;
@@ -551,7 +528,6 @@ UnicodeLine findUnicodeLine(const UnicodeLineRules& rules, const char* bytes, st
       // Ctrl-Z too) ordinary characters.
       if (fast && (b == '\t' || b == '\v' || b == '\f')) replace(k, 1, " ");
       ++k;
-      ++chars;
       continue;
     }
     char32_t ch;
@@ -569,7 +545,6 @@ UnicodeLine findUnicodeLine(const UnicodeLineRules& rules, const char* bytes, st
       line.endLength = n;
       break;
     }
-    ++chars;
     if (fast) {
       const std::uint8_t form = ch <= 0xFFFF ? facts.form[ch] : std::uint8_t{kHandOver};
       if (form == kBlank)
@@ -583,7 +558,6 @@ UnicodeLine findUnicodeLine(const UnicodeLineRules& rules, const char* bytes, st
   }
   line.length = k;
   line.found = true;
-  line.chars = chars;
   line.fast = fast;
   if (fast) {
     text.append(bytes + copied, k - copied);

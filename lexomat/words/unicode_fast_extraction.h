@@ -43,7 +43,6 @@ UnicodeLineRules unicodeLineRules(const AcceptTable& acceptTable, bool excludeDi
 struct UnicodeLine {
   std::size_t length = 0;     // its bytes, the line end left out
   std::size_t endLength = 0;  // the line end's bytes (CR, LF, NEL, U+2028, U+2029)
-  std::size_t chars = 0;      // its characters, an invalid byte counted as one
   bool found = false;         // the line end lies within the bytes
   bool nul = false;           // a NUL stands before the line end (nothing else is known)
   bool fast = false;          // the fast extraction takes it: `room.line` holds its text

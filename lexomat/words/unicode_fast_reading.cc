@@ -11,6 +11,7 @@
 #include "lexomat/words/document_reader.h"
 #include "lexomat/words/extraction.h"
 #include "lexomat/words/unicode_fast_extraction.h"
+#include "lexomat/words/unicode_text.h"
 #include "lexomat/words/word_batch.h"
 #include "lexomat/words/word_path.h"
 
@@ -97,8 +98,12 @@ LinesRead countLines(UnicodeReading& r, const char* bytes, std::size_t size, Wor
     const UnicodeLine line = findUnicodeLine(r.rules, bytes + at, size - at, kWindowBytes, r.room);
     if (!line.found)
       return {at, line.nul || line.length >= kWindowBytes ? LinesEnd::plainRest : LinesEnd::more};
-    if (r.afterPiece)
-      for (std::size_t d = line.chars / kPieceLimit + 1; d > 0; --d) r.afterPiece();
+    if (r.afterPiece) {
+      // A line of fewer bytes than a piece's characters is one piece.
+      const std::size_t chars =
+          line.length < kPieceLimit ? 0 : countChars(std::string_view(bytes + at, line.length));
+      for (std::size_t d = chars / kPieceLimit + 1; d > 0; --d) r.afterPiece();
+    }
     if (line.length > 0) {  // an empty line is skipped, as the driver does
       if (line.fast) {
         if (!extractUnicodeLine(r.extraction, r.rules, r.room, r.batch, flush))
