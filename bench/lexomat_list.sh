@@ -9,19 +9,23 @@
 # different words), the same one paragraph a line, and two of 1 GiB (2000,
 # and about a million different words), on the last of which the frequency
 # and the dictionary order are timed beside the alphabetical listing;
-# --unicode on European, Japanese, Chinese and Thai text of 20 MiB, on one
-# thread and on every core.
+# --unicode on European, Japanese, Chinese and Thai text of 20 MiB (or as
+# LEXOMAT_LIST_UNICODE_MIB says), on one thread and on every core.
 # Prints figures; it checks nothing.
 # The documents are generated once into bench/data/ (not kept in git).
 # Usage: bench/lexomat_list.sh [BUILD-DIR]   (default: build/release)
 # LEXOMAT_LIST_ONLY=files runs only the blocks of many files,
 # LEXOMAT_LIST_ONLY=unicode only those of --unicode.
-# LEXOMAT_LIST_BIG_BYTES sets the size of the large document.
+# LEXOMAT_LIST_BIG_BYTES sets the size of the large document,
+# LEXOMAT_LIST_UNICODE_MIB that of each document of today's text (20 MiB:
+# on every core a run then takes a few hundredths of a second, near what
+# the clock tells apart).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
 data=$root/bench/data
 big_bytes=${LEXOMAT_LIST_BIG_BYTES:-1073741824}
+unicode_mib=${LEXOMAT_LIST_UNICODE_MIB:-20}
 
 [ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time) is needed for the peak memory"; exit 1; }
 if [ ! -f "$build/build.ninja" ]; then
@@ -54,12 +58,13 @@ generate "$big2000" python3 "$root/bench/lexomat_gen.py" "$big_bytes"
 fi
 if [ "$only" != files ]; then
 # Today's text (--unicode): European, and the scripts written without
-# spaces, whose tokens go through the word-break step (20 MiB each).
-european=$data/lexomat-list-european-20M.txt
-generate "$european" sh -c "python3 '$root/bench/lexomat_gen.py' 20971520 |
+# spaces, whose tokens go through the word-break step ($unicode_mib MiB each).
+european=$data/lexomat-list-european-${unicode_mib}M.txt
+generate "$european" sh -c "python3 '$root/bench/lexomat_gen.py' $((unicode_mib * 1048576)) |
   python3 '$root/bench/lexomat_utf8.py'"
 for script in ja zh th; do
-  generate "$data/lexomat-list-$script-20M.txt" python3 "$root/bench/lexomat_unspaced.py" $script 20
+  generate "$data/lexomat-list-$script-${unicode_mib}M.txt" python3 "$root/bench/lexomat_unspaced.py" \
+    $script "$unicode_mib"
 done
 fi
 
@@ -186,7 +191,7 @@ if [ "$only" != files ]; then
 # every core against its own one thread (the target: at least 7x on 15
 # cores). The load average tells how busy the shared machine was.
 for text in european ja zh th; do
-  doc=$data/lexomat-list-$text-20M.txt
+  doc=$data/lexomat-list-$text-${unicode_mib}M.txt
   header "$text text, --unicode" "$doc"
   lexomat_rows "$doc" \
     "lexomat --list --unicode, 1 thread|--unicode --threads 1 --capacity 0" \
