@@ -35,6 +35,32 @@ namespace {
 
 using lexomat::testing::TableListing;
 
+// The interactive program's reading on one thread, on its fast road or on
+// the plain steps, its dots counted: the table, and with the reader's notes
+// in `withNotes` where given.
+TableListing readInteractively(const lexomat_fuzz::Input& input, bool fast, int& dots,
+                               TableListing* withNotes) {
+  lexomat::WordPath b;
+  b.acceptTable = input.acceptTable;
+  b.unicode = input.unicode;
+  b.excludeDigits = input.excludeDigits;
+  b.wordTable.tableCapacity = input.capacity;
+  lexomat::DocumentReader reader;
+  reader.blockSize = lexomat::testing::blockFor(input.document);
+  lexomat::adoptDocument(reader, lexomat::testing::memoryDocument(input.document));
+  const auto dot = [&dots] { ++dots; };
+  const lexomat::FailureCode code = fast ? lexomat::analyseDocumentFast(b, reader, dot)
+                                         : lexomat::analyseDocument(b, reader, dot);
+  lexomat::closeDocument(reader);
+  TableListing listing = lexomat::testing::listingOf(code, b.wordTable);
+  if (withNotes != nullptr) {
+    *withNotes = listing;
+    withNotes->sawUtf8Letter = reader.sawUtf8Letter;
+    withNotes->ctrlZBeforeEnd = reader.ctrlZBeforeEnd;
+  }
+  return listing;
+}
+
 // Today's rules: the fast road against the plain steps, over a part and
 // over a document on one thread.
 int checkTodaysRules(const lexomat_fuzz::Input& input, std::uint8_t choice) {
@@ -90,27 +116,12 @@ int checkTodaysRules(const lexomat_fuzz::Input& input, std::uint8_t choice) {
   FUZZ_CHECK(whole(true, fastPieces) == whole(false, plainPieces) && fastPieces == plainPieces);
 
   // The interactive program on one thread: the same table, notes and dots.
-  const auto interactive = [&](bool fast, int& dots) {
-    lexomat::WordPath b;
-    b.acceptTable = input.acceptTable;
-    b.unicode = true;
-    b.excludeDigits = input.excludeDigits;
-    b.wordTable.tableCapacity = input.capacity;
-    lexomat::DocumentReader reader;
-    reader.blockSize = lexomat::testing::blockFor(document);
-    lexomat::adoptDocument(reader, lexomat::testing::memoryDocument(document));
-    const auto dot = [&dots] { ++dots; };
-    const lexomat::FailureCode code = fast ? lexomat::analyseDocumentFast(b, reader, dot)
-                                           : lexomat::analyseDocument(b, reader, dot);
-    lexomat::closeDocument(reader);
-    TableListing l = lexomat::testing::listingOf(code, b.wordTable);
-    l.sawUtf8Letter = reader.sawUtf8Letter;
-    l.ctrlZBeforeEnd = reader.ctrlZBeforeEnd;
-    return l;
-  };
+  TableListing fastNotes;
+  TableListing plainNotes;
   fastPieces = plainPieces = 0;
-  FUZZ_CHECK(interactive(true, fastPieces) == interactive(false, plainPieces) &&
-             fastPieces == plainPieces);
+  FUZZ_CHECK(readInteractively(input, true, fastPieces, &fastNotes) ==
+                 readInteractively(input, false, plainPieces, &plainNotes) &&
+             fastNotes == plainNotes && fastPieces == plainPieces);
   return 0;
 }
 
@@ -126,28 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The plain road, as the interactive program takes it (dots counted),
   // and with the reader's notes as the listing for scripts gives them.
-  const auto run = [&](bool fast, int& dots, lexomat::testing::TableListing* withNotes) {
-    lexomat::WordPath b;
-    b.acceptTable = accept;
-    b.wordTable.tableCapacity = capacity;
-    lexomat::DocumentReader reader;
-    reader.blockSize = lexomat::testing::blockFor(document);
-    lexomat::adoptDocument(reader, lexomat::testing::memoryDocument(document));
-    const auto dot = [&dots] { ++dots; };
-    const lexomat::FailureCode code = fast ? lexomat::analyseDocumentFast(b, reader, dot)
-                                           : lexomat::analyseDocument(b, reader, dot);
-    lexomat::closeDocument(reader);
-    auto listing = lexomat::testing::listingOf(code, b.wordTable);
-    if (withNotes != nullptr) {
-      *withNotes = listing;
-      withNotes->sawUtf8Letter = reader.sawUtf8Letter;
-      withNotes->ctrlZBeforeEnd = reader.ctrlZBeforeEnd;
-    }
-    return listing;
-  };
   int plainDots = 0;
-  lexomat::testing::TableListing plain;
-  const auto plainRun = run(false, plainDots, &plain);
+  TableListing plain;
+  const auto plainRun = readInteractively(*input, false, plainDots, &plain);
 
   // The document cut into blocks every few bytes, or in one block.
   std::vector<std::size_t> cuts;
@@ -158,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The interactive program's fast road: the same table and dots.
   int fastDots = 0;
-  FUZZ_CHECK(run(true, fastDots, nullptr) == plainRun && fastDots == plainDots);
+  FUZZ_CHECK(readInteractively(*input, true, fastDots, nullptr) == plainRun &&
+             fastDots == plainDots);
   return 0;
 }
