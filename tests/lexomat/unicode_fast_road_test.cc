@@ -2,10 +2,12 @@
 // plain steps: the same table (words, frequencies, case states, totals,
 // the word at which a limited table fills), code and pieces, from every
 // reading state a part can begin in, on one thread and on threads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <random>
@@ -367,6 +369,41 @@ TEST(UnicodeFastRoad, APipeThatWouldWaitIsToldOfFirst) {
   EXPECT_GE(told, 1);
   EXPECT_EQ(code, kInputPastEnd);
   EXPECT_EQ(w.wordTable.totalWords, 3u);
+}
+
+// A read that fails after some bytes were read (a directory's descriptor
+// fails its first read): the lines before are counted, the one it cut
+// short is not, and the code and the failure's errno are the plain
+// steps'.
+TEST(UnicodeFastRoad, AFailedReadLeavesTheLinesBeforeItAsThePlainStepsDo) {
+  const PlainRules rules = rulesFor(false);
+  for (const std::string& inHand :
+       {std::string("Erste Zeile\nzweite unfertig"), std::string("eins\r"),
+        std::string("eins\nzwei \xe2\x80"), std::string("eins\xe2\x80\xa8zwei"),
+        bytesOf("eins\n\0zwei\ndrei"), std::string()})
+    for (const int capacity : {INT_MAX, 1}) {
+      const auto read = [&](bool fast, int& readError) {
+        const int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        WordTable t;
+        t.search = TableSearch::hashed;
+        t.tableCapacity = capacity;
+        ReadingResumed from;
+        from.bytes = inHand.data();
+        from.length = inHand.size();
+        ReadingNotes notes;
+        const FailureCode code = fast ? resumeDocumentUnicode(fd, rules, t, from, &notes)
+                                      : resumeDocumentPlain(fd, rules, t, from, &notes);
+        close(fd);
+        readError = notes.readError;
+        return testing::listingOf(code, t);
+      };
+      int fastError = 0;
+      int plainError = 0;
+      EXPECT_EQ(read(true, fastError), read(false, plainError)) << inHand;
+      EXPECT_EQ(fastError, plainError) << inHand;
+      EXPECT_EQ(plainError, EISDIR);
+    }
 }
 
 }  // namespace
