@@ -67,12 +67,12 @@ void mapUnicodePiece(string& piece, string& out) {
   // one is the character decoded. The line is copied from the first
   // character that changes on.
   const std::size_t n = piece.size();
+  const TypographicLeads& leads = typographicLeads();
   bool copying = false;
   std::size_t copied = 0;  // the bytes before it are in `out`
   for (std::size_t at = 0; at + 1 < n; ++at) {
     const auto lead = static_cast<unsigned char>(piece[at]);
-    if (lead < 0xC2 || !mayBeTypographicOrSpace(lead, static_cast<unsigned char>(piece[at + 1])))
-      continue;
+    if (lead < 0xC2 || !leads.mayBegin(lead, static_cast<unsigned char>(piece[at + 1]))) continue;
     char32_t ch;
     const std::size_t length = decodeAt(piece, at, ch);
     if (ch == kInvalidByte) continue;

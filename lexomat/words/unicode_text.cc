@@ -178,27 +178,21 @@ constexpr TypographicForm kTypographicForms[] = {
     {0x2026, "..."},  // horizontal ellipsis
 };
 
-// The first two bytes of the UTF-8 form of every character beyond ASCII
-// that has an ASCII form or is White_Space, as bits (lead byte * 256 + the
-// next): a line is decoded only where one of them may stand.
-class TypographicLeads {
- public:
-  TypographicLeads() {
-    for (const TypographicForm& form : kTypographicForms) note(form.ch);
-    forEachWith(UCHAR_WHITE_SPACE, [this](char32_t ch) {
-      if (ch >= 0x80) note(ch);
-    });
-  }
-  bool has(unsigned char lead, unsigned char next) const { return bits_[lead << 8 | next]; }
-
- private:
-  void note(char32_t ch) {
+// Bits of TypographicLeads, filled from the same facts as asciiForm and
+// isWhiteSpace.
+std::bitset<0x10000> typographicLeadBits() {
+  std::bitset<0x10000> bits;
+  const auto note = [&bits](char32_t ch) {
     std::string bytes;
     appendChar(bytes, ch);
-    bits_[static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1])] = true;
-  }
-  std::bitset<0x10000> bits_;
-};
+    bits[static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1])] = true;
+  };
+  for (const TypographicForm& form : kTypographicForms) note(form.ch);
+  forEachWith(UCHAR_WHITE_SPACE, [&note](char32_t ch) {
+    if (ch >= 0x80) note(ch);
+  });
+  return bits;
+}
 
 }  // namespace
 
@@ -208,9 +202,9 @@ std::string_view asciiForm(char32_t ch) {
   return {};
 }
 
-bool mayBeTypographicOrSpace(unsigned char lead, unsigned char next) {
-  static const TypographicLeads leads;
-  return leads.has(lead, next);
+const TypographicLeads& typographicLeads() {
+  static const TypographicLeads leads{typographicLeadBits()};
+  return leads;
 }
 
 namespace {
@@ -291,21 +285,16 @@ bool alreadyNfc(std::string_view text) {
   bool inert = true;
   bool valid = true;
   char32_t ch;
-  for (std::size_t at = 0; at < text.size() && inert;) {
+  for (std::size_t at = 0; at < text.size();) {
     at += decodeAt(text, at, ch);
-    if (ch == kInvalidByte) {
+    if (ch == kInvalidByte)
       valid = false;
-      continue;
-    }
-    inert = nfcInert(ch);
+    else if (inert)
+      inert = nfcInert(ch);
   }
   if (inert) return true;
   // An invalid byte breaks the text into runs composed each on its own,
   // which ICU's check does not know: such text is composed to find out.
-  for (std::size_t at = 0; at < text.size() && valid;) {
-    at += decodeAt(text, at, ch);
-    valid = ch != kInvalidByte;
-  }
   return valid && text.size() <= INT32_MAX && icuFindsNfc(text);
 }
 

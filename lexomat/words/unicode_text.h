@@ -9,6 +9,7 @@
 // stands as a character of its own, never a letter.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -41,10 +42,14 @@ bool isSentenceTerminal(char32_t ch);
 // The ASCII text a typographic character counts as ("'" for a curly
 // apostrophe, "--" for an em dash, ...), or empty.
 std::string_view asciiForm(char32_t ch);
-// False when no character whose UTF-8 form begins with these two bytes
-// has an ASCII form or is White_Space beyond ASCII: the character there
-// need not be decoded to know.
-bool mayBeTypographicOrSpace(unsigned char lead, unsigned char next);
+// The first two bytes of the UTF-8 form of every character beyond ASCII
+// that has an ASCII form or is White_Space: where no such character begins
+// with two bytes, the character there need not be decoded to know.
+struct TypographicLeads {
+  std::bitset<0x10000> bits;  // lead byte * 256 + the next
+  bool mayBegin(unsigned char lead, unsigned char next) const { return bits[lead << 8 | next]; }
+};
+const TypographicLeads& typographicLeads();
 
 // The text in Normalization Form C; invalid bytes stay as they are and
 // break it into runs composed each on its own.

@@ -67,8 +67,8 @@ TEST(UnicodeShortcuts, EveryCharacterMadeAsciiOrBlankIsLookedAt) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     if (asciiForm(c).empty() && !isWhiteSpace(c)) continue;
     const std::string bytes = utf8({c});
-    EXPECT_TRUE(mayBeTypographicOrSpace(static_cast<unsigned char>(bytes[0]),
-                                        static_cast<unsigned char>(bytes[1])))
+    EXPECT_TRUE(typographicLeads().mayBegin(static_cast<unsigned char>(bytes[0]),
+                                            static_cast<unsigned char>(bytes[1])))
         << "U+" << std::hex << static_cast<unsigned>(c);
   }
   // And the line as a word path reads it.
