@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "lexomat/words/document_reader.h"
 #include "lexomat/words/unicode_text.h"
@@ -120,8 +121,8 @@ bool stateAtSplit(const char* bytes, std::size_t length, std::size_t split,
   });
 }
 
-bool plainStateAtSplit(const char* bytes, std::size_t length, std::size_t split,
-                       const PlainRules& rules, FastExtraction& state) {
+bool plainLineAtSplit(const char* bytes, std::size_t length, std::size_t split,
+                      const PlainRules& rules, std::string& found) {
   bool known = false;
   return stateFromLinesBefore(bytes, length, split, known, [&](std::size_t start, std::size_t end) {
     // The line as the reader puts it together: NULs dropped, then (by
@@ -152,10 +153,18 @@ bool plainStateAtSplit(const char* bytes, std::size_t length, std::size_t split,
     }
     if (line.empty()) return false;
     if (line.size() >= kWindowBytes) return true;  // in windows: not known
-    state = plainStateAfterLine(rules, line);
+    found = std::move(line);
     known = true;
     return true;
   });
+}
+
+bool plainStateAtSplit(const char* bytes, std::size_t length, std::size_t split,
+                       const PlainRules& rules, FastExtraction& state) {
+  std::string line;
+  if (!plainLineAtSplit(bytes, length, split, rules, line)) return false;
+  state = plainStateAfterLine(rules, line);
+  return true;
 }
 
 std::size_t lastSplit(const char* bytes, std::size_t length, const FastAccept& accept,
@@ -168,6 +177,13 @@ std::size_t lastPlainSplit(const char* bytes, std::size_t length, const PlainRul
                            FastExtraction& state, std::size_t after) {
   return lastSplitBy(bytes, length, after, [&](std::size_t p) {
     return plainStateAtSplit(bytes, length, p, rules, state);
+  });
+}
+
+std::size_t lastPlainSplitLine(const char* bytes, std::size_t length, const PlainRules& rules,
+                               std::string& line, std::size_t after) {
+  return lastSplitBy(bytes, length, after, [&](std::size_t p) {
+    return plainLineAtSplit(bytes, length, p, rules, line);
   });
 }
 

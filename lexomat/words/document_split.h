@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "lexomat/words/fast_extraction.h"
 #include "lexomat/words/plain_reading.h"
@@ -34,5 +35,13 @@ bool plainStateAtSplit(const char* bytes, std::size_t length, std::size_t split,
                        const PlainRules& rules, FastExtraction& state);
 std::size_t lastPlainSplit(const char* bytes, std::size_t length, const PlainRules& rules,
                            FastExtraction& state, std::size_t after = 0);
+// The same without the state: the line (NULs dropped, by today's rules
+// only what follows its last U+0085, U+2028 or U+2029) whose end state
+// plainStateAfterLine gives at the split, so that finding it, which runs
+// the plain steps over the line, can wait for a thread that needs it.
+bool plainLineAtSplit(const char* bytes, std::size_t length, std::size_t split,
+                      const PlainRules& rules, std::string& line);
+std::size_t lastPlainSplitLine(const char* bytes, std::size_t length, const PlainRules& rules,
+                               std::string& line, std::size_t after = 0);
 
 }  // namespace lexomat

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <new>
 #include <span>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -38,6 +39,11 @@ struct Part {
   std::vector<char> bytes;  // the part, then 16 readable bytes (readBlock)
   std::size_t length = 0;
   FastExtraction start;
+  // On the plain steps: `start` is still to be found, from the line before
+  // the part, by the worker that counts it (settleStart), not while it
+  // holds the reading.
+  bool startFromLine = false;
+  std::string startLine;
   bool documentEnd = false;  // the document's last part
   bool readFailed = false;   // ended by a read of the document that failed
   std::size_t document = 0;  // which of the run's documents it is of
@@ -229,6 +235,8 @@ struct Carry {
   std::vector<char> bytes;
   std::size_t length = 0;
   FastExtraction start;
+  bool startFromLine = false;  // as Part's
+  std::string startLine;
 };
 
 struct Run {
@@ -261,6 +269,7 @@ struct Run {
   Carry carry;
   bool noMoreParts = false;  // the last document read, or one held too long
   std::uint64_t partsTaken = 0;
+  std::string splitLine;              // the line before a cut the plain steps found
   std::uint64_t total = 0;            // bytes of the parts taken (and of earlier runs)
   bool readAlone = false;             // a part found no place to cut: `held`, read on one thread
   std::unique_ptr<Part> held;         // of `document`, which stays open
@@ -358,6 +367,14 @@ bool partsTakenCounted(Run& run) {
   return !run.full && !run.outOfMemory;
 }
 
+// The state a part begins in, where it is still to be found from the line
+// before it (the plain steps). Throws std::bad_alloc when memory runs out.
+void settleStart(const Run& run, Part& part) {
+  if (!part.startFromLine) return;
+  part.start = plainStateAfterLine(*run.plain, part.startLine);
+  part.startFromLine = false;
+}
+
 // Reads the next part into `part`: the bytes the last one left over, then
 // a part's worth, cut at the last place where the state is known (read on
 // while there is none). False when there is no part to count.
@@ -387,6 +404,7 @@ bool takePart(Run& run, Part& part) {
     run.document = d;
     run.carry.length = 0;
     run.carry.start = FastExtraction{};
+    run.carry.startFromLine = false;
   }
   DocumentState& doc = (*run.states)[run.document];
   part.document = run.document;
@@ -396,6 +414,8 @@ bool takePart(Run& run, Part& part) {
   if (carry.length > 0) std::memcpy(part.bytes.data(), carry.bytes.data(), carry.length);
   part.length = carry.length;
   part.start = carry.start;
+  part.startFromLine = carry.startFromLine;
+  if (carry.startFromLine) part.startLine.swap(carry.startLine);
   part.documentEnd = false;
   part.readFailed = false;
   carry.length = 0;
@@ -428,10 +448,12 @@ bool takePart(Run& run, Part& part) {
       run.fd = -1;
       break;
     }
+    // The plain steps over the line before a cut take longer than finding
+    // it: they are left to the worker that counts the next part.
     FastExtraction state;
     const std::size_t cut =
         run.plain != nullptr
-            ? lastPlainSplit(part.bytes.data(), part.length, *run.plain, state, looked)
+            ? lastPlainSplitLine(part.bytes.data(), part.length, *run.plain, run.splitLine, looked)
             : lastSplit(part.bytes.data(), part.length, run.accept, state, looked);
     if (cut == 0) {
       looked = part.length;  // no place to cut yet: read on into this part
@@ -440,6 +462,7 @@ bool takePart(Run& run, Part& part) {
       // is read on one thread from this part's start.
       run.readAlone = true;
       run.noMoreParts = true;  // the documents after it wait for the next run
+      settleStart(run, part);
       run.held = std::make_unique<Part>(std::move(part));
       return false;
     }
@@ -447,6 +470,8 @@ bool takePart(Run& run, Part& part) {
     if (carry.bytes.size() < carry.length) carry.bytes.resize(carry.length);
     if (carry.length > 0) std::memcpy(carry.bytes.data(), part.bytes.data() + cut, carry.length);
     carry.start = state;
+    carry.startFromLine = run.plain != nullptr;
+    if (carry.startFromLine) carry.startLine.swap(run.splitLine);
     part.length = cut;
     break;
   }
@@ -617,6 +642,7 @@ void work(Run& run) {
     part = std::make_unique<Part>();
     while (takePart(run, *part)) {
       document = part->document;
+      settleStart(run, *part);
       if (run.limited) {
         emptyPartTable(*part, run.keepWords && !part->tableFull, run.capacity, run.seed);
         part->tableFull = countPart(*run.acceptTable, run.plain, *part, *part->table,
