@@ -227,7 +227,8 @@ lexomat_rows "$big" \
   "plain counter (C++), 1 thread|plain" >"$dir/million"
 cat "$dir/million"
 # The memory targets side by side: each row's peak and time against one
-# thread's, and the large capacity's against --capacity 0's.
+# thread's, and the large capacity's against --capacity 0's; the other
+# orders' time against the alphabetical one's, in the same rounds.
 awk -v cores="$cores" '
   { peak[NR] = $(NF - 2); time[NR] = $(NF - 6) }
   END {
@@ -235,6 +236,8 @@ awk -v cores="$cores" '
            peak[1], cores, peak[4] / peak[1]
     printf "  --capacity 2000000 --threads 3 against --capacity 0 --threads 3: %.2fx the time, %.2fx the peak (targets <= 1)\n",
            time[3] / time[2], peak[3] / peak[2]
+    printf "  %s threads: --order frequency %.2fx, --order dictionary %.2fx the time of --capacity 0 (targets <= 1.10)\n",
+           cores, time[5] / time[4], time[6] / time[4]
   }' "$dir/million"
 measure "tr | sort | uniq -c" "$big" "$pipeline"
 measure "python3 collections.Counter" "$big" "$counter"
