@@ -3,14 +3,14 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
 
-#include "lexomat/words/worker_threads.h"
+#include "lexomat/words/sample_sort.h"
+#include "lexomat/words/thread_jobs.h"
 
 namespace lexomat {
 
@@ -23,97 +23,9 @@ struct Record {
   std::uint32_t part;
 };
 
-// Records between two splitters of the sample, and buckets per thread:
-// enough that the buckets come out about even whatever the words.
-constexpr std::size_t kSamplesPerBucket = 32;
-constexpr std::size_t kBucketsPerThread = 4;
-
-// Runs job(i) for every i in [0, count), on at most `threads` threads (this
-// one among them, or the team's while this one waits), each taking the next
-// i as it comes free. The jobs do not allocate, so nothing throws inside a
-// thread; with fewer threads to be had, fewer do the work.
-template <typename Job>
-void onThreads(int threads, WorkerTeam* team, std::size_t count, const Job& job) {
-  std::atomic<std::size_t> next{0};
-  const auto loop = [&] {
-    for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
-  };
-  if (team != nullptr) {
-    const std::size_t n = std::min({count, static_cast<std::size_t>(std::max(threads, 1)),
-                                    static_cast<std::size_t>(team->size())});
-    if (n > 1)
-      team->run(static_cast<int>(n), loop);
-    else
-      loop();
-    return;
-  }
-  WorkerThreads helpers;
-  const std::size_t wanted =
-      std::min(count, static_cast<std::size_t>(std::max(threads, 1))) - (count > 0 ? 1 : 0);
-  for (std::size_t i = 0; i < wanted; ++i)
-    if (!startWorker(helpers, loop)) break;
-  loop();
-  joinWorkers(helpers);
-}
-
-// [begin, end) of chunk c of n things cut into `chunks` nearly equal ones.
-std::size_t chunkStart(std::size_t n, std::size_t chunks, std::size_t c) {
-  return n / chunks * c + std::min(c, n % chunks);
-}
-
-// Puts the records in alphabetical order of their words, by a sample sort:
-// splitters drawn from an even sample cut the records into buckets, which
-// are then sorted side by side. `records` is used as room and left in any
-// order; the result is in `sorted`.
-template <typename Before>
-void sortRecords(std::span<const Record> records, std::span<Record> sorted, int threads,
-                 WorkerTeam* team, const Before& before) {
-  const std::size_t n = records.size();
-  // Written before read, like the records: no pass to clear them first.
-  const auto bucketOf = std::make_unique_for_overwrite<std::uint16_t[]>(n);
-  const std::size_t buckets =
-      std::min<std::size_t>(static_cast<std::size_t>(threads) * kBucketsPerThread, 1024);
-  std::vector<Record> sample;
-  sample.reserve(buckets * kSamplesPerBucket);
-  for (std::size_t i = 0; i < buckets * kSamplesPerBucket; ++i)
-    sample.push_back(records[i * n / (buckets * kSamplesPerBucket)]);
-  std::sort(sample.begin(), sample.end(), before);
-  std::vector<Record> splitters;
-  for (std::size_t b = 1; b < buckets; ++b) splitters.push_back(sample[b * kSamplesPerBucket]);
-
-  // Each chunk of the records counts its buckets, then copies its records
-  // to where their buckets begin, after those of the chunks before it.
-  const std::size_t chunks = static_cast<std::size_t>(threads) * kBucketsPerThread;
-  std::vector<std::size_t> count(chunks * buckets, 0);
-  onThreads(threads, team, chunks, [&](std::size_t c) {
-    for (std::size_t i = chunkStart(n, chunks, c); i < chunkStart(n, chunks, c + 1); ++i) {
-      const std::size_t b = static_cast<std::size_t>(
-          std::upper_bound(splitters.begin(), splitters.end(), records[i], before) -
-          splitters.begin());
-      bucketOf[i] = static_cast<std::uint16_t>(b);
-      ++count[c * buckets + b];
-    }
-  });
-  std::vector<std::size_t> bucketStart(buckets + 1, 0);
-  std::size_t at = 0;
-  for (std::size_t b = 0; b < buckets; ++b) {
-    bucketStart[b] = at;
-    for (std::size_t c = 0; c < chunks; ++c) {
-      const std::size_t here = count[c * buckets + b];
-      count[c * buckets + b] = at;  // now where chunk c's records of b go
-      at += here;
-    }
-  }
-  bucketStart[buckets] = at;
-  onThreads(threads, team, chunks, [&](std::size_t c) {
-    for (std::size_t i = chunkStart(n, chunks, c); i < chunkStart(n, chunks, c + 1); ++i)
-      sorted[count[c * buckets + bucketOf[i]]++] = records[i];
-  });
-  onThreads(threads, team, buckets, [&](std::size_t b) {
-    std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
-              sorted.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]), before);
-  });
-}
+// Chunks per thread of the passes over the sorted entries: enough that
+// the threads come out about even whatever the words.
+constexpr std::size_t kChunksPerThread = 4;
 
 }  // namespace
 
@@ -166,7 +78,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
     return parts[x.part]->wordText[x.entry] < parts[y.part]->wordText[y.entry];
   };
   if (apart) {
-    sortRecords(std::span<const Record>(records.get(), words), sorted, threads, team, before);
+    sampleSort(std::span<const Record>(records.get(), words), sorted, threads, team, before);
     records.reset();  // its room back before the table's is taken
   } else {
     std::sort(sorted.begin(), sorted.end(), before);
@@ -184,7 +96,7 @@ void gatherTables(const std::vector<WordTable*>& parts, WordTable& into, int thr
   gathered.wordFreq.resize(words + 1);
   gathered.wordCase.resize(words + 1);
 
-  const std::size_t chunks = static_cast<std::size_t>(threads) * kBucketsPerThread;
+  const std::size_t chunks = static_cast<std::size_t>(threads) * kChunksPerThread;
   // The texts lie in alphabetical order, each chunk's after the one's
   // before it.
   std::vector<std::size_t> chunkBytes(chunks + 1, 0);

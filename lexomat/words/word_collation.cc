@@ -9,10 +9,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <thread>
+#include <span>
 
 #include "base/cp437.h"
 #include "base/utf8.h"
+#include "lexomat/words/sample_sort.h"
+#include "lexomat/words/thread_jobs.h"
 #include "lexomat/words/threaded_reading.h"
 
 namespace lexomat {
@@ -29,7 +31,7 @@ void appendUtf16(std::u16string& out, char32_t ch) {
   }
 }
 
-// A word's sort key, placed in the arena of the worker that made it. Its
+// A word's sort key, placed in the arena of the block of words it is in. Its
 // first sixteen bytes, as two numbers, decide most comparisons on their own.
 // Left unset when made (the workers fill them side by side: a million of
 // them would otherwise be cleared on one thread first).
@@ -47,7 +49,7 @@ constexpr std::uint32_t kLongKey = std::uint32_t{1} << 31;
 struct KeyPlace {
   std::size_t offset;
   std::uint32_t length;  // without the key's closing NUL
-  std::uint32_t worker;
+  std::uint32_t block;
 };
 
 // Bytes from..from+7 of a key as one number that orders as they do.
@@ -56,48 +58,6 @@ std::uint64_t prefixOf(const std::uint8_t* key, std::size_t length, std::size_t 
   for (std::size_t i = from; i < from + 8; ++i) v = v << 8 | (i < length ? key[i] : 0);
   return v;
 }
-
-// Runs work(0) .. work(count - 1) side by side, the last on this thread.
-// The workers take their jobs from counters they share, so a thread that
-// cannot be started leaves its jobs to the others: the result is the same
-// on however many run. False when one of them ran out of memory (every
-// thread is joined first).
-template <typename Fn>
-bool onThreads(std::size_t count, const Fn& work) {
-  std::atomic<bool> failed = false;
-  const auto run = [&work, &failed](std::size_t w) {
-    try {
-      work(w);
-    } catch (const std::bad_alloc&) {
-      failed = true;
-    }
-  };
-  std::vector<std::thread> pool;
-  try {
-    pool.reserve(count);
-    for (std::size_t w = 0; w + 1 < count; ++w) pool.emplace_back(run, w);
-  } catch (const std::exception&) {
-    // No more threads to be had (std::system_error, std::bad_alloc): those
-    // started and this one do the jobs.
-  }
-  if (count > 0) run(count - 1);
-  for (std::thread& t : pool) t.join();
-  return !failed;
-}
-
-// Job numbers 0, 1, 2, ... handed out to whichever worker asks first.
-class Jobs {
- public:
-  explicit Jobs(std::size_t count) : count_(count) {}
-  template <typename Fn>
-  void each(const Fn& job) {
-    for (std::size_t j = next_++; j < count_; j = next_++) job(j);
-  }
-
- private:
-  std::size_t count_;
-  std::atomic<std::size_t> next_ = 0;
-};
 
 // collationText into `text`, whose room is kept from word to word.
 void makeCollationText(std::u16string& text, std::string_view word, bool unicode) {
@@ -120,20 +80,20 @@ void makeCollationText(std::u16string& text, std::string_view word, bool unicode
   }
 }
 
-// One worker's means of making keys: its own copy of the collator (a
-// collator's state is not shared between threads), its rooms kept from
-// word to word, and the arena its keys are placed in.
+// The means of making keys: a copy of the collator of its own (a
+// collator's state is not shared between threads), rooms kept from word to
+// word, and the arena the keys are placed in.
 struct KeyMaker {
   std::unique_ptr<icu::Collator> collator;
   std::vector<std::uint8_t> key = std::vector<std::uint8_t>(64);
   std::u16string text;
-  std::vector<std::uint8_t> arena;
+  std::vector<std::uint8_t>* arena = nullptr;
 };
 
 // Makes the sort key of `entry`, the i-th word to sort, into k, its bytes
-// placed in `maker`'s arena and where they lie in `place`; false when the
-// collator gives none.
-bool makeKey(KeyMaker& maker, std::uint32_t worker, const WordTable& table, bool unicode, int entry,
+// placed in `maker`'s arena (that of block `block`) and where they lie in
+// `place`; false when the collator gives none.
+bool makeKey(KeyMaker& maker, std::uint32_t block, const WordTable& table, bool unicode, int entry,
              std::size_t i, Keyed& k, KeyPlace& place) {
   k.entry = entry;
   makeCollationText(maker.text, table.wordText[static_cast<std::size_t>(entry)], unicode);
@@ -147,7 +107,8 @@ bool makeKey(KeyMaker& maker, std::uint32_t worker, const WordTable& table, bool
   }
   if (n <= 0) return false;
   const auto size = static_cast<std::size_t>(n) - 1;  // the closing NUL left out
-  place = {maker.arena.size(), static_cast<std::uint32_t>(size), worker};
+  std::vector<std::uint8_t>& arena = *maker.arena;
+  place = {arena.size(), static_cast<std::uint32_t>(size), block};
   k.prefix = prefixOf(key.data(), size, 0);
   k.prefix2 = prefixOf(key.data(), size, 8);
   // Two keys whose sixteen zero-padded bytes are alike are the same key
@@ -155,8 +116,7 @@ bool makeKey(KeyMaker& maker, std::uint32_t worker, const WordTable& table, bool
   // (looked for all the same: a key with one is compared in full).
   const bool whole = size <= 16 && std::memchr(key.data(), 0, size) == nullptr;
   k.place = static_cast<std::uint32_t>(i) | (whole ? 0 : kLongKey);
-  maker.arena.insert(maker.arena.end(), key.begin(),
-                     key.begin() + static_cast<std::ptrdiff_t>(size));
+  arena.insert(arena.end(), key.begin(), key.begin() + static_cast<std::ptrdiff_t>(size));
   return true;
 }
 
@@ -211,7 +171,13 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
   const std::size_t workers =
       std::clamp<std::size_t>(static_cast<std::size_t>(threads > 0 ? threads : availableCores()), 1,
                               std::max<std::size_t>(1, n / 4096));
-  std::vector<KeyMaker> makers(workers);
+  // The keys are made a block of words at a time, each block's in an arena
+  // of its own.
+  constexpr std::size_t kBlock = 2048;
+  constexpr std::size_t kPlaceAhead = 16;
+  constexpr std::size_t kTextAhead = 8;
+  const std::size_t blocks = (n + kBlock - 1) / kBlock;
+  std::vector<std::vector<std::uint8_t>> arenas(blocks);
   const auto before = [&](const Keyed& a, const Keyed& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
@@ -219,8 +185,8 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
       const KeyPlace& pa = places[a.place & ~kLongKey];
       const KeyPlace& pb = places[b.place & ~kLongKey];
       const int c =
-          std::memcmp(makers[pa.worker].arena.data() + pa.offset,
-                      makers[pb.worker].arena.data() + pb.offset, std::min(pa.length, pb.length));
+          std::memcmp(arenas[pa.block].data() + pa.offset, arenas[pb.block].data() + pb.offset,
+                      std::min(pa.length, pb.length));
       if (c != 0) return c < 0;
       if (pa.length != pb.length) return pa.length < pb.length;
     }
@@ -231,19 +197,15 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
     return a.entry < b.entry;
   };
 
-  // The keys, made by the workers a block of words at a time.
-  constexpr std::size_t kBlock = 2048;
-  constexpr std::size_t kPlaceAhead = 16;
-  constexpr std::size_t kTextAhead = 8;
-  const std::size_t blocks = (n + kBlock - 1) / kBlock;
+  std::atomic<bool> outOfMemory = false;
   std::atomic<bool> keyless = false;
-  Jobs keyJobs(blocks);
-  const bool made = onThreads(workers, [&](std::size_t w) {
-    KeyMaker& maker = makers[w];
-    maker.collator.reset(collator->clone());
-    if (!maker.collator) throw std::bad_alloc();
-    maker.arena.reserve(n / workers * 24);
-    keyJobs.each([&](std::size_t b) {
+  onThreads(static_cast<int>(workers), nullptr, blocks, [&](std::size_t b) {
+    try {
+      KeyMaker maker;
+      maker.collator.reset(collator->clone());
+      if (!maker.collator) throw std::bad_alloc();
+      maker.arena = &arenas[b];
+      maker.arena->reserve(kBlock * 24);
       const std::size_t end = std::min(n, (b + 1) * kBlock);
       for (std::size_t i = b * kBlock; i < end; ++i) {
         // The words to sort lie all over the pool (in the order they
@@ -253,13 +215,15 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
           table.wordText.prefetchPlace(static_cast<std::size_t>(entries[i + kPlaceAhead]));
         if (i + kTextAhead < end)
           table.wordText.prefetchText(static_cast<std::size_t>(entries[i + kTextAhead]));
-        if (!makeKey(maker, static_cast<std::uint32_t>(w), table, unicode, entries[i], i, keyed[i],
+        if (!makeKey(maker, static_cast<std::uint32_t>(b), table, unicode, entries[i], i, keyed[i],
                      places[i]))
           keyless = true;
       }
-    });
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
   });
-  if (!made) throw std::bad_alloc();  // as any other shortage of memory
+  if (outOfMemory) throw std::bad_alloc();  // as any other shortage of memory
   if (keyless) {
     *err = "the collator could not make a sort key";
     return false;
@@ -270,64 +234,10 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
     for (std::size_t i = 0; i < n; ++i) entries[i] = keyed[i].entry;
     return true;
   }
-  // A sample sort: splitters taken from a sorted sample cut the keys into
-  // buckets of about equal size, each bucket holding every key between two
-  // splitters; the keys are moved to their bucket's place, and the
-  // buckets sorted side by side. The order is a total one (no two keys
-  // compare alike), so the buckets and the splitters change nothing of it.
-  const std::size_t buckets = std::min<std::size_t>(4 * workers, 1024);
-  const std::size_t samples = std::min(n, buckets * 32);
-  std::vector<Keyed> sample(samples);
-  for (std::size_t s = 0; s < samples; ++s) sample[s] = keyed[s * n / samples];
-  std::sort(sample.begin(), sample.end(), before);
-  std::vector<Keyed> splitters(buckets - 1);
-  for (std::size_t b = 1; b < buckets; ++b) splitters[b - 1] = sample[b * samples / buckets];
-
-  // Each block's keys counted by bucket, then given their places block by
-  // block: the keys of a bucket lie in the order of their blocks.
-  const auto bucketOf = std::make_unique_for_overwrite<std::uint16_t[]>(n);
-  std::vector<std::size_t> at(blocks * buckets, 0);
-  Jobs countJobs(blocks);
-  onThreads(workers, [&](std::size_t) {
-    countJobs.each([&](std::size_t b) {
-      for (std::size_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i) {
-        const auto to = static_cast<std::size_t>(
-            std::upper_bound(splitters.begin(), splitters.end(), keyed[i], before) -
-            splitters.begin());
-        bucketOf[i] = static_cast<std::uint16_t>(to);
-        ++at[b * buckets + to];
-      }
-    });
-  });
-  std::vector<std::size_t> bucketStart(buckets + 1, 0);
-  std::size_t placed = 0;
-  for (std::size_t to = 0; to < buckets; ++to) {
-    bucketStart[to] = placed;
-    for (std::size_t b = 0; b < blocks; ++b) {
-      const std::size_t count = at[b * buckets + to];
-      at[b * buckets + to] = placed;
-      placed += count;
-    }
-  }
-  bucketStart[buckets] = placed;
-  const auto moved = std::make_unique_for_overwrite<Keyed[]>(n);
-  Jobs moveJobs(blocks);
-  // std::sort and the moves take no memory of their own, and a thread that
-  // cannot start leaves its jobs to the others: nothing past here can fail.
-  onThreads(workers, [&](std::size_t) {
-    moveJobs.each([&](std::size_t b) {
-      for (std::size_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i)
-        moved[at[b * buckets + bucketOf[i]]++] = keyed[i];
-    });
-  });
-  Jobs sortJobs(buckets);
-  onThreads(workers, [&](std::size_t) {
-    sortJobs.each([&](std::size_t to) {
-      std::sort(moved.get() + bucketStart[to], moved.get() + bucketStart[to + 1], before);
-      for (std::size_t i = bucketStart[to]; i < bucketStart[to + 1]; ++i)
-        entries[i] = moved[i].entry;
-    });
-  });
+  const auto sorted = std::make_unique_for_overwrite<Keyed[]>(n);
+  sampleSort(std::span<const Keyed>(keyed.get(), n), std::span<Keyed>(sorted.get(), n),
+             static_cast<int>(workers), nullptr, before);
+  for (std::size_t i = 0; i < n; ++i) entries[i] = sorted[i].entry;
   return true;
 }
 
