@@ -20,7 +20,19 @@ namespace {
 
 utf8proc_category_t categoryOf(char32_t ch) {
   if (ch > 0x10FFFF) return UTF8PROC_CATEGORY_CN;
-  return utf8proc_category(static_cast<utf8proc_int32_t>(ch));
+  if (ch > 0xFFFF) return utf8proc_category(static_cast<utf8proc_int32_t>(ch));
+  // utf8proc's answer for the Basic Multilingual Plane, kept for each
+  // character once met (one more than the category; 0 not yet known), so
+  // that the characters of every word cost a load, not a call into the
+  // library. Atomic, as readers on several threads share it: they can
+  // only ever store the same answer.
+  static std::atomic<std::uint8_t> known[0x10000];
+  std::uint8_t k = known[ch].load(std::memory_order_relaxed);
+  if (k == 0) {
+    k = static_cast<std::uint8_t>(utf8proc_category(static_cast<utf8proc_int32_t>(ch)) + 1);
+    known[ch].store(k, std::memory_order_relaxed);
+  }
+  return static_cast<utf8proc_category_t>(k - 1);
 }
 
 }  // namespace

@@ -79,6 +79,25 @@ TEST(UnicodeShortcuts, EveryCharacterMadeAsciiOrBlankIsLookedAt) {
             (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "x", "\u00e9"}));
 }
 
+TEST(UnicodeShortcuts, CharacterClassesAreUtf8procsForEveryCodePoint) {
+  // The categories are kept once met: asked twice, every answer is the
+  // library's.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+      const utf8proc_category_t cat = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+      const bool letterOrMark = cat == UTF8PROC_CATEGORY_LU || cat == UTF8PROC_CATEGORY_LL ||
+                                cat == UTF8PROC_CATEGORY_LT || cat == UTF8PROC_CATEGORY_LM ||
+                                cat == UTF8PROC_CATEGORY_LO || cat == UTF8PROC_CATEGORY_MN ||
+                                cat == UTF8PROC_CATEGORY_MC || cat == UTF8PROC_CATEGORY_ME;
+      const bool capital = cat == UTF8PROC_CATEGORY_LU || cat == UTF8PROC_CATEGORY_LT;
+      ASSERT_EQ(isLetterOrMark(c), letterOrMark) << std::hex << static_cast<unsigned>(c);
+      ASSERT_EQ(isDecimalDigit(c), cat == UTF8PROC_CATEGORY_ND)
+          << std::hex << static_cast<unsigned>(c);
+      ASSERT_EQ(isCapitalLetter(c), capital) << std::hex << static_cast<unsigned>(c);
+    }
+  }
+}
+
 // utf8proc's NFC of the text, which composeNfc gives for valid UTF-8.
 std::string utf8procNfc(const std::string& text) {
   utf8proc_uint8_t* composed = nullptr;
