@@ -30,8 +30,5 @@ inline bool holdsUnspacedLetter(std::string_view text) {
 // increasing order (both ends included). Throws std::bad_alloc when ICU
 // runs out of memory, so that no word is ever cut other than the rules say.
 void wordBoundaries(std::string_view text, std::vector<std::size_t>& bounds);
-// The same found by ICU over the UTF-8 text itself, as wordBoundaries
-// finds them for a token too long to copy.
-void wordBoundariesInPlace(std::string_view text, std::vector<std::size_t>& bounds);
 
 }  // namespace lexomat

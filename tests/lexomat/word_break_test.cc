@@ -13,7 +13,6 @@
 
 #include <map>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,56 +156,6 @@ TEST(WordBreak, BoundariesAreByteOffsetsOfTheWholeText) {
   wordBoundaries("\u6771\xff\xe6\x9d\u4eac", bounds);
   EXPECT_EQ(bounds.front(), 0u);
   EXPECT_EQ(bounds.back(), 9u);
-}
-
-TEST(WordBreak, BoundariesFromUtf16AreThoseOverTheUtf8Itself) {
-  // The token copied into UTF-16 against ICU over its own bytes: every
-  // script with dictionaries, characters beyond the Basic Multilingual
-  // Plane, marks, and every kind of ill-formed sequence (cut, overlong, a
-  // surrogate, a stray continuation, a byte that starts nothing).
-  const std::vector<std::string> pieces = {
-      "\u6771\u4eac",
-      "\u306f",
-      "\u30c6\u30ec\u30d3",
-      "\u4e2d\u6587",
-      "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35",
-      "\u0ea5\u0eb2\u0ea7",
-      "\u1781\u17d2\u1798\u17c2\u179a",
-      "\u1019\u103c\u1014\u103a",
-      "abc",
-      "42",
-      "\U00020000",
-      "\U0001F600",
-      "e\u0301",
-      "\u3002",
-      "'",
-      ".",
-      "\xff",
-      "\xe6\x9d",
-      "\xc0\x80",
-      "\xed\xa0\x80",
-      "\x80",
-      "\xf4\x90\x80\x80",
-      "\xe0\x80\xaf",
-      "\xf0\x9f\x98",
-  };
-  std::mt19937 rng(11);
-  std::vector<std::size_t> fromUtf16;
-  std::vector<std::size_t> inPlace;
-  for (int round = 0; round < 2000; ++round) {
-    std::string token;
-    const int count = 1 + static_cast<int>(rng() % 16);
-    for (int i = 0; i < count; ++i) token += pieces[rng() % pieces.size()];
-    wordBoundaries(token, fromUtf16);
-    wordBoundariesInPlace(token, inPlace);
-    ASSERT_EQ(fromUtf16, inPlace) << ::testing::PrintToString(token);
-  }
-  // A token too long to copy is broken in place, with the same result.
-  std::string longToken;
-  while (longToken.size() <= (std::size_t{1} << 16)) longToken += "\u6771\u4eac\u306f\xff";
-  wordBoundaries(longToken, fromUtf16);
-  wordBoundariesInPlace(longToken, inPlace);
-  EXPECT_EQ(fromUtf16, inPlace);
 }
 
 }  // namespace
