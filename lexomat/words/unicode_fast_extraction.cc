@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string_view>
 
@@ -24,26 +25,38 @@ enum CharFact : std::uint8_t {
 
 // How a character beyond ASCII stands in the fast extraction's text.
 enum CharForm : std::uint8_t {
-  kHandOver = 0,  // the plain steps take the line
-  kKept = 1,      // as it is (two bytes)
-  kBlank = 2,     // a White_Space character other than a line end
-  kFirstAsciiForm = 3,
+  kHandOver = 0,   // the plain steps take the line
+  kKept = 1,       // as it is (two bytes)
+  kBlank = 2,      // a White_Space character other than a line end
+  kAsciiForm = 3,  // its ASCII form (asciiForm)
 };
+
+// How the plain steps map a character beyond ASCII (mapUnicodePiece in
+// extraction.cc: its ASCII form first, else a blank for White_Space), or
+// whether they must take a line holding it: a character NFC could change,
+// a sentence terminal beyond ASCII, anything else of three bytes or more.
+std::uint8_t formOf(char32_t ch) {
+  if (!asciiForm(ch).empty()) return kAsciiForm;
+  if (isUnicodeLineEnd(ch)) return kHandOver;  // ends the line before it is looked at
+  if (isWhiteSpace(ch)) return kBlank;
+  if (ch >= 0x800 || !nfcInert(ch) || isSentenceTerminal(ch)) return kHandOver;
+  return kKept;
+}
 
 }  // namespace
 
-// The facts of today's rules (unicode_text.h) the fast extraction asks,
-// made once: for every character below U+0800 its kind and simple lower
-// case, and for every character of two or three bytes how the plain steps
-// map it (mapUnicodePiece in extraction.cc: its ASCII form first, else a
-// blank for White_Space) or whether they must take a line holding it: a
-// character NFC could change, a sentence terminal beyond ASCII, anything
-// else of three bytes.
+// The facts of today's rules (unicode_text.h) the fast extraction asks:
+// for every character below U+0800 its kind, simple lower case and form
+// (formOf), made once; for a character of three bytes its form, worked out
+// when first met (most documents hold few of them).
 struct UnicodeFacts {
   std::array<std::uint8_t, 0x800> fact{};
   std::array<char32_t, 0x800> lower{};
-  std::array<std::uint8_t, 0x10000> form{};
-  std::array<std::string_view, 8> asciiForms{};
+  std::array<std::uint8_t, 0x800> form{};
+  // Three bytes: 0 not yet known, else 0x80 | the form. Atomic, so that
+  // readers on several threads may share it: they can only ever store the
+  // same answer.
+  mutable std::array<std::atomic<std::uint8_t>, 0x10000> laterForm{};
   // Runs of lead bytes all of whose 64 characters are kept as they are
   // (Latin-1's letters, Latin Extended, Cyrillic, ...), at most three, the
   // longest: the line is looked at sixteen bytes at a time over them.
@@ -54,30 +67,25 @@ struct UnicodeFacts {
   std::array<LeadRun, 3> keptLeads{};
   std::size_t keptLeadRuns = 0;
 
+  std::uint8_t formAt(char32_t ch) const {
+    if (ch < 0x800) return form[ch];
+    if (ch > 0xFFFF) return kHandOver;
+    std::uint8_t known = laterForm[ch].load(std::memory_order_relaxed);
+    if (known == 0) {
+      known = static_cast<std::uint8_t>(0x80 | formOf(ch));
+      laterForm[ch].store(known, std::memory_order_relaxed);
+    }
+    return known & 0x7F;
+  }
+
   UnicodeFacts() {
-    std::size_t forms = 0;
-    const auto formOf = [&](char32_t ch) -> std::uint8_t {
-      const std::string_view ascii = asciiForm(ch);
-      if (!ascii.empty()) {
-        for (std::size_t i = 0; i < forms; ++i)
-          if (asciiForms[i] == ascii) return static_cast<std::uint8_t>(kFirstAsciiForm + i);
-        if (forms == asciiForms.size()) return kHandOver;
-        asciiForms[forms] = ascii;
-        return static_cast<std::uint8_t>(kFirstAsciiForm + forms++);
-      }
-      if (isUnicodeLineEnd(ch)) return kHandOver;  // ends the line before it is looked at
-      if (isWhiteSpace(ch)) return kBlank;
-      if (ch >= 0x800 || !nfcInert(ch) || isSentenceTerminal(ch)) return kHandOver;
-      return kKept;
-    };
     for (char32_t ch = 0; ch < 0x800; ++ch) {
       fact[ch] = static_cast<std::uint8_t>((isLetterOrMark(ch) ? kLetterOrMark : 0) |
                                            (isDecimalDigit(ch) ? kDigit : 0) |
                                            (isCapitalLetter(ch) ? kCapitalLetter : 0));
       lower[ch] = simpleLower(ch);
+      form[ch] = ch < 0x80 ? std::uint8_t{kKept} : formOf(ch);
     }
-    for (char32_t ch = 0x80; ch < 0x10000; ++ch)
-      if (ch < 0xD800 || ch > 0xDFFF) form[ch] = formOf(ch);
     std::vector<LeadRun> runs;
     for (unsigned lead = 0xC2; lead <= 0xDF; ++lead) {
       bool kept = true;
@@ -546,11 +554,11 @@ UnicodeLine findUnicodeLine(const UnicodeLineRules& rules, const char* bytes, st
       break;
     }
     if (fast) {
-      const std::uint8_t form = ch <= 0xFFFF ? facts.form[ch] : std::uint8_t{kHandOver};
+      const std::uint8_t form = facts.formAt(ch);
       if (form == kBlank)
         replace(k, n, " ");
-      else if (form >= kFirstAsciiForm)
-        replace(k, n, facts.asciiForms[form - kFirstAsciiForm]);
+      else if (form == kAsciiForm)
+        replace(k, n, asciiForm(ch));
       else if (form != kKept || n != 2)
         fast = false;
     }
