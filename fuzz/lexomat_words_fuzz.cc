@@ -9,15 +9,19 @@
 // document is read twice: in blocks of the header's size into the table
 // the interactive program keeps in order as it goes, and in one block, as
 // the program's own holds it, into the hashed table of the listing for
-// scripts; both must give the same table. The two rule
+// scripts; both must give the same table. Under today's rules every word
+// stored is in NFC, and where the quick NFC check spares a word its
+// composition, utf8proc's composition leaves it as it is. The two rule
 // sets are two targets, each at twice the inputs a second of one target
 // doing both.
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utf8proc.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -79,6 +83,15 @@ void analyse(Run& run, const std::uint8_t* header, std::string_view document, bo
   lexomat::putInOrder(a.wordTable);
 }
 
+bool hasInvalidByte(std::string_view w) {
+  char32_t ch;
+  for (std::size_t at = 0; at < w.size();) {
+    at += lexomat::decodeAt(w, at, ch);
+    if (ch == lexomat::kInvalidByte) return true;
+  }
+  return false;
+}
+
 // A word stored by today's rules: whole characters acceptable at its ends,
 // no line end, no white space and no typographic form inside, in NFC.
 void checkUnicodeWord(const lexomat::WordPath& a, std::string_view w) {
@@ -97,6 +110,18 @@ void checkUnicodeWord(const lexomat::WordPath& a, std::string_view w) {
   std::string composed(w);
   lexomat::composeNfc(composed);
   FUZZ_CHECK(composed == w);
+  // The check that spares the composition, against utf8proc composing it.
+  if (lexomat::alreadyNfc(w) && !hasInvalidByte(w)) {
+    utf8proc_uint8_t* mapped = nullptr;
+    const utf8proc_ssize_t n =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(w.data()),
+                     static_cast<utf8proc_ssize_t>(w.size()), &mapped,
+                     static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    FUZZ_CHECK(n >= 0 && mapped != nullptr);
+    FUZZ_CHECK(
+        std::string_view(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(n)) == w);
+    std::free(mapped);
+  }
 }
 
 void checkTable(const Run& run) {
