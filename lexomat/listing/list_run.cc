@@ -187,6 +187,7 @@ int listDocuments(const ListOptions& options, const ListStreams& streams) {
   putInOrder(path.wordTable);
   OutputStream out{streams.out, {}, 0};
   bool written;
+  std::optional<ListOrder> shortOrder;  // the order listed when the one asked had no room
   if (options.partial) {
     const PartialEnd end = stop == kTableFull                             ? PartialEnd::tableFull
                            : stop != kInputPastEnd || status != kListDone ? PartialEnd::incomplete
@@ -197,10 +198,16 @@ int listDocuments(const ListOptions& options, const ListStreams& streams) {
   } else {
     recapitalise(path.wordTable, path.unicode);
     std::vector<int> entries;
-    if (std::string problem;
-        !entriesToList(path.wordTable, options, path.unicode, entries, &problem)) {
-      complain(streams, problem);
-      return kListFailed;
+    try {
+      if (std::string problem;
+          !entriesToList(path.wordTable, options, path.unicode, entries, &problem)) {
+        complain(streams, problem);
+        return kListFailed;
+      }
+    } catch (const std::bad_alloc&) {
+      // Not even the order's slower ways had room: what was counted is
+      // still listed, in an order that needs none, and the notice says so.
+      shortOrder = entriesShortOfMemory(path.wordTable, options, entries);
     }
     written =
         writeEntries(out, path.wordTable, entries, options.format, isatty(streams.out) == 1) &&
@@ -218,13 +225,20 @@ int listDocuments(const ListOptions& options, const ListStreams& streams) {
   for (const std::string& hint : classicRuleHints(path.unicode, sawUtf8Letter, ctrlZBeforeEnd))
     complain(streams, hint);
 
+  if (shortOrder) {
+    complain(streams, std::string("out of memory while putting the words in order: they are "
+                                  "listed in ") +
+                          (*shortOrder == ListOrder::frequency ? "frequency" : "alphabetical") +
+                          " order");
+    status = kListFailed;
+  }
   if (stop == kTableFull) {
     complain(streams, "the table is full at " + std::to_string(path.wordTable.tableCapacity) +
                           " different words, in " + shownName(stoppedIn) +
                           ": the listing covers only the part of the documents read before the "
                           "next new word (a larger --capacity raises the limit; without "
                           "--capacity there is none)");
-    return kListTableFull;
+    return shortOrder ? kListFailed : kListTableFull;
   }
   if (stop == kOutOfMemory) {
     complain(streams, "out of memory in " + shownName(stoppedIn) +

@@ -1,6 +1,7 @@
 #include "lexomat/listing/list_select.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "lexomat/words/word_collation.h"
 #include "lexomat/words/word_order.h"
@@ -40,6 +41,18 @@ bool entriesToList(const WordTable& table, const ListOptions& options, bool unic
   if (options.order != ListOrder::dictionary) return true;
   return sortByDictionary(table, unicode, collationLocaleOfEnvironment(), entries, options.threads,
                           err);
+}
+
+ListOrder entriesShortOfMemory(WordTable& table, const ListOptions& options,
+                               std::vector<int>& entries) {
+  entries = std::move(table.alphaOrder);
+  entries.erase(entries.begin());  // position 0 names no entry
+  const bool byFrequency = options.order == ListOrder::frequency || options.top != 0;
+  if (byFrequency) sortByFrequencySparingly(table, entries);
+  if (options.top != 0 && entries.size() > options.top)
+    entries.resize(static_cast<std::size_t>(options.top));
+  keepFrequent(table, options.min, entries);
+  return byFrequency ? ListOrder::frequency : ListOrder::alphabetical;
 }
 
 }  // namespace lexomat

@@ -20,4 +20,12 @@ namespace lexomat {
 bool entriesToList(const WordTable& table, const ListOptions& options, bool unicode,
                    std::vector<int>& entries, std::string* err);
 
+// The entries to list when entriesToList ran out of memory, made with none:
+// the table's own alphabetical order is taken out of it (the table is then
+// for listing only), and put in frequency order when that order or --top
+// was asked for; --top and --min cut it as entriesToList does. Returns the
+// order the entries are in.
+ListOrder entriesShortOfMemory(WordTable& table, const ListOptions& options,
+                               std::vector<int>& entries);
+
 }  // namespace lexomat

@@ -149,20 +149,14 @@ std::u16string collationText(std::string_view word, bool unicode) {
   return text;
 }
 
-bool sortByDictionary(const WordTable& table, bool unicode, const std::string& locale,
-                      std::vector<int>& entries, int threads, std::string* err) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale where =
-      locale.empty() ? icu::Locale::getRoot() : icu::Locale::createCanonical(locale.c_str());
-  const std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(where, status));
-  // Memory running out is told as it is anywhere else, not as a locale
-  // without a collation.
-  if (status == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
-  if (U_FAILURE(status) || !collator) {
-    *err = "cannot open the collation of locale '" + (locale.empty() ? "root" : locale) +
-           "': " + u_errorName(status);
-    return false;
-  }
+namespace {
+
+// The dictionary order by sort keys, made and sorted on `threads`: each
+// word's key made once, and most comparisons settled by its first sixteen
+// bytes. Throws std::bad_alloc, leaving `entries` as they were, when the
+// keys' room cannot be had.
+bool sortByKeys(const icu::Collator& collator, const WordTable& table, bool unicode,
+                std::vector<int>& entries, int threads, std::string* err) {
   const std::size_t n = entries.size();
   if (n >= kLongKey) throw std::bad_alloc();  // more words than a key's place can name
   const auto keyed = std::make_unique_for_overwrite<Keyed[]>(n);
@@ -202,7 +196,7 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
   onThreads(static_cast<int>(workers), nullptr, blocks, [&](std::size_t b) {
     try {
       KeyMaker maker;
-      maker.collator.reset(collator->clone());
+      maker.collator.reset(collator.clone());
       if (!maker.collator) throw std::bad_alloc();
       maker.arena = &arenas[b];
       maker.arena->reserve(kBlock * 24);
@@ -238,6 +232,60 @@ bool sortByDictionary(const WordTable& table, bool unicode, const std::string& l
   sampleSort(std::span<const Keyed>(keyed.get(), n), std::span<Keyed>(sorted.get(), n),
              static_cast<int>(workers), nullptr, before);
   for (std::size_t i = 0; i < n; ++i) entries[i] = sorted[i].entry;
+  return true;
+}
+
+// The same order with no room but two texts': the collator compares the
+// words two at a time, on this thread, as the sort asks. Each comparison
+// converts both texts and collates them from the start, so it is many
+// times slower than the keys; ICU gives a key's order and a comparison's
+// alike. Throws std::bad_alloc when even that cannot be had (entries then
+// hold every entry, in no defined order).
+void sortByComparison(const icu::Collator& collator, const WordTable& table, bool unicode,
+                      std::vector<int>& entries) {
+  std::u16string ta;
+  std::u16string tb;
+  const auto before = [&](int a, int b) {
+    const std::string_view wa = table.wordText[static_cast<std::size_t>(a)];
+    const std::string_view wb = table.wordText[static_cast<std::size_t>(b)];
+    makeCollationText(ta, wa, unicode);
+    makeCollationText(tb, wb, unicode);
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult c =
+        collator.compare(ta.data(), static_cast<std::int32_t>(ta.size()), tb.data(),
+                         static_cast<std::int32_t>(tb.size()), status);
+    if (U_FAILURE(status)) throw std::bad_alloc();  // its only failure once opened
+    if (c != UCOL_EQUAL) return c == UCOL_LESS;
+    // Collated alike: byte order, as with the keys.
+    if (wa != wb) return wa < wb;
+    return a < b;
+  };
+  std::sort(entries.begin(), entries.end(), before);
+}
+
+}  // namespace
+
+bool sortByDictionary(const WordTable& table, bool unicode, const std::string& locale,
+                      std::vector<int>& entries, int threads, std::string* err) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale where =
+      locale.empty() ? icu::Locale::getRoot() : icu::Locale::createCanonical(locale.c_str());
+  const std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(where, status));
+  // Memory running out is told as it is anywhere else, not as a locale
+  // without a collation.
+  if (status == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+  if (U_FAILURE(status) || !collator) {
+    *err = "cannot open the collation of locale '" + (locale.empty() ? "root" : locale) +
+           "': " + u_errorName(status);
+    return false;
+  }
+  try {
+    return sortByKeys(*collator, table, unicode, entries, threads, err);
+  } catch (const std::bad_alloc&) {
+    // The keys' room could not be had (and is given back): the same order
+    // without keys.
+  }
+  sortByComparison(*collator, table, unicode, entries);
   return true;
 }
 

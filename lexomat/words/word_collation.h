@@ -33,8 +33,10 @@ std::u16string collationText(std::string_view word, bool unicode);
 // texts collate alike, by byte order. `threads` workers make the sort
 // keys and sort them (0: one per core); the order is the same on any
 // number. False with a message when ICU cannot open the
-// collation; entries are then left as they were. Throws std::bad_alloc
-// when memory runs out, on whichever thread it did.
+// collation; entries are then left as they were. When the keys' room
+// cannot be had, the collator compares the words instead, on one thread:
+// the same order, slower. Throws std::bad_alloc only when even that, or
+// the collator, cannot be had.
 bool sortByDictionary(const WordTable& table, bool unicode, const std::string& locale,
                       std::vector<int>& entries, int threads, std::string* err);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace lexomat {
@@ -57,15 +58,34 @@ std::vector<int> byFrequency(const WordTable& table) {
   return entries;
 }
 
-}  // namespace
-
-std::vector<int> entriesInOrder(const WordTable& table, WordOrder order) {
-  switch (order) {
-    case WordOrder::alphabetical: break;
-    case WordOrder::frequency: return byFrequency(table);
-  }
+std::vector<int> alphabetically(const WordTable& table) {
   const auto first = table.alphaOrder.begin() + 1;
   return std::vector<int>(first, first + table.uniqueWords);
+}
+
+}  // namespace
+
+void sortByFrequencySparingly(const WordTable& table, std::vector<int>& entries) {
+  // std::stable_sort merges through a buffer as large as it can have and,
+  // with none at all, in place: n log² n comparisons instead of n log n,
+  // but never a shortage of memory.
+  std::stable_sort(entries.begin(), entries.end(), [&table](int a, int b) {
+    return table.wordFreq[static_cast<std::size_t>(a)] >
+           table.wordFreq[static_cast<std::size_t>(b)];
+  });
+}
+
+std::vector<int> entriesInOrder(const WordTable& table, WordOrder order) {
+  if (order == WordOrder::alphabetical) return alphabetically(table);
+  try {
+    return byFrequency(table);
+  } catch (const std::bad_alloc&) {
+    // The counting sort's room could not be had: the same order, from the
+    // alphabetical one, with none but the entries themselves.
+  }
+  std::vector<int> entries = alphabetically(table);
+  sortByFrequencySparingly(table, entries);
+  return entries;
 }
 
 }  // namespace lexomat

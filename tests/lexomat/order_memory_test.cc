@@ -1,6 +1,7 @@
-// putInOrder short of memory, in a binary of its own: its operator new
-// refuses, while a test asks it to, every allocation of at least a given
-// size, so that the sort's room, or the order's own, cannot be had.
+// putInOrder and the listing's orders short of memory, in a binary of its
+// own: its operator new refuses, while a test asks it to, every allocation
+// of at least a given size, so that the sort's room, or the order's own,
+// cannot be had.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,7 +11,13 @@
 #include <new>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "frequency_spreads.h"
+#include "lexomat/listing/list_options.h"
+#include "lexomat/listing/list_select.h"
+#include "lexomat/words/word_collation.h"
+#include "lexomat/words/word_order.h"
 #include "lexomat/words/word_table.h"
 
 namespace {
@@ -20,6 +27,13 @@ std::size_t refuseFrom = SIZE_MAX;
 
 }  // namespace
 
+// GCC, inlining the deletes below into a caller whose allocation it sees
+// come from operator new, takes their free for a mismatch; they are this
+// operator new's own pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t n) {
   if (n >= refuseFrom) throw std::bad_alloc();
   void* p = std::malloc(n == 0 ? 1 : n);
@@ -31,6 +45,9 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace lexomat {
 namespace {
@@ -131,6 +148,127 @@ TEST(PutInOrderShortOfMemory, WithoutTheOrdersRoomItThrowsAndLosesNothing) {
   expectOrderedAs(t, reference);
   EXPECT_EQ(t.uniqueWords, reference.uniqueWords);
   EXPECT_EQ(t.wordFreq[1], reference.wordFreq[1] + 1);
+}
+
+// The lookalike table with frequencies up to the counted ones (so that the
+// frequency order's counts need far more room than its entries) and many
+// ties, put in order; enough words that the dictionary order's keys are
+// made and sorted on more than one thread.
+WordTable frequentLookalikes() {
+  WordTable t = lookalikeTable();
+  std::mt19937 rng(7);
+  for (int i = 0; i < 12000; ++i) recordWord(t, "v" + std::to_string(rng()), kCommonWord);
+  putInOrder(t);
+  for (int e = 1; e <= t.uniqueWords; ++e)
+    t.wordFreq[e] = rng() % 2 == 0 ? 1 + rng() % 4 : 1 + rng() % 65535;
+  return t;
+}
+
+std::vector<int> dictionaryOrder(const WordTable& t, std::vector<int> entries, int threads) {
+  std::string err;
+  EXPECT_TRUE(sortByDictionary(t, false, "", entries, threads, &err)) << err;
+  return entries;
+}
+
+// Every order with its own room refused from a size on lists the same
+// entries as with memory to spare: down to where nothing but the entries
+// themselves (and, for the collator, two words' texts) can be had.
+TEST(OrdersShortOfMemory, WithoutTheirRoomTheOrdersAreTheSame) {
+  const WordTable t = frequentLookalikes();
+  const auto n = static_cast<std::size_t>(t.uniqueWords);
+  const std::vector<int> alphabetical = entriesInOrder(t, WordOrder::alphabetical);
+  const std::vector<int> byFrequency = entriesInOrder(t, WordOrder::frequency);
+  const std::vector<int> byDictionary = dictionaryOrder(t, alphabetical, 1);
+  ASSERT_NE(byFrequency, alphabetical);
+  ASSERT_NE(byDictionary, alphabetical);
+  const std::size_t sizes[] = {
+      24 * n,     // the dictionary's keyed records and their sorted copy
+      16 * n,     // the places of its keys too
+      4 * n + 1,  // all but the entries: the frequencies' counts (512 KiB)
+      4 * n,      // the entries as well: a dictionary sort of entries given
+      4096,       // the keys' arenas, the sort's buckets, the threads
+      256,        // all but two words' texts
+  };
+
+  for (const std::size_t from : sizes) {
+    SCOPED_TRACE("refused from " + std::to_string(from) + " bytes");
+    if (from > 4 * n) {
+      const Refusing refusing(from);
+      EXPECT_EQ(entriesInOrder(t, WordOrder::frequency), byFrequency);
+      EXPECT_EQ(entriesInOrder(t, WordOrder::alphabetical), alphabetical);
+    }
+    for (const int threads : {1, 4}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      std::vector<int> entries = alphabetical;
+      std::string err;
+      {
+        const Refusing refusing(from);
+        EXPECT_TRUE(sortByDictionary(t, false, "", entries, threads, &err)) << err;
+      }
+      EXPECT_EQ(entries, byDictionary);
+    }
+  }
+}
+
+// The frequency order without a byte to spare, on the frequency order's
+// own differential cases: std::stable_sort with no buffer at all merges in
+// place.
+TEST(OrdersShortOfMemory, TheFrequencyOrderWithNoRoomIsAStableSortOfTheAlphabet) {
+  std::mt19937_64 rng(23);
+  for (const FrequencySpread& s : frequencySpreads()) {
+    std::vector<int> want;
+    const WordTable t = spreadTable(s, rng, &want);
+    std::vector<int> entries = entriesInOrder(t, WordOrder::alphabetical);
+    {
+      const Refusing refusing(1);
+      sortByFrequencySparingly(t, entries);
+    }
+    EXPECT_EQ(entries, want) << s.name;
+  }
+}
+
+// With no memory at all, the listing still has its entries: the table's
+// alphabetical order, in frequency order when that or --top was asked,
+// cut by --top and --min.
+TEST(OrdersShortOfMemory, WithNoMemoryAtAllTheWordsAreStillListed) {
+  const WordTable reference = frequentLookalikes();
+  const std::vector<int> alphabetical = entriesInOrder(reference, WordOrder::alphabetical);
+  const std::vector<int> byFrequency = entriesInOrder(reference, WordOrder::frequency);
+  struct Case {
+    const char* label;
+    ListOrder order;
+    std::uint64_t top;
+    std::uint64_t min;
+    ListOrder listed;
+    std::vector<int> want;
+  };
+  std::vector<int> top10(byFrequency.begin(), byFrequency.begin() + 10);
+  std::vector<int> seenOften;
+  for (int e : alphabetical)
+    if (reference.wordFreq[e] >= 5) seenOften.push_back(e);
+  const Case cases[] = {
+      {"alphabetical", ListOrder::alphabetical, 0, 1, ListOrder::alphabetical, alphabetical},
+      {"dictionary", ListOrder::dictionary, 0, 1, ListOrder::alphabetical, alphabetical},
+      {"frequency", ListOrder::frequency, 0, 1, ListOrder::frequency, byFrequency},
+      {"--top 10, alphabetically", ListOrder::alphabetical, 10, 1, ListOrder::frequency, top10},
+      {"--min 5", ListOrder::alphabetical, 0, 5, ListOrder::alphabetical, seenOften},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WordTable t = frequentLookalikes();
+    ListOptions options;
+    options.order = c.order;
+    options.top = c.top;
+    options.min = c.min;
+    std::vector<int> entries;
+    ListOrder listed;
+    {
+      const Refusing refusing(1);
+      listed = entriesShortOfMemory(t, options, entries);
+    }
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(entries, c.want);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "frequency_spreads.h"
 #include "lexomat/words/table_capacity.h"
 #include "lexomat/words/word_table.h"
 
@@ -85,38 +86,13 @@ TEST(WordOrder, FrequenciesBeyondThirtyTwoBits) {
 }
 
 // The frequency order against std::stable_sort of the alphabetical order by
-// falling frequency, on frequencies on both sides of those the sort counts
-// in place (below 2^16) and of the one it counts up to (the highest), with
-// many ties on each side.
+// falling frequency (the order-memory binary runs these through the way
+// made without room).
 TEST(WordOrder, FrequencyOrderIsAStableSortOfTheAlphabet) {
-  struct Spread {
-    const char* name;
-    std::uint64_t base;  // frequencies lie in base .. base + range - 1
-    std::uint64_t range;
-  };
-  const std::vector<Spread> spreads = {
-      {"all alike", 7, 1},
-      {"small", 1, 40},
-      {"below the counted ones", 65530, 6},
-      {"across the counted ones", 65500, 80},
-      {"all above them", 1000000, 500},
-      {"beyond 32 bits", (std::uint64_t{1} << 32) - 3, 7},
-      {"small and huge", 1, std::uint64_t{1} << 40},
-  };
   std::mt19937_64 rng(23);
-  for (const Spread& s : spreads) {
-    WordTable t;
-    for (int i = 0; i < 3000; ++i) recordWord(t, "w" + std::to_string(rng()), kCommonWord);
-    putInOrder(t);
-    std::vector<int> want(t.alphaOrder.begin() + 1, t.alphaOrder.end());
-    for (int e : want) {
-      // A few draws per word in the range: ties, and its two ends.
-      const std::uint64_t r = rng() % 4 == 0 ? rng() % std::min<std::uint64_t>(s.range, 5) : rng();
-      t.wordFreq[static_cast<std::size_t>(e)] = s.base + r % s.range;
-    }
-    std::stable_sort(want.begin(), want.end(), [&t](int a, int b) {
-      return t.wordFreq[static_cast<std::size_t>(a)] > t.wordFreq[static_cast<std::size_t>(b)];
-    });
+  for (const FrequencySpread& s : frequencySpreads()) {
+    std::vector<int> want;
+    const WordTable t = spreadTable(s, rng, &want);
     EXPECT_EQ(entriesInOrder(t, WordOrder::frequency), want) << s.name;
   }
 }
