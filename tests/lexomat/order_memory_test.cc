@@ -3,6 +3,8 @@
 // of at least a given size, so that the sort's room, or the order's own,
 // cannot be had.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstddef>
@@ -15,6 +17,7 @@
 
 #include "frequency_spreads.h"
 #include "lexomat/listing/list_options.h"
+#include "lexomat/listing/list_run.h"
 #include "lexomat/listing/list_select.h"
 #include "lexomat/words/word_collation.h"
 #include "lexomat/words/word_order.h"
@@ -24,6 +27,8 @@ namespace {
 
 // Allocations of this many bytes or more are refused.
 std::size_t refuseFrom = SIZE_MAX;
+// And allocations of exactly these sizes (0: none).
+std::size_t refuseSizes[4] = {};
 
 }  // namespace
 
@@ -36,6 +41,8 @@ std::size_t refuseFrom = SIZE_MAX;
 #endif
 void* operator new(std::size_t n) {
   if (n >= refuseFrom) throw std::bad_alloc();
+  for (const std::size_t size : refuseSizes)
+    if (n == size) throw std::bad_alloc();
   void* p = std::malloc(n == 0 ? 1 : n);
   if (p == nullptr) throw std::bad_alloc();
   return p;
@@ -268,6 +275,83 @@ TEST(OrdersShortOfMemory, WithNoMemoryAtAllTheWordsAreStillListed) {
     }
     EXPECT_EQ(listed, c.listed);
     EXPECT_EQ(entries, c.want);
+  }
+}
+
+// What a descriptor holds, from its start.
+std::string contentsOf(int fd) {
+  std::string text(1 << 20, '\0');
+  const ssize_t n = pread(fd, text.data(), text.size(), 0);
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return text;
+}
+
+struct ListRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// `lexomat --list --threads 1 ARGS -` over `document`, allocations of the
+// sizes given refused.
+ListRun listRun(std::vector<std::string> args, const std::string& document,
+                std::initializer_list<std::size_t> refused) {
+  ListStreams streams;
+  streams.in = memfd_create("in", MFD_CLOEXEC);
+  streams.out = memfd_create("out", MFD_CLOEXEC);
+  streams.err = memfd_create("err", MFD_CLOEXEC);
+  EXPECT_EQ(write(streams.in, document.data(), document.size()),
+            static_cast<ssize_t>(document.size()));
+  lseek(streams.in, 0, SEEK_SET);
+  args.insert(args.begin(), {"--list", "--threads", "1", "--no-progress"});
+  args.emplace_back("-");
+  std::size_t i = 0;
+  for (const std::size_t size : refused) refuseSizes[i++] = size;
+  ListRun run{runListCommand(args, streams), {}, {}};
+  for (std::size_t& size : refuseSizes) size = 0;
+  run.out = contentsOf(streams.out);
+  run.err = contentsOf(streams.err);
+  for (const int fd : {streams.in, streams.out, streams.err}) close(fd);
+  return run;
+}
+
+// When no order can have even its entries, the whole document read is
+// still listed: the table's own order (or the frequency order, made with no
+// room, when asked for it or for --top), the totals, and the notice with
+// the status of a run short of memory. The words' count is odd, so that
+// no allocation of the reading has the entries' size.
+TEST(ListingShortOfMemory, WithNoRoomForAnyOrderTheCountedWordsAreListed) {
+  constexpr std::size_t kWords = 3001;
+  std::string document;
+  std::mt19937 rng(11);
+  for (std::size_t w = 0; w < kWords; ++w)
+    for (std::size_t k = 1 + rng() % 4; k > 0; --k) document += "word" + std::to_string(w) + " ";
+  // The entries (4 bytes each), which every order needs, and the
+  // dictionary keys' records (24 bytes each).
+  const std::initializer_list<std::size_t> refused = {4 * kWords, 24 * kWords};
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> sameAs;  // the listing it gives, with memory
+    const char* order;                // the order the notice names
+  };
+  const Case cases[] = {
+      {{}, {}, "alphabetical"},
+      {{"--order", "frequency"}, {"--order", "frequency"}, "frequency"},
+      {{"--order", "dictionary"}, {}, "alphabetical"},
+      {{"--top", "20"}, {"--top", "20", "--order", "frequency"}, "frequency"},
+      {{"--min", "3", "--format", "csv"}, {"--min", "3", "--format", "csv"}, "alphabetical"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? std::string("no options") : c.args[1]);
+    const ListRun want = listRun(c.sameAs, document, {});
+    ASSERT_EQ(want.status, kListDone) << want.err;
+    const ListRun got = listRun(c.args, document, refused);
+    EXPECT_EQ(got.status, kListFailed);
+    EXPECT_EQ(got.out, want.out);
+    EXPECT_EQ(got.err, want.err +
+                           "lexomat: out of memory while putting the words in order: they are "
+                           "listed in " +
+                           c.order + " order\n");
   }
 }
 
