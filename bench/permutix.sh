@@ -14,7 +14,9 @@
 # usage: bench/permutix.sh            (environment: ROUNDS=21 MEBIBYTES=200
 #                                      PERMUTIX=path/to/permutix
 #                                      BEFORE=path/to/an/earlier/permutix,
-#                                      timed beside it as "before")
+#                                      timed beside it as "before";
+#                                      ONLY=pairs for the block of several
+#                                      pairs and files edited in place alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -164,6 +166,8 @@ set_command() {  # workload tool
 
 now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
 
+if [ "${ONLY:-}" != pairs ]; then
+
 # --- correctness first: permutix agrees with python -----------------------
 
 say "checking that permutix and python give the same output"
@@ -297,6 +301,8 @@ for w in "${workloads[@]}"; do
     echo "${title[$w]}: ${ratio}x cat (at most ${limit[$w]}x: $(verdict "$ratio" "${limit[$w]}" '<=')); $lead_verdict; $memory_verdict"
   fi
 done
+
+fi  # the workloads (a)-(f)
 
 # --- several pairs in one pass, and files edited in place --------------------
 # A block of its own: --pairs with eight pairs against one pair, and
