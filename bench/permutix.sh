@@ -69,7 +69,7 @@ mkdir -p "$data_dir"
 want_bytes=$((mebibytes * 1024 * 1024))
 for kind in text dense runs; do
   file=${!kind}
-  if [ ! -f "$file" ] || [ "$(stat -c %s "$file")" -ne "$want_bytes" ]; then
+  if [ ! -f "$file" ] || [ "$(stat -L -c %s "$file")" -ne "$want_bytes" ]; then
     say "generating $mebibytes MiB ($kind) in $file"
     "$python" bench/permutix_textgen.py "$file" "$mebibytes" "$kind"
   fi
@@ -198,6 +198,9 @@ for ((round = 1; round <= rounds; round++)); do
   say "  round $round done"
 done
 
+fi  # the timing of the workloads (a)-(f)
+
+verdict() { if awk -v v="$1" -v l="$2" "BEGIN { exit !(v $3 l) }"; then echo met; else echo MISSED; fi; }
 median_ms() {  # list of microseconds
   tr ' ' '\n' <<< "$1" | grep . | sort -n |
     awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }'
@@ -212,6 +215,8 @@ peak_kib() {  # file, then the command
   tail -n 1 "$out"
   rm -f "$out"
 }
+
+if [ "${ONLY:-}" != pairs ]; then
 
 # --- the table --------------------------------------------------------------
 
@@ -273,7 +278,6 @@ done
 
 echo
 echo "targets"
-verdict() { if awk -v v="$1" -v l="$2" "BEGIN { exit !(v $3 l) }"; then echo met; else echo MISSED; fi; }
 for w in "${workloads[@]}"; do
   ratio=$(awk -v a="${median[$w/permutix]}" -v b="${median[$w/cat]}" 'BEGIN { printf "%.2f", a / b }')
   fastest="" fastest_ms=""
