@@ -2,8 +2,8 @@
 # lexomat --list when memory runs out: every allocation of a small run made
 # to fail in turn (a preloaded C library allocator that fails the one
 # numbered N, and for every fourth N every one from N on), on threads, with
-# and without a limited table, from a file and from a pipe, and with
-# --unicode (its parts on the plain steps). No run
+# and without a limited table, from a file and from a pipe, in the frequency
+# order, and with --unicode (its parts on the plain steps). No run
 # may end on a signal (an abort is status 134); every run ends with its
 # full listing and status, or with status 1 and "out of memory"; and what
 # a shortened run lists is what it counted: no word more often than the
@@ -108,6 +108,7 @@ threads, --capacity 0|words.txt|file|--list --threads 3 --capacity 0
 threads, --capacity 0, a pipe|words.txt|pipe|--list --threads 3 --capacity 0
 threads, a limited table, a pipe|words.txt|pipe|--list --threads 3 --capacity 2900
 threads, a table that fills|words.txt|file|--list --threads 3 --capacity 150
+threads, the frequency order|words.txt|file|--list --threads 3 --order frequency
 --unicode|marks.txt|file|--list --unicode
 --unicode on threads, a table that fills|words.txt|file|--list --unicode --threads 3 --capacity 150'
 printf '%s\n' "$cases" >cases
