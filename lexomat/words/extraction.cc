@@ -289,18 +289,8 @@ void takeMarksOfKind(const WordPath& w, int kind, string& line, string& out, str
 // The first token of the line that survives stripping begins at or after
 // `from`, or there is none.
 bool noSurvivorBefore(const WordPath& w, const string& line, std::size_t from) {
-  const std::string_view rest(line);
-  for (std::size_t i = 0; i < rest.size() && i < from;) {
-    if (rest[i] == ' ') {
-      ++i;
-      continue;
-    }
-    std::size_t blank = rest.find(' ', i);
-    if (blank == std::string_view::npos) blank = rest.size();
-    if (survivesStripping(w, rest.substr(i, blank - i))) return false;
-    i = blank;
-  }
-  return true;
+  return noTokenBefore(line, from,
+                       [&w](std::string_view token) { return survivesStripping(w, token); });
 }
 
 // The words right after the sentence marks, one kind of mark after another,

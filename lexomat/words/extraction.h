@@ -86,4 +86,23 @@ Delivery deliverToken(WordPath& path, std::string_view token, bool lineFirst = f
 // phase begins as after a first word (caseState 0, none pending).
 FailureCode processLine(WordPath& path, std::string& line, bool lineStart = true);
 
+// Whether no blank-separated token of `line` that begins before `from`
+// passes `survives` (a token that survives stripping): the test both the
+// plain steps and today's fast road make before a sentence mark's word is
+// taken as its line's first.
+template <class Survives>
+bool noTokenBefore(std::string_view line, std::size_t from, Survives survives) {
+  for (std::size_t i = 0; i < line.size() && i < from;) {
+    if (line[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t blank = line.find(' ', i);
+    if (blank == std::string_view::npos) blank = line.size();
+    if (survives(line.substr(i, blank - i))) return false;
+    i = blank;
+  }
+  return true;
+}
+
 }  // namespace lexomat

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "lexomat/words/case_treatment.h"
+#include "lexomat/words/extraction.h"
 #include "lexomat/words/unicode_text.h"
 
 namespace lexomat {
@@ -292,18 +293,8 @@ class LineSteps {
 
   // No token of the line before `from` survives stripping.
   bool noSurvivorBefore(std::size_t from) const {
-    const std::string_view rest = line();
-    for (std::size_t i = 0; i < rest.size() && i < from;) {
-      if (rest[i] == ' ') {
-        ++i;
-        continue;
-      }
-      std::size_t blank = rest.find(' ', i);
-      if (blank == std::string_view::npos) blank = rest.size();
-      if (!strip(rules_, rest.substr(i, blank - i)).empty()) return false;
-      i = blank;
-    }
-    return true;
+    return noTokenBefore(line(), from,
+                         [this](std::string_view token) { return !strip(rules_, token).empty(); });
   }
 
   bool takeSentenceStarts() {
